@@ -1,0 +1,16 @@
+// Shared main() of every test program: a QApplication on the offscreen platform unless the
+// caller chose another, and a fixed locale so that number formats do not depend on the machine.
+#include <QApplication>
+#include <QLocale>
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
