@@ -1,0 +1,42 @@
+#pragma once
+// Scripted stand-ins for the message box, the launcher and the clock. Each restores the real one
+// when it goes out of scope.
+#include "platform/Clock.h"
+#include "platform/Launcher.h"
+#include "platform/MsgBox.h"
+
+#include <deque>
+#include <vector>
+
+// Records every box and answers from a queue (then with the fallback answer).
+class ScriptedMsgBox {
+public:
+    explicit ScriptedMsgBox(int fallback = vb::OK);
+    ~ScriptedMsgBox();
+    ScriptedMsgBox &answer(int code) { answers.push_back(code); return *this; }
+    std::vector<MsgBoxCall> calls;
+    std::deque<int> answers;
+    int fallback;
+private:
+    MsgBoxHandler previous;
+};
+
+// Records every launch and reports success (or what `result` says).
+class RecordingLauncher {
+public:
+    RecordingLauncher();
+    ~RecordingLauncher();
+    std::vector<LaunchRequest> requests;
+    LaunchResult result{true, 0, 1, {}};
+private:
+    LaunchHandler previous;
+};
+
+// A clock standing at `now`; waits advance it instead of sleeping.
+class FakeClock {
+public:
+    explicit FakeClock(QDateTime now);
+    ~FakeClock();
+    QDateTime now;
+    int waitedMs = 0;
+};
