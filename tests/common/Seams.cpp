@@ -27,3 +27,12 @@ FakeClock::FakeClock(QDateTime now_) : now(std::move(now_))
     Clock::imposta({[this] { return now; }, [this](int ms) { waitedMs += ms; now = now.addMSecs(ms); }});
 }
 FakeClock::~FakeClock() { Clock::ripristina(); }
+
+RecordingProgramEnd::RecordingProgramEnd()
+{
+    previous = ProgramEnd::impostaHandler([this](int code) {
+        ++ends;
+        lastCode = code;
+    });
+}
+RecordingProgramEnd::~RecordingProgramEnd() { ProgramEnd::impostaHandler(previous); }

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
 #include "platform/MsgBox.h"
+#include "platform/ProgramEnd.h"
 
 #include <deque>
 #include <vector>
@@ -39,4 +40,15 @@ public:
     ~FakeClock();
     QDateTime now;
     int waitedMs = 0;
+};
+
+// Records that the program would have ended, instead of ending the test process.
+class RecordingProgramEnd {
+public:
+    RecordingProgramEnd();
+    ~RecordingProgramEnd();
+    int ends = 0;
+    int lastCode = -1;
+private:
+    ProgramEnd::Handler previous;
 };
