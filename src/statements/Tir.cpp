@@ -1,0 +1,184 @@
+#include "statements/Tir.h"
+
+#include <cmath>
+#include <optional>
+
+namespace statements {
+namespace {
+
+constexpr double kBaseIniziale = 0.1;
+constexpr double kPrimoPasso = 0.09;
+constexpr double kTolleranza = 0.01;
+constexpr double kGiorniAnno = 365;
+constexpr double kSmorzamento = 3;
+constexpr double kAllargamento = 1.5;
+constexpr int kIterazioniPerPassata = 100;
+constexpr int kMancatiPerPassata = 10;
+// Without a limit a set of flows that never nears zero would keep the search going for ever.
+constexpr int kPassateMassime = 1000;
+
+int segno(double x) { return (x > 0) - (x < 0); }
+
+// Days from b to a, 1 when they are the same day: a flow on the start date is one day in.
+qint32 differenzaGiorni(qint32 a, qint32 b) { return a == b ? 1 : a - b; }
+
+// Rounds as the "#0.00" format does: halves away from zero, judged on the 15 significant
+// digits a double shows, so that 2.675 gives 2.68 although it is stored as 2.67499...
+double arrotondaAlCentesimo(double x)
+{
+    const double centesimi = QString::number(x * 100, 'g', 15).toDouble();
+    return std::round(centesimi) / 100;
+}
+
+// The row's sign character; an empty or missing Segno counts as "+".
+QChar segnoRiga(const QString& segnoColonna)
+{
+    const QString t = segnoColonna.trimmed();
+    if (t.isEmpty() || t == u"~" || segnoColonna.startsWith(QChar(0)))
+        return u'+';
+    return segnoColonna.at(0);
+}
+
+struct Valore {
+    double v = 0;
+    bool nonNegativi = false;
+    bool negativi = false;
+};
+
+// Present value at rate r; nothing when the arithmetic fails (a negative base raised to a
+// fractional power, a zero divisor, an overflow), which ends the search as an error.
+std::optional<Valore> valoreAttuale(std::span<const FlussoTir> flussi, double r)
+{
+    Valore out;
+    for (const FlussoTir& f : flussi) {
+        if (f.importo >= 0)
+            out.nonNegativi = true;
+        else
+            out.negativi = true;
+        double divisore;
+        if (f.giorni > kGiorniAnno) {
+            const double base = 1 + r;
+            if (base < 0)
+                return std::nullopt;
+            divisore = std::pow(base, f.giorni / kGiorniAnno);
+        } else {
+            divisore = 1 + r * f.giorni / kGiorniAnno;
+        }
+        if (divisore == 0 || !std::isfinite(divisore))
+            return std::nullopt;
+        out.v += f.importo / divisore;
+        if (!std::isfinite(out.v))
+            return std::nullopt;
+    }
+    return out;
+}
+
+}  // namespace
+
+double ZidevizAirX(std::span<FlussoTir> flussi, int segnoGuadagno, long* valutazioni)
+{
+    long conteggio = 0;
+    struct Conta {
+        long& c;
+        long* out;
+        ~Conta() { if (out) *out = c; }
+    } conta{conteggio, valutazioni};
+
+    if (flussi.empty())
+        return 0;
+    const int g = segno(segnoGuadagno);
+    double delta = kPrimoPasso;
+    double b = kBaseIniziale;
+    double v = 1;
+    double r = 0;
+    int passate = 0;
+    while (std::fabs(v) >= kTolleranza) {
+        if (++passate > kPassateMassime)
+            return TirErrore;
+        r = g * b;
+        double rataTenuta = r;
+        double passo = 0;
+        double valorePrecedente = 0;
+        int segnoPrecedente = 0;
+        int iterazione = 0;
+        int mancati = 0;
+        v = 1;
+        if (flussi.back().giorni < kGiorniAnno)
+            flussi.front().giorni = 0;
+        for (;;) {
+            if (++iterazione > kIterazioniPerPassata)
+                break;  // restart with the value of the last iteration
+            r -= passo;
+            ++conteggio;
+            const std::optional<Valore> valore = valoreAttuale(flussi, r);
+            if (!valore)
+                return TirErrore;
+            if (!valore->nonNegativi || !valore->negativi)
+                return 0;
+            v = valore->v;
+            if (mancati >= kMancatiPerPassata)
+                break;
+            if (std::fabs(v) < kTolleranza)
+                break;  // found: this rate, whether or not the step overshot
+            if (iterazione == 1) {
+                valorePrecedente = v;
+                segnoPrecedente = segno(v);
+                passo = segnoPrecedente * delta;
+            } else if (std::fabs(v) <= std::fabs(valorePrecedente) && segno(v) == segnoPrecedente) {
+                valorePrecedente = v;
+                rataTenuta = r;
+                mancati = 0;
+            } else {
+                r = rataTenuta;
+                passo /= kSmorzamento;
+                ++mancati;
+            }
+        }
+        if (std::fabs(v) < kTolleranza)
+            break;
+        if (delta > 0) {
+            delta -= kTolleranza;
+        } else {
+            b *= kAllargamento;
+            delta = kPrimoPasso;
+        }
+    }
+    return r * 100;
+}
+
+std::vector<FlussoTir> FlussiTirDiGruppo(std::span<const RigaTir> righe, const ContestoTir& contesto)
+{
+    std::vector<FlussoTir> flussi;
+    flussi.reserve(righe.size() + 1);
+    double inSospeso = 0;
+    qint32 dataPrecedente = 0;
+    // A row's flow is stored when the walk moves past it; the pass after the last row
+    // stores the last one.
+    for (std::size_t i = 0; i <= righe.size(); ++i) {
+        if (inSospeso != 0 && dataPrecedente > 0)
+            flussi.push_back({double(differenzaGiorni(dataPrecedente, contesto.dataInizio)), inSospeso});
+        if (i == righe.size())
+            break;
+        const RigaTir& riga = righe[i];
+        double importo = riga.dstImporto;
+        if (riga.dstMoneta == contesto.codiceLire)
+            importo /= contesto.cambioLire;
+        importo = arrotondaAlCentesimo(importo);
+        if (segnoRiga(riga.Segno) == u'-')
+            importo = -importo;
+        inSospeso = importo;
+        dataPrecedente = riga.dstData;
+    }
+    flussi.push_back({double(differenzaGiorni(contesto.dataFine, contesto.dataInizio)), -contesto.saldoFinale});
+    return flussi;
+}
+
+double CaricaFlussiTir(std::span<const RigaTir> righe, const ContestoTir& contesto)
+{
+    if (righe.empty())
+        return 0;
+    std::vector<FlussoTir> flussi = FlussiTirDiGruppo(righe, contesto);
+    return ZidevizAirX(flussi, segno(contesto.guadagno));
+}
+
+}  // namespace statements
