@@ -179,3 +179,6 @@ inline QString glStampantePorta;
 inline int glJobStampa = 0;
 inline std::shared_ptr<OpenSave> glOpenSave;   // created on first use
 inline std::array<quint8, 64> glColoriPersonali{};
+
+// Kept by the calendar, which sits above this layer; its default is set with the settings.
+inline int gmAnnoSolare = 0;

@@ -1,0 +1,248 @@
+#include "platform/IniFile.h"
+
+#include "platform/Paths.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <vector>
+
+namespace {
+
+// Windows-1252 at 0x80..0x9F; the five unassigned bytes map to the C1 controls, as Windows
+// itself converts them, so that every byte survives a read and a write.
+constexpr char16_t Cp1252Alto[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString DaCp1252(const QByteArray &byte)
+{
+    QString testo;
+    testo.reserve(byte.size());
+    for (char c : byte) {
+        const auto b = static_cast<unsigned char>(c);
+        testo.append(b >= 0x80 && b < 0xA0 ? QChar(Cp1252Alto[b - 0x80]) : QChar(b));
+    }
+    return testo;
+}
+
+QByteArray ACp1252(const QString &testo)
+{
+    QByteArray byte;
+    byte.reserve(testo.size());
+    for (QChar ch : testo) {
+        const char16_t u = ch.unicode();
+        char c = '?';
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            c = static_cast<char>(u);
+        } else {
+            for (int i = 0; i < 32; ++i)
+                if (Cp1252Alto[i] == u)
+                    c = static_cast<char>(0x80 + i);
+        }
+        byte.append(c);
+    }
+    return byte;
+}
+
+const QByteArray BomUtf8("\xEF\xBB\xBF");
+
+// A settings file as lines of bytes, each with its own line end, and how to encode new text.
+struct FileIni {
+    QByteArray bom;
+    bool utf8 = true;
+    QByteArray fineRiga = "\n";
+    std::vector<QByteArray> righe;     // without the line end
+    std::vector<QByteArray> fini;      // the line end each line had ("" for a last line without)
+    bool esiste = false;
+
+    QString decodifica(const QByteArray &riga) const
+    {
+        return utf8 ? QString::fromUtf8(riga) : DaCp1252(riga);
+    }
+    QByteArray codifica(const QString &testo) const
+    {
+        return utf8 ? testo.toUtf8() : ACp1252(testo);
+    }
+};
+
+FileIni Carica(const QString &nomeFile)
+{
+    FileIni f;
+    QFile file(nomeFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return f;
+    f.esiste = true;
+    QByteArray dati = file.readAll();
+    if (dati.startsWith(BomUtf8)) {
+        f.bom = BomUtf8;
+        dati.remove(0, BomUtf8.size());
+    }
+    QStringDecoder prova(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)prova.decode(dati);
+    f.utf8 = !prova.hasError();
+
+    qsizetype inizio = 0;
+    while (inizio < dati.size()) {
+        qsizetype fine = dati.indexOf('\n', inizio);
+        if (fine < 0) {
+            f.righe.push_back(dati.mid(inizio));
+            f.fini.push_back(QByteArray());
+            break;
+        }
+        qsizetype finetesto = fine;
+        if (finetesto > inizio && dati.at(finetesto - 1) == '\r')
+            --finetesto;
+        f.righe.push_back(dati.mid(inizio, finetesto - inizio));
+        f.fini.push_back(dati.mid(finetesto, fine + 1 - finetesto));
+        inizio = fine + 1;
+    }
+    if (dati.contains("\r\n"))
+        f.fineRiga = "\r\n";
+    return f;
+}
+
+// The name of a section header line, or nullopt for any other line.
+std::optional<QString> NomeSezione(const QString &riga)
+{
+    const QString t = riga.trimmed();
+    if (!t.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    qsizetype chiusa = t.indexOf(QLatin1Char(']'));
+    return t.mid(1, chiusa < 0 ? -1 : chiusa - 1).trimmed();
+}
+
+// Key and raw value of a key line; nullopt for comments and lines without "=".
+std::optional<std::pair<QString, QString>> Coppia(const QString &riga)
+{
+    const QString t = riga.trimmed();
+    if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    qsizetype uguale = t.indexOf(QLatin1Char('='));
+    if (uguale < 0)
+        return std::nullopt;
+    return std::make_pair(t.left(uguale).trimmed(), t.mid(uguale + 1).trimmed());
+}
+
+bool Uguali(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+struct Posizione {
+    int sezione = -1;        // header line of the first section of that name
+    int chiave = -1;         // line of the first key of that name in it
+    int ultimaRiga = -1;     // last non-blank line of that section
+};
+
+Posizione Trova(const FileIni &f, const QString &sezione, const QString &chiave)
+{
+    Posizione p;
+    bool dentro = false;
+    for (int i = 0; i < int(f.righe.size()); ++i) {
+        const QString riga = f.decodifica(f.righe[i]);
+        if (auto nome = NomeSezione(riga)) {
+            if (dentro)
+                break;
+            dentro = Uguali(*nome, sezione);
+            if (dentro) {
+                p.sezione = i;
+                p.ultimaRiga = i;
+            }
+            continue;
+        }
+        if (!dentro)
+            continue;
+        if (!riga.trimmed().isEmpty())
+            p.ultimaRiga = i;
+        if (p.chiave < 0) {
+            if (auto coppia = Coppia(riga); coppia && Uguali(coppia->first, chiave))
+                p.chiave = i;
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+namespace ini {
+
+std::optional<QString> Leggi(const QString &nomeFile, const QString &sezione, const QString &chiave,
+                             int lunghezzaMassima)
+{
+    const FileIni f = Carica(nomeFile);
+    const Posizione p = Trova(f, sezione, chiave);
+    if (p.chiave < 0)
+        return std::nullopt;
+    QString valore = Coppia(f.decodifica(f.righe[p.chiave]))->second;
+    if (valore.size() >= 2 && (valore.front() == QLatin1Char('"') || valore.front() == QLatin1Char('\''))
+        && valore.back() == valore.front())
+        valore = valore.mid(1, valore.size() - 2);
+    if (lunghezzaMassima > 0)
+        valore.truncate(lunghezzaMassima);
+    return valore;
+}
+
+bool Scrivi(const QString &nomeFile, const QString &sezione, const QString &chiave, const QString &valoreDato)
+{
+    FileIni f = Carica(nomeFile);
+    const Posizione p = Trova(f, sezione, chiave);
+    // A line break in a value would add lines of its own (another key, another section).
+    QString valore = valoreDato;
+    valore.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    valore.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (p.chiave >= 0) {
+        const QString vecchia = f.decodifica(f.righe[p.chiave]);
+        const QString nomeChiave = Coppia(vecchia)->first;
+        f.righe[p.chiave] = f.codifica(nomeChiave + QLatin1Char('=') + valore);
+    } else {
+        auto inserisci = [&f](int dove, const QString &testo) {
+            f.righe.insert(f.righe.begin() + dove, f.codifica(testo));
+            f.fini.insert(f.fini.begin() + dove, f.fineRiga);
+        };
+        if (!f.fini.empty() && f.fini.back().isEmpty() && !f.righe.back().isEmpty())
+            f.fini.back() = f.fineRiga;   // the last line gets its end before anything follows it
+        if (p.sezione >= 0) {
+            inserisci(p.ultimaRiga + 1, chiave + QLatin1Char('=') + valore);
+        } else {
+            const int fine = int(f.righe.size());
+            inserisci(fine, QLatin1Char('[') + sezione + QLatin1Char(']'));
+            inserisci(fine + 1, chiave + QLatin1Char('=') + valore);
+        }
+    }
+
+    QByteArray dati = f.bom;
+    for (size_t i = 0; i < f.righe.size(); ++i)
+        dati += f.righe[i] + f.fini[i];
+    QSaveFile file(nomeFile);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(dati);
+    return file.commit();
+}
+
+} // namespace ini
+
+QString RegistryFile()
+{
+    return Paths::cartellaWindows() + QStringLiteral("registry.ini");
+}
+
+QString RegistryLeggi(const QString &percorso, const QString &nome, const QString &predefinito)
+{
+    return ini::Leggi(RegistryFile(), percorso, nome, 0).value_or(predefinito);
+}
+
+bool RegistryScrivi(const QString &percorso, const QString &nome, const QString &valore)
+{
+    QDir().mkpath(Paths::cartellaWindows());
+    return ini::Scrivi(RegistryFile(), percorso, nome, valore);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Settings files and the folders and parameters read from them at start-up.
+#include <QString>
+#include <QtGlobal>
+
+// Reading kinds of LeggiIni: what a missing or empty key gives.
+namespace TipoIni {
+enum : quint8 { Testo = 0, Numero = 1, NumeroZero = 2, NumeroVuoto = 3 };
+}
+
+// One value of a settings file, cut to 149 characters, at a NUL, a TAB or a " ;" comment, trimmed.
+// Kind 0 gives the text ("~" when missing or empty); other kinds give its numeric value as text
+// ("-999", "0" or "" when missing or empty). Never fails.
+QString LeggiIni(const QString &NomeFile, const QString &Sezione, const QString &Chiave, quint8 Tipo);
+
+// Writes the key, creating the file and the section when missing; failures go unnoticed.
+void ScriviIni(const QString &NomeFile, const QString &Sezione, const QString &Chiave, const QString &Valore);
+
+// Section in use, base folders, operator, active company and shared settings file.
+// glEsito is 0 when a base folder was found, negative when none was (after one message).
+void LeggiPercorsiBase();
+
+// The number 0..9 of the first [PATH<n>] whose FILE is an existing folder, or -1.
+int CercaPercorsoBase();
+
+// Database paths, work folders and every other start-up parameter. After LeggiPercorsiBase.
+void LeggiParametri();
+
+// Cuts the folder at a "%" (then adds the operator's sub-folder), adds "/" and creates what is
+// missing. Returns the folder, also left in Cartella; "" after a failure, which it reports.
+QString PreparaCartella(const QString &NomeChiave, QString &Cartella);
