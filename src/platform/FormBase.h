@@ -1,0 +1,100 @@
+#pragma once
+// Base of every window that handles typed fields the classic way: GotFocus, LostFocus, Change,
+// KeyPress and KeyDown previewed by the window, DblClick, Click, and the Tab a handler sends.
+//
+// Qt's focus changes become LostFocus/GotFocus items of a queue drained by one queued call, so no
+// handler (and no message box) runs inside Qt's own focus change, and the handlers see the order
+// the windows were written for: Lost(old), Got(new), then whatever a handler's move passes over.
+// Activation changes (another window, a box, a popup) are not focus moves. A one-shot skip flag is
+// consumed by the next GotFocus/LostFocus of any registered control.
+//
+// A window registers its controls (fields, combos, buttons, other focusable controls) once, after
+// creating them, and overrides the hooks it needs.
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <deque>
+#include <functional>
+
+class QAbstractButton;
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+
+class FormBase : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormBase(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+    ~FormBase() override;
+
+    // The keys every window serves before its own (installed by the application at start-up):
+    // called for each key-down of a registered control with the virtual-key code and the 1/2/4
+    // modifier mask. The window's own KeyDown still runs afterwards with the same code.
+    using CommonKeyHandler = std::function<void(FormBase *form, int keyCode, int shift)>;
+    static CommonKeyHandler setCommonKeyHandler(CommonKeyHandler handler);
+
+    // The one-shot skip flag.
+    bool skipFlag() const { return skip_; }
+    void setSkipFlag(bool on) { skip_ = on; }
+
+    // Runs the focus items waiting in the queue now (button handlers and key preview do it first).
+    void drainFocusQueue();
+
+    // The simulated Tab: moves to the next control of this window in tab order once the running
+    // handler has returned.
+    void sendTab();
+
+protected:
+    enum class Role { Field, Combo, Button, LeaveButton, Other };
+
+    void addField(QLineEdit *field);
+    void addCombo(QComboBox *combo);
+    // A leave button (exit, save) sets the skip flag when pressed with the mouse, so the field
+    // being left is not checked.
+    void addButton(QAbstractButton *button, bool leavesCard = false);
+    // Any other control that takes part in the focus sequence (grid, list, check box).
+    void addControl(QWidget *control);
+
+    // A check failed while the queue was drained: a button click waiting on that drain is dropped.
+    void noteFailedCheck() { checkFailed_ = true; }
+
+    // Hooks. `skipped` tells that the event only consumed the skip flag.
+    virtual void GotFocus(QWidget *control, bool skipped) {}
+    virtual void LostFocus(QWidget *control, bool skipped) {}
+    // Character typed into a field or combo (Enter is 13, Ctrl+letter 1..26); set 0 to swallow it,
+    // or change it to type another character.
+    virtual void KeyPress(QWidget *control, int &keyAscii) {}
+    // Key pressed in a registered control, after the common keys; setting keyCode to 0 stops the
+    // key there.
+    virtual void KeyDown(int &keyCode, int shift) {}
+    virtual void Change(QLineEdit *field) {}
+    virtual void DblClick(QLineEdit *field) {}
+    virtual void Click(QAbstractButton *button) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct FocusItem {
+        bool got;
+        QPointer<QWidget> control;
+    };
+    void registerControl(QWidget *control, Role role);
+    void onFocusEvent(QWidget *control, QEvent *event);
+    bool onKeyPress(QWidget *control, Role role, QKeyEvent *event);
+    void onClick(QAbstractButton *button);
+    void enqueue(bool got, QWidget *control);
+    void focusNextInForm();
+    QWidget *focusedControl() const;
+
+    QHash<QWidget *, Role> roles_;
+    std::vector<QPointer<QWidget>> controls_;
+    std::deque<FocusItem> queue_;
+    QPointer<QWidget> holder_; // the control that holds the focus as the handlers see it
+    QWidget *resending_ = nullptr;
+    bool skip_ = false;
+    bool draining_ = false;
+    bool drainScheduled_ = false;
+    bool checkFailed_ = false;
+    bool detached_ = false;
+};
