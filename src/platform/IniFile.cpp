@@ -86,7 +86,7 @@ FileIni Carica(const QString &nomeFile)
         dati.remove(0, BomUtf8.size());
     }
     QStringDecoder prova(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)prova.decode(dati);
+    const QString decodificato = prova.decode(dati);  // decoding is lazy: convert to see errors
     f.utf8 = !prova.hasError();
 
     qsizetype inizio = 0;
