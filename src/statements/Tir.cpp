@@ -77,12 +77,9 @@ std::optional<Valore> valoreAttuale(std::span<const FlussoTir> flussi, double r)
 
 double ZidevizAirX(std::span<FlussoTir> flussi, int segnoGuadagno, long* valutazioni)
 {
-    long conteggio = 0;
-    struct Conta {
-        long& c;
-        long* out;
-        ~Conta() { if (out) *out = c; }
-    } conta{conteggio, valutazioni};
+    long nessuno = 0;
+    long& conteggio = valutazioni ? *valutazioni : nessuno;
+    conteggio = 0;
 
     if (flussi.empty())
         return 0;
@@ -96,7 +93,7 @@ double ZidevizAirX(std::span<FlussoTir> flussi, int segnoGuadagno, long* valutaz
         if (++passate > kPassateMassime)
             return TirErrore;
         r = g * b;
-        double rataTenuta = r;
+        double tassoTenuto = r;
         double passo = 0;
         double valorePrecedente = 0;
         int segnoPrecedente = 0;
@@ -119,17 +116,19 @@ double ZidevizAirX(std::span<FlussoTir> flussi, int segnoGuadagno, long* valutaz
             if (mancati >= kMancatiPerPassata)
                 break;
             if (std::fabs(v) < kTolleranza)
-                break;  // found: this rate, whether or not the step overshot
+                // Found, even when the step overshot: going back to the kept rate here
+                // would return a rate whose value is outside the tolerance.
+                break;
             if (iterazione == 1) {
                 valorePrecedente = v;
                 segnoPrecedente = segno(v);
                 passo = segnoPrecedente * delta;
             } else if (std::fabs(v) <= std::fabs(valorePrecedente) && segno(v) == segnoPrecedente) {
                 valorePrecedente = v;
-                rataTenuta = r;
+                tassoTenuto = r;
                 mancati = 0;
             } else {
-                r = rataTenuta;
+                r = tassoTenuto;
                 passo /= kSmorzamento;
                 ++mancati;
             }
