@@ -1,0 +1,71 @@
+#include "output/ReportEngine.h"
+
+#include "output/ReportLayout.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <memory>
+
+ReportEngine::ReportEngine(ReportDefinition definition) : m_def(std::move(definition)) {}
+
+ReportEngine ReportEngine::fromFile(const QString &path)
+{
+    return ReportEngine(ReportDefinition::fromFile(path));
+}
+
+ReportDocument ReportEngine::layout(const ReportData &data) const
+{
+    return ReportLayout::run(m_def, data);
+}
+
+void ReportEngine::toPdf(const ReportData &data, const QString &path, const QString &title) const
+{
+    const ReportDocument doc = layout(data);
+    QPdfWriter writer(path);
+    writer.setCreator(QStringLiteral("Quorvan"));
+    writer.setTitle(title);
+    writer.setResolution(600);
+    if (!doc.paintAll(writer))
+        throw ReportError(QStringLiteral("IMPOSSIBILE SCRIVERE IL FILE %1").arg(path));
+}
+
+void ReportEngine::print(const ReportData &data, QPrinter &printer) const
+{
+    const ReportDocument doc = layout(data);
+    printer.setFullPage(true);
+    if (!doc.paintAll(printer))
+        throw ReportError(QStringLiteral("STAMPANTE %1 NON DISPONIBILE").arg(printer.printerName()));
+}
+
+QPrintPreviewDialog *ReportEngine::preview(const ReportData &data, const QString &title, QWidget *parent,
+                                           const QRect &geometry, int zoomPercent) const
+{
+    auto doc = std::make_shared<const ReportDocument>(layout(data));
+    auto *printer = new QPrinter(QPrinter::HighResolution);
+    printer->setFullPage(true);
+    printer->setPageLayout(doc->pageLayout());
+    printer->setDocName(title);
+    auto *dialog = new QPrintPreviewDialog(printer, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(title);
+    QObject::connect(dialog, &QObject::destroyed, [printer] { delete printer; });
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [doc](QPrinter *p) {
+        p->setFullPage(true);
+        doc->paintAll(*p);
+    });
+    if (geometry.isValid() && !geometry.isEmpty())
+        dialog->setGeometry(geometry);
+    if (auto *view = dialog->findChild<QPrintPreviewWidget *>()) {
+        if (zoomPercent > 0) {
+            view->setZoomMode(QPrintPreviewWidget::CustomZoom);
+            view->setZoomFactor(zoomPercent / 100.0);
+        } else {
+            view->setZoomMode(QPrintPreviewWidget::FitToWidth);
+        }
+    }
+    dialog->show();
+    return dialog;
+}

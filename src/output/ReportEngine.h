@@ -1,0 +1,39 @@
+#pragma once
+// The report engine of the program: a definition read from a report file, run over the rows of
+// the report work tables, to a PDF file, a printer or a preview window.
+//
+//   ReportEngine engine = ReportEngine::fromFile(folder + "DistXcli.rpt");  // throws ReportError
+//   engine.toPdf(data, "/tmp/out.pdf");            // or print(data, printer), preview(...)
+#include "output/ReportData.h"
+#include "output/ReportDefinition.h"
+#include "output/ReportDocument.h"
+
+#include <QRect>
+#include <QString>
+
+class QPrinter;
+class QPrintPreviewDialog;
+class QWidget;
+
+class ReportEngine
+{
+public:
+    explicit ReportEngine(ReportDefinition definition);
+    static ReportEngine fromFile(const QString &path);
+
+    const ReportDefinition &definition() const { return m_def; }
+    ReportDocument layout(const ReportData &data) const;
+
+    // Throws ReportError when the file cannot be written.
+    void toPdf(const ReportData &data, const QString &path, const QString &title = QString()) const;
+    // On a printer the caller has chosen and set up (name, copies); throws ReportError on failure.
+    void print(const ReportData &data, QPrinter &printer) const;
+    // Shows a preview window (not modal; it deletes itself when closed) with its own print button.
+    // `geometry` in screen pixels, an empty one leaves the window's default; `zoomPercent` 0 fits
+    // the page width.
+    QPrintPreviewDialog *preview(const ReportData &data, const QString &title, QWidget *parent = nullptr,
+                                 const QRect &geometry = QRect(), int zoomPercent = 0) const;
+
+private:
+    ReportDefinition m_def;
+};
