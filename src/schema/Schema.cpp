@@ -392,7 +392,7 @@ std::vector<TableSpec> costruisciTabelle()
                      idx("CliMan", false, {"CoCliente", "CoMandato"})}));
     v.push_back(tab("Cedole", O,
                     {{"CeMandato", T(kMandato), {}},
-                     {"CeData", kLong, {}},
+                     {"CeData", kData, {}},
                      {"CeImporto", kDouble, {}},
                      {"CeStato", kShort, {}}}));
     v.push_back(tab("TipiTelefono", O, {{"Codice", T(kTipo), {}}},
