@@ -131,6 +131,12 @@ std::optional<std::pair<QString, QString>> Coppia(const QString &riga)
     return std::make_pair(t.left(uguale).trimmed(), t.mid(uguale + 1).trimmed());
 }
 
+// Everything after the "=" of a key line, blanks included: the readers decide what to trim.
+QString ValoreGrezzo(const QString &riga)
+{
+    return riga.mid(riga.indexOf(QLatin1Char('=')) + 1);
+}
+
 bool Uguali(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -181,10 +187,7 @@ std::optional<QString> Leggi(const QString &nomeFile, const QString &sezione, co
     const Posizione p = Trova(f, sezione, chiave);
     if (p.chiave < 0)
         return std::nullopt;
-    QString valore = Coppia(f.decodifica(f.righe[p.chiave]))->second;
-    if (valore.size() >= 2 && (valore.front() == QLatin1Char('"') || valore.front() == QLatin1Char('\''))
-        && valore.back() == valore.front())
-        valore = valore.mid(1, valore.size() - 2);
+    QString valore = ValoreGrezzo(f.decodifica(f.righe[p.chiave]));
     if (lunghezzaMassima > 0)
         valore.truncate(lunghezzaMassima);
     return valore;

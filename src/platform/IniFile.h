@@ -12,9 +12,9 @@ namespace ini {
 // The buffer of the program's reads: 150 characters with the terminator, so 149 of text.
 constexpr int LunghezzaValore = 149;
 
-// The value of Chiave in Sezione, blanks around it trimmed and one pair of enclosing quotes
-// removed; std::nullopt when the file, the section or the key is missing. A positive
-// lunghezzaMassima cuts the value to that many characters.
+// The value of Chiave in Sezione: the text after "=" as it stands, blanks included (a value of
+// blanks or of a comment alone is not an empty value); std::nullopt when the file, the section or
+// the key is missing. A positive lunghezzaMassima cuts the value to that many characters.
 std::optional<QString> Leggi(const QString &nomeFile, const QString &sezione, const QString &chiave,
                              int lunghezzaMassima = LunghezzaValore);
 
@@ -24,7 +24,8 @@ bool Scrivi(const QString &nomeFile, const QString &sezione, const QString &chia
 } // namespace ini
 
 // The values the program kept in the Windows registry live in registry.ini of the user's
-// configuration folder: the key path is the section, the value name the key. Values are not cut.
+// configuration folder: the key path is the section, the value name the key. Values are not cut
+// and not trimmed.
 QString RegistryLeggi(const QString &percorso, const QString &nome, const QString &predefinito = QString());
 bool RegistryScrivi(const QString &percorso, const QString &nome, const QString &valore);
 // The file behind them.

@@ -44,8 +44,8 @@ TEST_F(IniFileTest, ReadsLikePrivateProfile)
                "Long=" + QByteArray(200, 'x') + "\r\n");
     struct Caso { const char *sezione, *chiave; std::optional<QString> atteso; };
     const Caso casi[] = {
-        {"PATH", "FILE", QStringLiteral("/base/one")},       // any case, first duplicate wins
-        {"path", "quoted", QStringLiteral("  spaced  ")},   // enclosing quotes dropped
+        {"PATH", "FILE", QStringLiteral(" /base/one  ")},    // any case, first duplicate wins
+        {"path", "quoted", QStringLiteral("\"  spaced  \"")},
         {"PATH", "Empty", QString()},
         {"PATH", "Semi", QStringLiteral("ABC;note")},       // no comments inside values here
         {"PATH", "Missing", std::nullopt},
