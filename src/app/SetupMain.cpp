@@ -1,19 +1,116 @@
 // quorvan-setup <base folder> <report definitions folder>
-// Creates the demo base folder when missing; a second run keeps what exists.
+// Prepares a demo installation: the base folder, a local settings file in the settings folder
+// that points the program at it, the operator's folder and the shipped report definitions.
+// A second run keeps the settings file and the folders that exist.
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
+
+namespace {
+
+bool Errore(const QString &testo)
+{
+    std::fprintf(stderr, "quorvan-setup: %s\n", qPrintable(testo));
+    return false;
+}
+
+bool CreaCartella(const QString &cartella)
+{
+    return QDir().mkpath(cartella) || Errore(QStringLiteral("cannot create %1").arg(cartella));
+}
+
+// The settings file the program finds first in the settings folder, named after the program.
+QString FileImpostazioni()
+{
+    return Paths::cartellaWindows() + QStringLiteral("quorvan.ini");
+}
+
+// Writes a new settings file naming the base folder and the default operator.
+bool ScriviImpostazioni(const QString &file, const QString &base, const QString &operatore)
+{
+    struct Voce { const char *sezione, *chiave; QString valore; };
+    const Voce voci[] = {
+        {"PATH", "FILE", base},
+        {"PATH", "WORK", base},
+        {"PATH", "SAVE", base + QStringLiteral("save/")},
+        {"PATH", "TEMP", base + QStringLiteral("temp/")},
+        {"REPORT", "MODULI", base + QStringLiteral("report/")},
+        {"BASE", "OPERATORE", operatore},
+        {"PARAMETRI", "SOC_ACTIV", QString()},
+        {"PARAMETRI", "DECIMALI", QStringLiteral("2")},
+        {"PARAMETRI", "GesStampe", QStringLiteral("0")},
+        {"STAMPA", "TIPO", QStringLiteral("V")},
+        {"EURO", "CODEUR", QStringLiteral("EUR")},
+        {"EURO", "CODLIT", QStringLiteral("LIT")},
+        {"EURO", "CODBASE", QStringLiteral("EUR")},
+        {"EURO", "LIRE", QStringLiteral("1936.27")},
+    };
+    for (const Voce &v : voci)
+        if (!ini::Scrivi(file, QString::fromLatin1(v.sezione), QString::fromLatin1(v.chiave), v.valore))
+            return Errore(QStringLiteral("cannot write %1").arg(file));
+    return true;
+}
+
+// A setting of the file as the program reads it: trimmed, the default when missing or blank.
+QString Impostazione(const QString &file, const QString &sezione, const QString &chiave,
+                     const QString &predefinito)
+{
+    const QString valore = ini::Leggi(file, sezione, chiave).value_or(QString()).trimmed();
+    return valore.isEmpty() || valore == QLatin1String("~") ? predefinito : valore;
+}
+
+// Copies the shipped report definitions, replacing older copies of them.
+bool CopiaReport(const QString &origine, const QString &destinazione)
+{
+    QDirIterator it(origine, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString sorgente = it.next();
+        const QString bersaglio = destinazione + QDir(origine).relativeFilePath(sorgente);
+        if (!CreaCartella(QFileInfo(bersaglio).absolutePath()))
+            return false;
+        QFile::remove(bersaglio);
+        if (!QFile::copy(sorgente, bersaglio))
+            return Errore(QStringLiteral("cannot copy %1 to %2").arg(sorgente, bersaglio));
+    }
+    return true;
+}
+
+bool Prepara(const QString &cartellaBase, const QString &cartellaReport)
+{
+    const QString base = Paths::conBarra(QDir(cartellaBase).absolutePath());
+    if (!CreaCartella(base) || !CreaCartella(Paths::cartellaWindows()))
+        return false;
+
+    const QString file = FileImpostazioni();
+    const QString operatorePredefinito = Paths::utenteWindows().left(5).toUpper();
+    if (!QFileInfo::exists(file) && !ScriviImpostazioni(file, base, operatorePredefinito))
+        return false;
+
+    // An existing file may name other folders or another operator: follow it.
+    const QString baseIni = Paths::conBarra(Impostazione(file, QStringLiteral("PATH"), QStringLiteral("FILE"), base));
+    const QString operatore = Impostazione(file, QStringLiteral("BASE"), QStringLiteral("OPERATORE"),
+                                           operatorePredefinito).toUpper();
+    const QString moduli = Paths::conBarra(Impostazione(file, QStringLiteral("REPORT"), QStringLiteral("MODULI"), baseIni));
+    if (!CreaCartella(baseIni + operatore) || !CreaCartella(moduli))
+        return false;
+    return cartellaReport.isEmpty() || CopiaReport(Paths::conBarra(cartellaReport), moduli);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
+    const QStringList argomenti = app.arguments();
+    if (argomenti.size() < 2 || argomenti.size() > 3) {
         std::fprintf(stderr, "usage: quorvan-setup <base folder> [reports folder]\n");
         return 2;
     }
-    if (!QDir().mkpath(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    return Prepara(argomenti.at(1), argomenti.value(2)) ? 0 : 1;
 }
