@@ -1,0 +1,487 @@
+#include "shell/SubRoutines.h"
+
+#include "platform/FormBase.h"
+#include "shell/Global.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <cmath>
+
+namespace {
+
+const QDate kGiornoZero(1899, 12, 30);
+
+bool Cifra(int k) { return k >= '0' && k <= '9'; }
+// Ctrl+C, Backspace, Ctrl+R, Ctrl+V pass every filter.
+bool TastoDiServizio(int k) { return k == 3 || k == 8 || k == 18 || k == 22; }
+
+bool Numerico(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Int: case QMetaType::UInt:
+    case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::UChar:
+    case QMetaType::SChar: case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Nullo(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+// Twips of the original's margins in pixels of the widget's screen.
+double Pixel(const QWidget *w, double twips) { return twips * w->logicalDpiX() / 1440.0; }
+
+// A text with two "/" read as day/month/year; a two-digit year falls in 1930..2029.
+QDate DataDaTesto(const QString &testo)
+{
+    const QStringList parti = testo.trimmed().split(QLatin1Char('/'));
+    if (parti.size() != 3)
+        return {};
+    int numeri[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        numeri[i] = parti[i].trimmed().toInt(&ok);
+        if (!ok || parti[i].trimmed().startsWith(QLatin1Char('-')) || parti[i].trimmed().startsWith(QLatin1Char('+')))
+            return {};
+    }
+    int anno = numeri[2];
+    if (parti[2].trimmed().size() <= 2)
+        anno += anno < 30 ? 2000 : 1900;
+    return QDate(anno, numeri[1], numeri[0]);
+}
+
+QVariant Estremo(const QVariant &A, const QVariant &B, const std::optional<QVariant> &C,
+                 const std::optional<QVariant> &D, bool minimo)
+{
+    QVariant r = A;
+    auto confronta = [&](const QVariant &v) {
+        const QPartialOrdering o = QVariant::compare(v, r);
+        if ((minimo && o == QPartialOrdering::Less) || (!minimo && o == QPartialOrdering::Greater))
+            r = v;
+    };
+    confronta(B);
+    if (C)
+        confronta(*C);
+    if (D)
+        confronta(*D);
+    return r;
+}
+
+} // namespace
+
+// ---- Key filters
+
+int SoloCifre(int &KeyAscii)
+{
+    if (!Cifra(KeyAscii) && !TastoDiServizio(KeyAscii))
+        KeyAscii = 0;
+    return KeyAscii;
+}
+
+int SoloCifreEBarra(int &KeyAscii)
+{
+    if (!Cifra(KeyAscii) && !TastoDiServizio(KeyAscii) && KeyAscii != '/')
+        KeyAscii = 0;
+    return KeyAscii;
+}
+
+int SoloNumeroDecimale(int &KeyAscii)
+{
+    const int separatore = SeparatoreDecimale().unicode();
+    if (KeyAscii == '.' || KeyAscii == ',')
+        KeyAscii = separatore;
+    if (!Cifra(KeyAscii) && !TastoDiServizio(KeyAscii) && KeyAscii != separatore && KeyAscii != '-')
+        KeyAscii = 0;
+    return KeyAscii;
+}
+
+int MaiuscoloTasto(int &KeyAscii)
+{
+    if (KeyAscii >= 'a' && KeyAscii <= 'z')
+        KeyAscii -= 'a' - 'A';
+    return KeyAscii;
+}
+
+QChar SeparatoreDecimale()
+{
+    return QLocale().toString(0.5) == QLatin1String("0.5") ? QLatin1Char('.') : QLatin1Char(',');
+}
+
+// ---- Field focus and change
+
+void EvidenziaCampo(QLineEdit *Casella)
+{
+    if (!Casella)
+        return;
+    QPointer<QLineEdit> campo(Casella);
+    QCoreApplication::processEvents();
+    if (!campo)
+        return;
+    const int massimo = campo->maxLength();
+    if (massimo > 0 && massimo < kSenzaLunghezzaMassima)
+        campo->setSelection(0, massimo);
+    glValorePrecedente = campo->text().trimmed();
+}
+
+void AvanzaSeCampoPieno(QLineEdit *Casella)
+{
+    if (!Casella)
+        return;
+    const int massimo = Casella->maxLength();
+    if (massimo <= 0 || massimo >= kSenzaLunghezzaMassima || Casella->text().size() != massimo)
+        return;
+    for (QWidget *w = Casella->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *form = qobject_cast<FormBase *>(w)) {
+            form->sendTab();
+            return;
+        }
+    }
+    // A field outside the entry-window framework gets the keystroke itself.
+    QCoreApplication::postEvent(Casella, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+}
+
+// ---- Field-array navigation
+
+bool CampoUsabile(const QWidget *campo)
+{
+    return campo && campo->isEnabled() && campo->isVisibleTo(campo->window());
+}
+
+int PassoCampo(int Indice, int Ultimo, bool SoloAttivi, bool avanti, const std::function<bool(int)> &usabile)
+{
+    for (int passi = 1;; ++passi) {
+        if (passi > 2 * Ultimo)
+            return 0;
+        if (avanti)
+            Indice = Indice == Ultimo ? 1 : Indice + 1;
+        else
+            Indice = Indice <= 1 ? Ultimo : Indice - 1;
+        if (!SoloAttivi || usabile(Indice))
+            return Indice;
+    }
+}
+
+// ---- Conversions
+
+DataGiorno NumeroGiorno(const QDate &data) { return DataGiorno(kGiornoZero.daysTo(data)); }
+
+QDate DataDaGiorno(DataGiorno giorno) { return kGiornoZero.addDays(qint64(std::floor(giorno))); }
+
+std::optional<double> NumeroDaTesto(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const QLocale locale;
+    bool ok = false;
+    double v = locale.toDouble(t, &ok);
+    if (ok)
+        return v;
+    // The platform ignores group separators wherever they stand.
+    const QString gruppo = locale.groupSeparator();
+    if (!gruppo.isEmpty() && gruppo != locale.decimalPoint() && t.contains(gruppo)) {
+        v = locale.toDouble(QString(t).remove(gruppo), &ok);
+        if (ok)
+            return v;
+    }
+    return std::nullopt;
+}
+
+QString TestoDiValore(const QVariant &valore)
+{
+    if (Nullo(valore))
+        return QString();
+    switch (valore.typeId()) {
+    case QMetaType::Double: case QMetaType::Float: {
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(valore.toDouble(), 'g', 15);
+    }
+    case QMetaType::QDate:
+        return valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime:
+        return valore.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    default:
+        return valore.toString();
+    }
+}
+
+QVariant ValoreNumerico(const QVariant &Campo)
+{
+    if (Nullo(Campo))
+        return 0;
+    if (Numerico(Campo))
+        return Campo;
+    if (Campo.typeId() == QMetaType::QDate)
+        return NumeroGiorno(Campo.toDate());
+    if (Campo.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = Campo.toDateTime();
+        return NumeroGiorno(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+    }
+    const QString testo = Campo.toString().trimmed();
+    if (testo.isEmpty())
+        return 0;
+    if (testo.count(QLatin1Char('/')) == 2) {
+        const QDate data = DataDaTesto(testo);
+        if (!data.isValid())
+            throw ErroreRuntime(kErroreTipo, QStringLiteral("Tipo non corrispondente"));
+        return NumeroGiorno(data);
+    }
+    if (const auto numero = NumeroDaTesto(testo))
+        return *numero;
+    return 0;
+}
+
+QString ValoreTesto(const QVariant &Campo, QString &Predefinito)
+{
+    if (Predefinito.trimmed().isEmpty())
+        Predefinito = QStringLiteral(" ");
+    if (Nullo(Campo))
+        return Predefinito;
+    const QString testo = TestoDiValore(Campo);
+    const QString pulito = testo.trimmed();
+    if (pulito.isEmpty() || pulito == QLatin1String("~") || testo.startsWith(QChar(0)))
+        return Predefinito;
+    return testo;
+}
+
+QString ValoreTesto(const QVariant &Campo, const QString &Predefinito)
+{
+    QString copia = Predefinito;
+    return ValoreTesto(Campo, copia);
+}
+
+double ValoreDouble(const QVariant &Campo)
+{
+    if (Nullo(Campo))
+        return 0;
+    if (Numerico(Campo))
+        return Campo.toDouble();
+    if (Campo.typeId() == QMetaType::QDate || Campo.typeId() == QMetaType::QDateTime)
+        return ValoreNumerico(Campo).toDouble();
+    const QString testo = Campo.toString();
+    if (testo.trimmed().isEmpty())
+        return 0;
+    if (const auto numero = NumeroDaTesto(testo))
+        return *numero;
+    throw ErroreRuntime(kErroreTipo, QStringLiteral("Tipo non corrispondente"));
+}
+
+double TestoInDouble(const QVariant &Valore)
+{
+    QString testo;
+    if (Nullo(Valore))
+        testo = QStringLiteral("0");
+    else if (Numerico(Valore))
+        return Valore.toDouble();
+    else {
+        testo = TestoDiValore(Valore).trimmed();
+        if (!NumeroDaTesto(testo))
+            testo = QStringLiteral("0");
+    }
+    const QChar L = SeparatoreDecimale();
+    const QChar F = L == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+    if (testo.contains(L)) {
+        const qsizetype primaF = testo.indexOf(F);
+        if (primaF > testo.indexOf(L))
+            testo.remove(L);
+        else
+            testo.remove(F);
+    }
+    if (const qsizetype f = testo.indexOf(F); f >= 0)
+        testo[f] = L;
+    bool ok = false;
+    const double v = QLocale().toDouble(testo, &ok);
+    return ok ? v : 0;
+}
+
+QString TogliCarattere(const QString &Carattere, const QString &Testo)
+{
+    if (Carattere.isEmpty())
+        return Testo;
+    return QString(Testo).remove(Carattere);
+}
+
+QString ScambiaSeparatori(const QString &Testo)
+{
+    QString t = Testo.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("0");
+    for (QChar &c : t) {
+        if (c == QLatin1Char('.'))
+            c = QLatin1Char(',');
+        else if (c == QLatin1Char(','))
+            c = QLatin1Char('.');
+    }
+    return t;
+}
+
+// ---- Fixed-width texts and amounts
+
+QString RiempiSpazi(const QVariant &Valore, int Lunghezza)
+{
+    const QString testo = TestoDiValore(Valore);
+    const QString pulito = testo.trimmed();
+    if (!pulito.isEmpty() && pulito.size() < Lunghezza)
+        return pulito.rightJustified(Lunghezza, QLatin1Char(' '));
+    return testo;
+}
+
+QString RiempiZeri(const QVariant &Valore, int Lunghezza)
+{
+    const QString pulito = TestoDiValore(Valore).trimmed();
+    if (!pulito.isEmpty() && pulito.size() < Lunghezza && (Numerico(Valore) || NumeroDaTesto(pulito)))
+        return pulito.rightJustified(Lunghezza, QLatin1Char('0'));
+    return pulito;
+}
+
+QString FormattaNumero(double valore, int decimali)
+{
+    const double scala = std::pow(10.0, decimali);
+    // Through 15 significant digits first, so 2.675 rounds as written, not as stored.
+    double scalato = QString::number(valore * scala, 'g', 15).toDouble();
+    double arrotondato = std::round(scalato) / scala;
+    if (arrotondato == 0)
+        arrotondato = 0; // no "-0"
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(arrotondato, 'f', decimali);
+}
+
+QString FormattaImporto(const QString &Moneta, double Importo, const QString &Predefinito)
+{
+    QString testo = FormattaNumero(Importo, Moneta == glCodiceLire ? 0 : 2);
+    if (testo.endsWith(QLatin1Char('.')) || testo.endsWith(QLatin1Char(',')))
+        testo.chop(1);
+    if (testo.trimmed().isEmpty())
+        return Predefinito;
+    return testo;
+}
+
+double ConvertiMoneta(double Importo)
+{
+    return glCodiceLire == glMonetaBase ? Importo * glCambioLire : Importo;
+}
+
+QString FormattaValore(double Importo, int Larghezza)
+{
+    if (Importo == 0)
+        return QString(qMax(Larghezza, 0), QLatin1Char(' '));
+    const QString testo = FormattaNumero(ConvertiMoneta(Importo), glCodiceEuro == glMonetaBase ? 2 : 0);
+    return Larghezza >= 0 ? RiempiSpazi(testo, Larghezza) : testo;
+}
+
+// ---- Dates and numbers
+
+QString GiornoDueCifre(const QDate &Data) { return QStringLiteral("%1").arg(Data.day(), 2, 10, QLatin1Char('0')); }
+QString MeseDueCifre(const QDate &Data) { return QStringLiteral("%1").arg(Data.month(), 2, 10, QLatin1Char('0')); }
+QString AnnoQuattroCifre(const QDate &Data) { return QStringLiteral("%1").arg(Data.year(), 4, 10, QLatin1Char('0')); }
+
+qint32 DifferenzaGiorni(qint32 A, qint32 B) { return A == B ? 1 : A - B; }
+
+QVariant MinimoDi(const QVariant &A, const QVariant &B, const std::optional<QVariant> &C,
+                  const std::optional<QVariant> &D)
+{
+    return Estremo(A, B, C, D, true);
+}
+
+QVariant MassimoDi(const QVariant &A, const QVariant &B, const std::optional<QVariant> &C,
+                   const std::optional<QVariant> &D)
+{
+    return Estremo(A, B, C, D, false);
+}
+
+bool PercentualeSottoSoglia(double A, double B)
+{
+    const double percentuale = B == 0 ? 0 : std::fabs(A * 100 / B);
+    return float(percentuale) < glPercMax;
+}
+
+// ---- Busy cursor
+
+QWidget *FinestraAttiva()
+{
+    QWidget *attiva = QApplication::activeWindow();
+    if (!attiva)
+        return nullptr;
+    if (auto *area = attiva->findChild<QMdiArea *>(); area && area->activeSubWindow() && area->activeSubWindow()->widget())
+        return area->activeSubWindow()->widget();
+    return attiva;
+}
+
+void MouseAttesa()
+{
+    glFormAttesa = FinestraAttiva();
+    if (glFormAttesa)
+        glFormAttesa->setCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+}
+
+void MouseNormale()
+{
+    if (glFormAttesa)
+        glFormAttesa->unsetCursor();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("Startup"))
+            w->unsetCursor();
+    if (QWidget *attiva = FinestraAttiva())
+        attiva->unsetCursor();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    QCoreApplication::processEvents();
+}
+
+// ---- Grid header hit tests
+
+bool IntestazioneCliccata(QTableView *Griglia, double X, double Y, int Divisione)
+{
+    if (!Griglia)
+        return false;
+    const QWidget *vista = Griglia->viewport();
+    const QHeaderView *testata = Griglia->horizontalHeader();
+    if (Griglia->rowAt(int(Y) - vista->y()) >= 0)
+        return false;
+    // Only the header band counts; the empty area under the last row is no header.
+    if (!testata->isVisible() || Y < testata->y() || Y >= testata->y() + testata->height())
+        return false;
+    int colonna = Griglia->columnAt(int(X) - vista->x());
+    if (colonna < 0)
+        colonna = 0;
+    if (colonna >= testata->count())
+        return false;
+    if (testata->sectionResizeMode(colonna) != QHeaderView::Interactive)
+        return true;
+    const double sinistra = testata->sectionViewportPosition(colonna) + testata->x();
+    const double margine = Pixel(Griglia, 100);
+    return X >= sinistra + margine && X <= sinistra + testata->sectionSize(colonna) - margine;
+}
+
+bool IntestazioneGrigliaCliccata(QTableView *Griglia, double X, double Y)
+{
+    if (!Griglia)
+        return false;
+    const QWidget *vista = Griglia->viewport();
+    const QHeaderView *testata = Griglia->horizontalHeader();
+    const bool suTestata = testata->isVisible() && Y >= testata->y() && Y < testata->y() + testata->height();
+    if (suTestata) {
+        gmRigaMouse = 0;
+    } else {
+        const int riga = Griglia->rowAt(int(Y) - vista->y());
+        gmRigaMouse = riga >= 0 ? riga + 1 : -1;
+    }
+    gmColonnaMouse = Griglia->columnAt(int(X) - vista->x());
+    if (!suTestata || gmColonnaMouse < 0)
+        return false;
+    const double sinistra = testata->sectionViewportPosition(gmColonnaMouse) + testata->x();
+    const double destra = sinistra + testata->sectionSize(gmColonnaMouse);
+    return !(X < sinistra + Pixel(Griglia, 40) || destra - X < Pixel(Griglia, 50));
+}

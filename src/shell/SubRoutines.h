@@ -1,0 +1,135 @@
+#pragma once
+// Small routines every window and the data layer share: key filters, field selection and
+// navigation, null-safe value conversions, padding and amount formats, date parts, the busy
+// cursor and grid header hit tests. None of them opens a window or a message box.
+//
+// Values that may be Null travel as QVariant (a null QVariant is Null). Separators and number
+// formats come from the default QLocale. Dates are day numbers: day 0 is 30/12/1899.
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "shell/RecordCliente.h" // DataGiorno
+
+class QLineEdit;
+class QTableView;
+class QWidget;
+
+// Row and column of a flex grid under the mouse at the last header test. Row 0 is the header
+// row; data rows count from 1. The column is the model's column (-1 outside every column).
+inline qint32 gmRigaMouse = 0;
+inline qint32 gmColonnaMouse = 0;
+
+// A run-time failure that a helper without a trap of its own lets reach its caller.
+class ErroreRuntime : public std::runtime_error
+{
+public:
+    ErroreRuntime(int numero, const QString &descrizione)
+        : std::runtime_error(descrizione.toStdString()), numero(numero), descrizione(descrizione) {}
+    int numero;
+    QString descrizione;
+};
+// The number of a conversion that does not fit the value ("type mismatch").
+constexpr int kErroreTipo = 13;
+
+// ---- Key filters: the typed character code, changed in place and returned; 0 swallows it.
+int SoloCifre(int &KeyAscii);
+int SoloCifreEBarra(int &KeyAscii);
+int SoloNumeroDecimale(int &KeyAscii);
+int MaiuscoloTasto(int &KeyAscii);
+
+// The locale's decimal separator, '.' or ',' (the text of one half compared with "0.5").
+QChar SeparatoreDecimale();
+
+// ---- Field focus and change.
+// A field holding Qt's default maximum length counts as having none.
+constexpr int kSenzaLunghezzaMassima = 32767;
+void EvidenziaCampo(QLineEdit *Casella);
+void AvanzaSeCampoPieno(QLineEdit *Casella);
+
+// ---- Field-array navigation. Txt is indexed by field number (index 0 may be unused, entries may
+// be null); Indice holds the current field on entry and the new one on return, 0 when no usable
+// field was found. Usable means enabled and visible with its window.
+bool CampoUsabile(const QWidget *campo);
+int PassoCampo(int Indice, int Ultimo, bool SoloAttivi, bool avanti,
+               const std::function<bool(int)> &usabile);
+
+template <class W>
+void IndiceCampoPrecedente(const std::vector<W *> &Txt, int &Indice, int Ultimo, bool SoloAttivi)
+{
+    Indice = PassoCampo(Indice, Ultimo, SoloAttivi, false, [&Txt](int i) {
+        return i >= 0 && i < int(Txt.size()) && CampoUsabile(Txt[size_t(i)]);
+    });
+}
+template <class W>
+void IndiceCampoSuccessivo(const std::vector<W *> &Txt, int &Indice, int Ultimo, bool SoloAttivi)
+{
+    Indice = PassoCampo(Indice, Ultimo, SoloAttivi, true, [&Txt](int i) {
+        return i >= 0 && i < int(Txt.size()) && CampoUsabile(Txt[size_t(i)]);
+    });
+}
+
+// ---- Conversions of database values and texts.
+// Day numbers since 30/12/1899.
+DataGiorno NumeroGiorno(const QDate &data);
+QDate DataDaGiorno(DataGiorno giorno);
+// A text read as a number the way the platform reads typed numbers under the locale: blanks
+// around it, a sign, the locale's decimal separator, and its group separator anywhere.
+std::optional<double> NumeroDaTesto(const QString &testo);
+// The text of a value as a text field would show it: numbers with the locale's decimal
+// separator and no grouping, dates as dd/mm/yyyy, Null as "".
+QString TestoDiValore(const QVariant &valore);
+
+// Null, blank and unreadable values give 0; a text with two "/" gives its date's day number
+// (an impossible date throws ErroreRuntime); numbers come back as numbers.
+QVariant ValoreNumerico(const QVariant &Campo);
+// The value's text, or the default for Null, blank, "~" and texts starting with character 0.
+// A blank default becomes " ", in the caller's variable too when one is passed.
+QString ValoreTesto(const QVariant &Campo, QString &Predefinito);
+QString ValoreTesto(const QVariant &Campo, const QString &Predefinito = QString());
+// Null and blank give 0; a text that is not a number throws ErroreRuntime.
+double ValoreDouble(const QVariant &Campo);
+// A number typed with either separator; 0 when it cannot be read.
+double TestoInDouble(const QVariant &Valore);
+QString TogliCarattere(const QString &Carattere, const QString &Testo);
+QString ScambiaSeparatori(const QString &Testo);
+
+// ---- Fixed-width texts and amounts.
+QString RiempiSpazi(const QVariant &Valore, int Lunghezza);
+QString RiempiZeri(const QVariant &Valore, int Lunghezza);
+// The amount with the locale's group and decimal separators and the given decimals, halves
+// rounded away from zero ("#,##0" or "#,##0.00").
+QString FormattaNumero(double valore, int decimali);
+QString FormattaImporto(const QString &Moneta, double Importo, const QString &Predefinito = QString());
+double ConvertiMoneta(double Importo);
+QString FormattaValore(double Importo, int Larghezza);
+
+// ---- Dates and numbers.
+QString GiornoDueCifre(const QDate &Data);
+QString MeseDueCifre(const QDate &Data);
+QString AnnoQuattroCifre(const QDate &Data);
+qint32 DifferenzaGiorni(qint32 A, qint32 B);
+// The smallest / largest of the values given; an absent value (std::nullopt) takes no part.
+QVariant MinimoDi(const QVariant &A, const QVariant &B, const std::optional<QVariant> &C = std::nullopt,
+                  const std::optional<QVariant> &D = std::nullopt);
+QVariant MassimoDi(const QVariant &A, const QVariant &B, const std::optional<QVariant> &C = std::nullopt,
+                   const std::optional<QVariant> &D = std::nullopt);
+bool PercentualeSottoSoglia(double A, double B);
+
+// ---- Busy cursor. The window that is active (the active child of the main window when there is
+// one) gets the hourglass; MouseNormale gives the default pointer back to it, to the main window
+// (the top-level widget named "Startup"), to the active window and to the whole application.
+QWidget *FinestraAttiva();
+void MouseAttesa();
+void MouseNormale();
+
+// ---- Grid header hit tests. X and Y are the mouse position in pixels in the grid's own
+// coordinates (as its mouse events give them); the edge margins are kept in twips and converted
+// with the grid's resolution. The grid's header row stands for the fixed row of the original.
+bool IntestazioneCliccata(QTableView *Griglia, double X, double Y, int Divisione = 0);
+bool IntestazioneGrigliaCliccata(QTableView *Griglia, double X, double Y);
