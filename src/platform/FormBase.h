@@ -57,6 +57,9 @@ protected:
 
     // A check failed while the queue was drained: a button click waiting on that drain is dropped.
     void noteFailedCheck() { checkFailed_ = true; }
+    bool focusItemsPending() const { return !queue_.empty(); }
+    // The control holding the focus in this window.
+    QWidget *focusedControl() const;
 
     // Hooks. `skipped` tells that the event only consumed the skip flag.
     virtual void GotFocus(QWidget *control, bool skipped) {}
@@ -85,7 +88,6 @@ private:
     void onClick(QAbstractButton *button);
     void enqueue(bool got, QWidget *control);
     void focusNextInForm();
-    QWidget *focusedControl() const;
 
     QHash<QWidget *, Role> roles_;
     std::vector<QPointer<QWidget>> controls_;

@@ -1,0 +1,463 @@
+// The entry-field cycle driven the way a user drives it: one key or one mouse step at a time,
+// with the event loop turning in between.
+#include "common/Seams.h"
+#include "platform/KeyCodes.h"
+#include "platform/Modal.h"
+#include "shell/EntryForm.h"
+#include "shell/Global.h"
+#include "shell/SubRoutines.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint32 kColoreRicerca = 255 | (255 << 8) | (192 << 16);
+
+void pump()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+// T1 day, T2 month (12 asks a question; No goes back to the day), combo, T3 client (lookup, 123
+// known), T4 name (BAD fails), T5 causal (lookup, padded to 3 digits), T6 disabled and hidden,
+// T7 amount; Add checks 1, 2, 3, 5, 7; Exit leaves the card.
+class ProvaForm : public EntryForm {
+public:
+    ProvaForm()
+    {
+        auto *layout = new QVBoxLayout(this);
+        Txt.assign(8, nullptr);
+        const int lunghezze[8] = {0, 2, 2, 7, 35, 3, 14, 16};
+        for (int i = 1; i <= 7; ++i) {
+            Txt[i] = new QLineEdit(this);
+            Txt[i]->setObjectName(QStringLiteral("T%1").arg(i));
+            Txt[i]->setMaxLength(lunghezze[i]);
+            layout->addWidget(Txt[i]);
+            if (i == 2) {
+                cmb = new QComboBox(this);
+                cmb->addItems({" ", "ALFA", "BETA"});
+                layout->addWidget(cmb);
+            }
+        }
+        Txt[6]->setEnabled(false);
+        Txt[6]->hide();
+        ImpostaColoreSfondo(Txt[3], kColoreRicerca);
+        ImpostaColoreSfondo(Txt[5], kColoreRicerca);
+        add = new QPushButton(QStringLiteral("&AGGIUNGI"), this);
+        esci = new QPushButton(QStringLiteral("&USCITA"), this);
+        layout->addWidget(add);
+        layout->addWidget(esci);
+        addCombo(cmb);
+        addButton(add);
+        addButton(esci, true);
+        attachFields();
+    }
+
+    QComboBox *cmb;
+    QPushButton *add;
+    QPushButton *esci;
+    std::vector<int> controllati;
+    int ricerche = 0;
+    int aggiunte = 0;
+    int gotNormali2 = 0;
+    bool uscito = false;
+    QString sceltaRicerca = QStringLiteral("555");
+    bool ricercaModale = false;
+
+    using EntryForm::campoCorrente;
+    using EntryForm::occupato;
+
+protected:
+    void ImpostaTipiCampo() override
+    {
+        tipiCampo[1] = tipiCampo[2] = tipiCampo[5] = TipoCifre;
+        tipiCampo[7] = TipoDecimale;
+    }
+
+    void GotFocus(QWidget *control, bool skipped) override
+    {
+        if (control == cmb)
+            campoCorrente = 0;
+        if (control == Txt[2] && !skipped)
+            ++gotNormali2;
+        EntryForm::GotFocus(control, skipped);
+    }
+
+    void ControllaCampo(int i) override
+    {
+        controllati.push_back(i);
+        const QString t = Txt[i]->text().trimmed();
+        glEsito = 0;
+        switch (i) {
+        case 1:
+        case 2: {
+            glEsito = i;
+            const int n = t.left(2).toInt();
+            if (n < 1 || n > (i == 1 ? 31 : 12))
+                return;
+            if (i == 2 && n == 12) {
+                glRisposta = MsgBox(QStringLiteral("DICEMBRE?"), vb::YesNo + vb::Question,
+                                    QStringLiteral("PROVA - DOMANDA"));
+                if (glRisposta != vb::Yes) {
+                    setSkipFlag(true);
+                    Txt[1]->setFocus();
+                }
+            }
+            break;
+        }
+        case 3:
+            glEsito = 3;
+            if (t.toInt() > 0) {
+                glRicercaInCorso = true;
+                if (t != QLatin1String("123"))
+                    return;
+                Txt[4]->setText(QStringLiteral("ROSSI MARIO"));
+                if (ultimoTasto == vbKey::Down) {
+                    setSkipFlag(true);
+                    campoCorrente = 5;
+                    Txt[5]->setFocus();
+                }
+            }
+            break;
+        case 4:
+            glEsito = 4;
+            if (t == QLatin1String("BAD"))
+                return;
+            break;
+        case 5:
+            glEsito = 5;
+            Txt[5]->setText(RiempiZeri(t, 3));
+            if (t.isEmpty() && controlloFinale)
+                return;
+            break;
+        case 7:
+            glEsito = 7;
+            if (controlloFinale && TestoInDouble(t) == 0)
+                return;
+            break;
+        }
+        glEsito = 0;
+    }
+
+    QString TestoErrore(int codice) const override { return QStringLiteral("ERRORE %1").arg(codice); }
+
+    void DopoControllo(int i) override
+    {
+        if (i != 7)
+            return;
+        occupato = true;
+        Txt[7]->setText(FormattaImporto(QStringLiteral("EUR"), TestoInDouble(Txt[7]->text()), "0"));
+        occupato = false;
+    }
+
+    void Ricerca(int i) override
+    {
+        ++ricerche;
+        if (i != 3)
+            return;
+        if (ricercaModale) {
+            QDialog scelta(this);
+            QTimer::singleShot(0, &scelta, &QDialog::accept);
+            EseguiModale(&scelta, this);
+        }
+        Txt[3]->setText(sceltaRicerca);
+    }
+
+    void Click(QAbstractButton *b) override
+    {
+        if (b == add) {
+            occupato = true;
+            if (ControllaCampi({1, 2, 3, 5, 7}))
+                ++aggiunte;
+            occupato = false;
+        } else if (b == esci) {
+            uscito = true;
+            close();
+        }
+    }
+};
+
+struct Campo {
+    int indice;
+    const char *testo;
+};
+
+struct Scenario {
+    const char *id;
+    int inizio;                           // field that has the focus first
+    std::vector<Campo> valori;            // written before, with the busy flag on
+    std::function<void(ProvaForm &)> input;
+    std::vector<int> riquadri;            // error codes of the boxes shown; 0 for another box
+    const char *fuoco;                    // "T<n>", "cmb", "add", "closed"
+    bool selezionato;                     // the focused field's whole text is selected
+    std::function<void(ProvaForm &)> verifica = {};
+    std::vector<int> risposte = {};
+};
+
+std::string testo(const QLineEdit *campo) { return campo->text().toStdString(); }
+
+QWidget *fuocoAttuale() { return QApplication::focusWidget(); }
+
+void tasti(const QString &testo)
+{
+    for (QChar c : testo) {
+        QTest::keyClick(fuocoAttuale(), c.toLatin1());
+        pump();
+    }
+}
+
+void tasto(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(fuocoAttuale(), key, mods);
+    pump();
+}
+
+void clic(QWidget *w)
+{
+    const QPoint centro = w->rect().center();
+    QTest::mousePress(w, Qt::LeftButton, {}, centro);
+    pump();
+    QTest::mouseRelease(w, Qt::LeftButton, {}, centro);
+    pump();
+}
+
+void clicDiColpo(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    pump();
+}
+
+QString nomeFuoco(ProvaForm &f)
+{
+    if (f.uscito && !f.isVisible())
+        return QStringLiteral("closed");
+    QWidget *w = fuocoAttuale();
+    if (w == f.cmb) return "cmb";
+    if (w == f.add) return "add";
+    if (w == f.esci) return "esci";
+    for (int i = 1; i <= 7; ++i)
+        if (w == f.Txt[i])
+            return QStringLiteral("T%1").arg(i);
+    return "none";
+}
+
+int codiceRiquadro(const MsgBoxCall &c)
+{
+    const QString prefisso = QStringLiteral("VARNIX - ERRORE N. ");
+    return c.title.startsWith(prefisso) ? c.title.mid(prefisso.size()).toInt() : 0;
+}
+
+const std::vector<Scenario> &scenari()
+{
+    static const std::vector<Scenario> tabella = {
+        {"K1 capitals in a text field", 4, {}, [](ProvaForm &) { tasti("ab1"); }, {}, "T4", false,
+         [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[4]), "AB1"); }},
+        {"K2 letters swallowed in a digits field", 1, {}, [](ProvaForm &) { tasti("x1"); }, {}, "T1", false,
+         [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[1]), "1"); }},
+        {"K3 full stop becomes the decimal comma", 7, {}, [](ProvaForm &) { tasti("12.5"); }, {}, "T7", false,
+         [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[7]), "12,5"); }},
+        {"K4 a full field moves on once", 1, {{2, "05"}}, [](ProvaForm &) { tasti("12"); }, {}, "T2", true,
+         [](ProvaForm &f) { EXPECT_EQ(f.gotNormali2, 1); }},
+        {"K5 typing across two full fields", 1, {}, [](ProvaForm &) { tasti("1205"); }, {}, "cmb", false,
+         [](ProvaForm &f) {
+             EXPECT_EQ(testo(f.Txt[1]), "12");
+             EXPECT_EQ(testo(f.Txt[2]), "05");
+             EXPECT_EQ(f.campoCorrente, 0);
+         }},
+        {"K6 the window writes a full field while busy", 1, {},
+         [](ProvaForm &f) {
+             f.occupato = true;
+             f.Txt[1]->setText("12");
+             f.occupato = false;
+             pump();
+         },
+         {}, "T1", false},
+        {"K7 the window writes a full field, not busy", 1, {},
+         [](ProvaForm &f) {
+             f.Txt[1]->setText("12");
+             pump();
+         },
+         {}, "T2", false},
+        {"K8 padding by the check does not move again", 5, {{5, "7"}}, [](ProvaForm &) { tasto(Qt::Key_Tab); },
+         {}, "T7", false, [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[5]), "007"); }},
+        {"K9 a wrong day typed full", 1, {}, [](ProvaForm &) { tasti("32"); }, {1}, "T1", true},
+        {"E1 Enter on a right field", 1, {{1, "12"}, {2, "05"}}, [](ProvaForm &) { tasto(Qt::Key_Return); },
+         {}, "T2", true},
+        {"E2 wrong day and Enter", 1, {{1, "32"}}, [](ProvaForm &) { tasto(Qt::Key_Return); }, {1}, "T1", true},
+        {"E3 wrong day and Tab", 1, {{1, "32"}}, [](ProvaForm &) { tasto(Qt::Key_Tab); }, {1}, "T1", true},
+        {"E10 wrong day and Up", 1, {{1, "32"}}, [](ProvaForm &) { tasto(Qt::Key_Up); }, {1}, "T1", true},
+        {"E4 wrong day and a click into another field", 1, {{1, "32"}}, [](ProvaForm &f) { clic(f.Txt[4]); },
+         {1}, "T1", true},
+        {"E5 wrong day and a stepwise click on Exit", 1, {{1, "32"}}, [](ProvaForm &f) { clic(f.esci); }, {},
+         "closed", false, [](ProvaForm &f) { EXPECT_TRUE(f.controllati.empty()); }},
+        {"E6 wrong day and a quick click on Exit", 1, {{1, "32"}}, [](ProvaForm &f) { clicDiColpo(f.esci); },
+         {}, "closed", false},
+        {"E7 wrong day and a stepwise click on Add", 1, {{1, "32"}}, [](ProvaForm &f) { clic(f.add); }, {1},
+         "T1", true, [](ProvaForm &f) { EXPECT_EQ(f.aggiunte, 0); }},
+        {"E8 wrong day and a quick click on Add", 1, {{1, "32"}}, [](ProvaForm &f) { clicDiColpo(f.add); }, {1},
+         "T1", true, [](ProvaForm &f) { EXPECT_EQ(f.aggiunte, 0); }},
+        {"E9 second error after correcting the first", 1, {{1, "32"}, {2, "13"}},
+         [](ProvaForm &) {
+             tasto(Qt::Key_Tab);
+             tasti("12");
+             tasto(Qt::Key_Tab);
+         },
+         {1, 2}, "T2", true},
+        {"TA Tab and a key in one burst", 1, {{1, "32"}, {2, "05"}},
+         [](ProvaForm &) {
+             QTest::keyClick(fuocoAttuale(), Qt::Key_Tab);
+             QTest::keyClick(fuocoAttuale(), '5');
+             pump();
+         },
+         {1}, "T1", true, [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[2]), "05"); }},
+        {"N1 Enter in the last field goes to the button", 7, {{7, "5"}}, [](ProvaForm &) { tasto(Qt::Key_Return); },
+         {}, "add", false, [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[7]), "5,00"); }},
+        {"N2 Up rings past the first field and skips the disabled one", 1, {{1, "12"}, {5, "009"}},
+         [](ProvaForm &) {
+             tasto(Qt::Key_Up);
+             tasto(Qt::Key_Up);
+         },
+         {}, "T5", true},
+        {"N3 Down rings from the last field to the first", 7, {{1, "12"}}, [](ProvaForm &) { tasto(Qt::Key_Down); },
+         {}, "T1", true},
+        {"N4 Enter to the combo", 2, {{2, "05"}}, [](ProvaForm &) { tasto(Qt::Key_Return); }, {}, "cmb", false,
+         [](ProvaForm &f) { EXPECT_EQ(f.campoCorrente, 0); }},
+        {"N5 a click into a field selects it", 1, {{1, "12"}, {2, "05"}}, [](ProvaForm &f) { clic(f.Txt[2]); },
+         {}, "T2", true},
+        {"C1 a check that jumps passes the name over", 3, {{3, "123"}, {5, "009"}},
+         [](ProvaForm &) { tasto(Qt::Key_Return); }, {}, "T5", true,
+         [](ProvaForm &f) {
+             EXPECT_EQ(testo(f.Txt[4]), "ROSSI MARIO");
+             EXPECT_EQ(f.controllati, (std::vector<int>{3}));
+             EXPECT_FALSE(f.Txt[4]->hasSelectedText());
+         }},
+        {"C2 a known client left with Tab", 3, {{3, "123"}}, [](ProvaForm &) { tasto(Qt::Key_Tab); }, {}, "T4",
+         true},
+        {"C3 an unknown client", 3, {{3, "555"}}, [](ProvaForm &) { tasto(Qt::Key_Return); }, {3}, "T3", true},
+        {"L1 after a lookup the field is checked only once it had the focus back", 3, {},
+         [](ProvaForm &f) {
+             tasto(Qt::Key_F4);
+             tasto(Qt::Key_Tab);
+             EXPECT_EQ(nomeFuoco(f).toStdString(), "T4");
+             EXPECT_TRUE(f.controllati.empty());
+             tasto(Qt::Key_Tab, Qt::ShiftModifier);
+             tasto(Qt::Key_Tab);
+         },
+         {3}, "T3", true, [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[3]), "555"); }},
+        {"L2 F4 in a white field", 1, {}, [](ProvaForm &) { tasto(Qt::Key_F4); }, {}, "T1", false,
+         [](ProvaForm &f) { EXPECT_EQ(f.ricerche, 0); }},
+        {"L3 F4 in a lookup field opens one lookup", 5, {}, [](ProvaForm &) { tasto(Qt::Key_F4); }, {}, "T5", false,
+         [](ProvaForm &f) { EXPECT_EQ(f.ricerche, 1); }},
+        {"Q1 a question answered No sends the focus to the day", 2, {{1, "05"}, {2, "12"}},
+         [](ProvaForm &) { tasto(Qt::Key_Tab); }, {0}, "T1", true,
+         [](ProvaForm &f) { EXPECT_EQ(f.campoCorrente, 1); }, {vb::No}},
+        {"W1 another window and back", 1, {{1, "32"}},
+         [](ProvaForm &f) {
+             QWidget altra;
+             altra.show();
+             altra.activateWindow();
+             pump();
+             f.activateWindow();
+             pump();
+         },
+         {}, "T1", true, [](ProvaForm &f) { EXPECT_TRUE(f.controllati.empty()); }},
+        {"W2 a real modal lookup, then Tab", 3, {{4, "VERDI"}},
+         [](ProvaForm &f) {
+             f.ricercaModale = true;
+             tasto(Qt::Key_F4);
+             tasto(Qt::Key_Tab);
+         },
+         {}, "T4", true, [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[3]), "555"); }},
+        {"A1 Add stops at the first empty required field", 7, {{1, "12"}, {2, "05"}, {7, "5"}},
+         [](ProvaForm &f) { clic(f.add); }, {5}, "T5", false,
+         [](ProvaForm &f) { EXPECT_EQ(f.aggiunte, 0); }},
+        {"A2 Add with every field right", 7, {{1, "12"}, {2, "05"}, {5, "9"}, {7, "5"}},
+         [](ProvaForm &f) { clic(f.add); }, {}, "add", false,
+         [](ProvaForm &f) { EXPECT_EQ(f.aggiunte, 1); }},
+    };
+    return tabella;
+}
+
+} // namespace
+
+TEST(EntryForm, FocusAndCheckCycle)
+{
+    for (const Scenario &s : scenari()) {
+        SCOPED_TRACE(s.id);
+        glColoreRicerca = kColoreRicerca;
+        glEsito = 0;
+        glRicercaInCorso = false;
+        ScriptedMsgBox box;
+        for (int r : s.risposte)
+            box.answer(r);
+        {
+            ProvaForm f;
+            f.occupato = true;
+            for (const Campo &c : s.valori)
+                f.Txt[c.indice]->setText(c.testo);
+            f.occupato = false;
+            f.show();
+            f.activateWindow();
+            f.Txt[s.inizio]->setFocus();
+            pump();
+            ASSERT_TRUE(f.isActiveWindow());
+            f.controllati.clear();
+            f.gotNormali2 = 0;
+
+            s.input(f);
+            pump();
+
+            std::vector<int> codici;
+            for (const MsgBoxCall &c : box.calls)
+                codici.push_back(codiceRiquadro(c));
+            EXPECT_EQ(codici, s.riquadri);
+            EXPECT_EQ(nomeFuoco(f).toStdString(), s.fuoco);
+            if (s.selezionato) {
+                auto *campo = qobject_cast<QLineEdit *>(fuocoAttuale());
+                ASSERT_NE(campo, nullptr);
+                EXPECT_FALSE(campo->text().isEmpty());
+                EXPECT_EQ(campo->selectedText(), campo->text());
+            }
+            for (const MsgBoxCall &c : box.calls)
+                if (codiceRiquadro(c) > 0)
+                    EXPECT_EQ(c.style, vb::Critical + vb::OKOnly);
+            if (s.verifica)
+                s.verifica(f);
+        }
+        pump();
+    }
+}
+
+TEST(EntryForm, ErrorBoxTitleTextAndOutcome)
+{
+    glColoreRicerca = kColoreRicerca;
+    glEsito = 0;
+    glRicercaInCorso = false;
+    ScriptedMsgBox box;
+    ProvaForm f;
+    f.occupato = true;
+    f.Txt[1]->setText("32");
+    f.occupato = false;
+    f.show();
+    f.activateWindow();
+    f.Txt[1]->setFocus();
+    pump();
+    tasto(Qt::Key_Return);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].title.toStdString(), "VARNIX - ERRORE N. 1");
+    EXPECT_EQ(box.calls[0].text.toStdString(), "ERRORE 1");
+    EXPECT_EQ(glMessaggio.toStdString(), "ERRORE 1");
+    EXPECT_EQ(glRisposta, vb::OK);
+    // The field is back and got the focus normally: the outcome is clear for the next check.
+    EXPECT_EQ(glEsito, 0);
+    EXPECT_EQ(f.campoCorrente, 1);
+}
