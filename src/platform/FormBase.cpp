@@ -23,11 +23,14 @@ int keyAsciiOf(const QKeyEvent *e)
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         return 13;
     const auto mods = e->modifiers();
-    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
+    const bool ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
+    if (ctrl && !alt) {
         if (key >= Qt::Key_A && key <= Qt::Key_Z)
             return key - Qt::Key_A + 1;
         return 0;
     }
+    if (alt && !ctrl)
+        return 0; // accelerators type nothing
     const QString text = e->text();
     if (text.size() != 1)
         return 0;
@@ -126,7 +129,8 @@ bool FormBase::eventFilter(QObject *watched, QEvent *event)
         if (role == Role::Field) {
             QPointer<FormBase> self(this);
             drainFocusQueue();
-            if (self && roles_.contains(control))
+            // Not when a check of the field left sent the focus back there.
+            if (self && roles_.contains(control) && focusedControl() == control)
                 DblClick(static_cast<QLineEdit *>(control));
         }
         return false;

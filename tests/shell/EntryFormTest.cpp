@@ -357,6 +357,18 @@ const std::vector<Scenario> &scenari()
          [](ProvaForm &f) { EXPECT_EQ(f.ricerche, 0); }},
         {"L3 F4 in a lookup field opens one lookup", 5, {}, [](ProvaForm &) { tasto(Qt::Key_F4); }, {}, "T5", false,
          [](ProvaForm &f) { EXPECT_EQ(f.ricerche, 1); }},
+        {"L4 double click on a lookup field", 1, {{1, "12"}},
+         [](ProvaForm &f) {
+             QTest::mouseDClick(f.Txt[3], Qt::LeftButton, {}, f.Txt[3]->rect().center());
+             pump();
+         },
+         {}, "T3", false, [](ProvaForm &f) { EXPECT_EQ(f.ricerche, 1); }},
+        {"L5 double click on a lookup field while the field left is wrong", 1, {{1, "32"}},
+         [](ProvaForm &f) {
+             QTest::mouseDClick(f.Txt[3], Qt::LeftButton, {}, f.Txt[3]->rect().center());
+             pump();
+         },
+         {1}, "T1", true, [](ProvaForm &f) { EXPECT_EQ(f.ricerche, 0); }},
         {"Q1 a question answered No sends the focus to the day", 2, {{1, "05"}, {2, "12"}},
          [](ProvaForm &) { tasto(Qt::Key_Tab); }, {0}, "T1", true,
          [](ProvaForm &f) { EXPECT_EQ(f.campoCorrente, 1); }, {vb::No}},

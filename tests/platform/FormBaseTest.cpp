@@ -1,0 +1,298 @@
+// The form base's event model: queued focus items in the order the handlers expect, the skip
+// flag, key preview, clicks waiting on the drain, the simulated Tab, and a safe teardown.
+#include "common/Seams.h"
+#include "platform/FormBase.h"
+#include "platform/KeyCodes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void pump()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+int vivi = 0; // recorders alive: a hook running after teardown would find 0
+
+class Registro : public FormBase {
+public:
+    explicit Registro(QWidget *parent = nullptr) : FormBase(parent)
+    {
+        ++vivi;
+        auto *layout = new QVBoxLayout(this);
+        for (const char *nome : {"A", "B", "C"}) {
+            auto *e = new QLineEdit(this);
+            e->setObjectName(nome);
+            layout->addWidget(e);
+            addField(e);
+            campi.push_back(e);
+        }
+        combo = new QComboBox(this);
+        combo->setObjectName("combo");
+        combo->addItems({"x", "y"});
+        layout->addWidget(combo);
+        addCombo(combo);
+        ok = new QPushButton("OK", this);
+        ok->setObjectName("ok");
+        esci = new QPushButton("ESCI", this);
+        esci->setObjectName("esci");
+        layout->addWidget(ok);
+        layout->addWidget(esci);
+        addButton(ok);
+        addButton(esci, true);
+    }
+    ~Registro() override { --vivi; }
+
+    std::vector<QLineEdit *> campi;
+    QComboBox *combo;
+    QPushButton *ok;
+    QPushButton *esci;
+    std::vector<std::string> log;
+    std::function<void(QWidget *)> suLost;
+    std::function<void(QWidget *)> suGot;
+    std::function<void(int &)> suKeyDown;
+    std::function<void(int &)> suKeyPress;
+
+    using FormBase::noteFailedCheck;
+
+protected:
+    void annota(const char *cosa, QWidget *w, bool skipped)
+    {
+        ASSERT_GT(vivi, 0);
+        log.push_back(std::string(cosa) + " " + w->objectName().toStdString() + (skipped ? " [skip]" : ""));
+    }
+    void GotFocus(QWidget *w, bool skipped) override
+    {
+        annota("Got", w, skipped);
+        if (suGot)
+            suGot(w);
+    }
+    void LostFocus(QWidget *w, bool skipped) override
+    {
+        annota("Lost", w, skipped);
+        if (suLost)
+            suLost(w);
+    }
+    void KeyDown(int &keyCode, int shift) override
+    {
+        log.push_back("KeyDown " + std::to_string(keyCode) + "/" + std::to_string(shift));
+        if (suKeyDown)
+            suKeyDown(keyCode);
+    }
+    void KeyPress(QWidget *, int &keyAscii) override
+    {
+        log.push_back("KeyPress " + std::to_string(keyAscii));
+        if (suKeyPress)
+            suKeyPress(keyAscii);
+    }
+    void Click(QAbstractButton *b) override { log.push_back("Click " + b->objectName().toStdString()); }
+};
+
+struct Finestra {
+    Registro f;
+    Finestra(int campoIniziale = 0)
+    {
+        f.show();
+        f.activateWindow();
+        f.campi[size_t(campoIniziale)]->setFocus();
+        pump();
+        f.log.clear();
+    }
+};
+
+using Log = std::vector<std::string>;
+
+} // namespace
+
+TEST(FormBase, FocusItemsRunAfterQtsFocusChangeInOrder)
+{
+    Finestra w;
+    QTest::keyClick(w.f.campi[0], Qt::Key_Tab);
+    EXPECT_TRUE(w.f.log.empty()); // nothing runs inside the focus change itself
+    EXPECT_EQ(QApplication::focusWidget(), w.f.campi[1]);
+    pump();
+    EXPECT_EQ(w.f.log, (Log{"Lost A", "Got B"}));
+
+    // A handler that moves the focus: its items come after the ones already waiting.
+    w.f.log.clear();
+    w.f.suLost = [&](QWidget *x) {
+        if (x == w.f.campi[1])
+            w.f.campi[0]->setFocus();
+    };
+    QTest::keyClick(w.f.campi[1], Qt::Key_Tab);
+    pump();
+    EXPECT_EQ(w.f.log, (Log{"Lost B", "Got C", "Lost C", "Got A"}));
+}
+
+TEST(FormBase, SkipFlagIsConsumedByTheNextEventOfAnyControl)
+{
+    Finestra w(2);
+    w.f.setSkipFlag(true);
+    QTest::keyClick(w.f.campi[2], Qt::Key_Tab); // C -> combo
+    pump();
+    QTest::keyClick(w.f.combo, Qt::Key_Tab);    // combo -> OK
+    pump();
+    EXPECT_EQ(w.f.log, (Log{"Lost C [skip]", "Got combo", "Lost combo", "Got ok"}));
+
+    w.f.log.clear();
+    w.f.setSkipFlag(true);
+    w.f.campi[0]->setFocus(); // OK -> A: the button's Lost consumes it
+    pump();
+    EXPECT_EQ(w.f.log, (Log{"Lost ok [skip]", "Got A"}));
+    EXPECT_FALSE(w.f.skipFlag());
+}
+
+TEST(FormBase, ActivationChangesAreNoFocusMoves)
+{
+    Finestra w;
+    QWidget altra;
+    altra.show();
+    altra.activateWindow();
+    pump();
+    w.f.activateWindow();
+    pump();
+    EXPECT_TRUE(w.f.log.empty());
+
+    // A move made while another window is active shows up when the window comes back.
+    altra.activateWindow();
+    pump();
+    w.f.campi[2]->setFocus();
+    pump();
+    w.f.activateWindow();
+    pump();
+    EXPECT_EQ(w.f.log, (Log{"Lost A", "Got C"}));
+}
+
+TEST(FormBase, PressOnLeaveButtonSkipsTheFieldBeingLeft)
+{
+    for (bool lascia : {false, true}) {
+        SCOPED_TRACE(lascia ? "leave button" : "plain button");
+        Finestra w;
+        QPushButton *b = lascia ? w.f.esci : w.f.ok;
+        QTest::mousePress(b, Qt::LeftButton, {}, b->rect().center());
+        pump();
+        QTest::mouseRelease(b, Qt::LeftButton, {}, b->rect().center());
+        pump();
+        const std::string nome = b->objectName().toStdString();
+        EXPECT_EQ(w.f.log, (Log{lascia ? "Lost A [skip]" : "Lost A", "Got " + nome, "Click " + nome}));
+    }
+}
+
+TEST(FormBase, ClickWaitsForTheDrainAndIsDroppedWhenACheckFailed)
+{
+    for (bool fallisce : {false, true}) {
+        SCOPED_TRACE(fallisce ? "check fails" : "check passes");
+        Finestra w;
+        w.f.suLost = [&](QWidget *x) {
+            if (fallisce && x == w.f.campi[0]) {
+                w.f.noteFailedCheck();
+                w.f.setSkipFlag(true);
+                w.f.campi[0]->setFocus();
+            }
+        };
+        // Press and release with no turn of the loop in between, as a quick click can come.
+        QTest::mouseClick(w.f.ok, Qt::LeftButton, {}, w.f.ok->rect().center());
+        pump();
+        if (fallisce)
+            EXPECT_EQ(w.f.log, (Log{"Lost A", "Got ok [skip]", "Lost ok", "Got A"}));
+        else
+            EXPECT_EQ(w.f.log, (Log{"Lost A", "Got ok", "Click ok"}));
+    }
+}
+
+TEST(FormBase, KeyPreviewWithVirtualKeysCommonKeysFirstAndTransformedCharacters)
+{
+    Finestra w;
+    std::vector<std::string> comuni;
+    auto precedente = FormBase::setCommonKeyHandler([&](FormBase *form, int key, int shift) {
+        EXPECT_EQ(form, &w.f);
+        comuni.push_back(std::to_string(key) + "/" + std::to_string(shift));
+        w.f.log.push_back("common");
+    });
+    QTest::keyClick(w.f.campi[0], Qt::Key_F4, Qt::ShiftModifier | Qt::ControlModifier);
+    // The modifiers are keys of their own, as the windows have always seen them.
+    EXPECT_EQ(w.f.log, (Log{"common", "KeyDown 16/1", "common", "KeyDown 17/3", "common", "KeyDown 115/3"}));
+    EXPECT_EQ(comuni.back(), "115/3");
+
+    // Transformed: typed as the new character; swallowed: not typed at all.
+    w.f.log.clear();
+    w.f.suKeyPress = [](int &k) { k = k == 'a' ? 'Z' : k == 'x' ? 0 : k; };
+    for (char c : {'a', 'x', '1'})
+        QTest::keyClick(w.f.campi[0], c);
+    EXPECT_EQ(w.f.campi[0]->text().toStdString(), "Z1");
+    EXPECT_EQ(w.f.log, (Log{"common", "KeyDown 65/0", "KeyPress 97", "common", "KeyDown 88/0", "KeyPress 120",
+                            "common", "KeyDown 49/0", "KeyPress 49"}));
+
+    // Ctrl+letter reaches KeyPress as its control character; KeyDown setting 0 stops the key.
+    w.f.log.clear();
+    QTest::keyClick(w.f.campi[0], Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.f.log.back(), "KeyPress 22");
+    w.f.suKeyDown = [](int &k) { k = 0; };
+    QTest::keyClick(w.f.campi[0], '7');
+    EXPECT_EQ(w.f.campi[0]->text().toStdString().back(), '1');
+    FormBase::setCommonKeyHandler(precedente);
+}
+
+TEST(FormBase, KeyTypedBeforeTheDrainIsDroppedWhenTheFocusWentBack)
+{
+    Finestra w;
+    w.f.suLost = [&](QWidget *x) {
+        if (x == w.f.campi[0]) {
+            w.f.setSkipFlag(true);
+            w.f.campi[0]->setFocus();
+        }
+    };
+    QTest::keyClick(w.f.campi[0], Qt::Key_Tab);
+    QTest::keyClick(w.f.campi[1], '5');
+    pump();
+    EXPECT_TRUE(w.f.campi[1]->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), w.f.campi[0]);
+}
+
+TEST(FormBase, SimulatedTabStaysInTheFormAndSkipsUnusableControls)
+{
+    // The form inside another window, as in the main window's child area.
+    QWidget esterno;
+    auto *layout = new QVBoxLayout(&esterno);
+    auto *fuori = new QLineEdit(&esterno);
+    layout->addWidget(fuori);
+    auto *f = new Registro(&esterno);
+    f->setWindowFlags(Qt::Widget);
+    layout->addWidget(f);
+    esterno.show();
+    esterno.activateWindow();
+    f->campi[1]->setEnabled(false);
+    f->combo->hide();
+    f->campi[0]->setFocus();
+    pump();
+
+    std::vector<QWidget *> visitati;
+    for (int i = 0; i < 5; ++i) {
+        f->sendTab();
+        EXPECT_EQ(QApplication::focusWidget(), visitati.empty() ? f->campi[0] : visitati.back()); // queued
+        pump();
+        visitati.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(visitati, (std::vector<QWidget *>{f->campi[2], f->ok, f->esci, f->campi[0], f->campi[2]}));
+}
+
+TEST(FormBase, TeardownWithPendingItemsRunsNoHandler)
+{
+    auto *f = new Registro;
+    f->show();
+    f->activateWindow();
+    f->campi[0]->setFocus();
+    pump();
+    QTest::keyClick(f->campi[0], Qt::Key_Tab); // items queued, not yet drained
+    delete f;
+    pump();
+    EXPECT_EQ(vivi, 0);
+}
