@@ -1,0 +1,231 @@
+#include "dao/DaoTypes.h"
+
+#include "dao/DaoError.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+#include <sqlite3.h>
+
+namespace dao {
+
+namespace {
+const QDate kDayZero(1899, 12, 30);
+
+struct Range {
+    double low, high;
+};
+}
+
+ColumnInfo columnFromDeclared(const QString& name, const QString& declared)
+{
+    ColumnInfo c;
+    c.name = name;
+    c.declared = declared;
+    const QString d = declared.trimmed().toUpper();
+    static const QRegularExpression sized(QStringLiteral("^(?:TEXT|VARCHAR|CHAR)\\s*\\(\\s*(\\d+)\\s*\\)"));
+    const auto m = sized.match(d);
+    if (m.hasMatch()) {
+        c.type = dbText;
+        c.size = m.captured(1).toInt();
+    } else if (d.startsWith(QLatin1String("LONGTEXT")) || d.startsWith(QLatin1String("MEMO"))) {
+        c.type = dbMemo;
+    } else if (d.startsWith(QLatin1String("TINYINT"))) {
+        c.type = dbByte; c.size = 1;
+    } else if (d.startsWith(QLatin1String("SMALLINT"))) {
+        c.type = dbInteger; c.size = 2;
+    } else if (d.startsWith(QLatin1String("BIGINT"))) {
+        c.type = dbBigInt; c.size = 8;
+    } else if (d.startsWith(QLatin1String("INTEGER"))) {
+        c.type = dbLong; c.size = 4;
+    } else if (d.startsWith(QLatin1String("CURRENCY"))) {
+        c.type = dbCurrency; c.size = 8;
+    } else if (d.startsWith(QLatin1String("FLOAT"))) {
+        c.type = dbSingle; c.size = 4;
+    } else if (d.startsWith(QLatin1String("DOUBLE")) || d.startsWith(QLatin1String("REAL"))) {
+        c.type = dbDouble; c.size = 8;
+    } else if (d.startsWith(QLatin1String("DATETIME"))) {
+        c.type = dbDate; c.size = 8;
+    } else if (d.startsWith(QLatin1String("BOOLEAN"))) {
+        c.type = dbBoolean; c.size = 1;
+    } else if (d.startsWith(QLatin1String("BLOB"))) {
+        c.type = dbLongBinary;
+    } else {
+        // Undeclared or unknown types (results of expressions) are treated as long text.
+        c.type = dbMemo;
+    }
+    return c;
+}
+
+double dayNumber(const QDate& date)
+{
+    return double(kDayZero.daysTo(date));
+}
+
+double dayNumber(const QDateTime& dt)
+{
+    const QTime t = dt.time();
+    return dayNumber(dt.date()) + t.msecsSinceStartOfDay() / 86400000.0;
+}
+
+QDate dateFromDayNumber(double day)
+{
+    return kDayZero.addDays(qint64(std::floor(day)));
+}
+
+QDateTime dateTimeFromDayNumber(double day)
+{
+    const double whole = std::floor(day);
+    const qint64 ms = qint64(std::llround((day - whole) * 86400000.0));
+    return QDateTime(kDayZero.addDays(qint64(whole)), QTime(0, 0)).addMSecs(ms);
+}
+
+namespace {
+double numberOf(const QVariant& v, const ColumnInfo& c)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate: return dayNumber(v.toDate());
+    case QMetaType::QDateTime: return dayNumber(v.toDateTime());
+    case QMetaType::Bool: return v.toBool() ? -1.0 : 0.0;
+    default: break;
+    }
+    bool ok = false;
+    double d = 0;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        d = s.toDouble(&ok);
+    } else {
+        d = v.toDouble(&ok);
+    }
+    if (!ok || !std::isfinite(d))
+        raise(errConversion);
+    return d;
+}
+
+QVariant integral(const QVariant& v, const ColumnInfo& c, double low, double high)
+{
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+        const qlonglong n = v.toLongLong();
+        if (n < low || n > high)
+            raise(errNumericOverflow, c.name);
+        return n;
+    }
+    // Fractions round half to even, as the engine rounds values stored into integer fields.
+    const double d = std::nearbyint(numberOf(v, c));
+    if (d < low || d > high)
+        raise(errNumericOverflow, c.name);
+    return qlonglong(d);
+}
+}
+
+QVariant toStorage(const ColumnInfo& c, const QVariant& v)
+{
+    if (v.isNull() && v.typeId() != QMetaType::QString)
+        return QVariant();
+    switch (c.type) {
+    case dbText:
+    case dbMemo: {
+        if (v.typeId() == QMetaType::Bool)
+            return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+        return v.toString();
+    }
+    case dbBoolean:
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed();
+            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return -1;
+            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return 0;
+        }
+        return numberOf(v, c) != 0 ? -1 : 0;
+    case dbByte: return integral(v, c, 0, 255);
+    case dbInteger: return integral(v, c, -32768, 32767);
+    case dbLong: return integral(v, c, -2147483648.0, 2147483647.0);
+    case dbBigInt: return integral(v, c, -9.2e18, 9.2e18);
+    case dbCurrency: {
+        const double d = numberOf(v, c);
+        if (std::fabs(d) > 922337203685477.0)
+            raise(errNumericOverflow, c.name);
+        return std::round(d * 10000.0) / 10000.0;
+    }
+    case dbSingle: {
+        const double d = numberOf(v, c);
+        if (std::fabs(d) > double(std::numeric_limits<float>::max()))
+            raise(errNumericOverflow, c.name);
+        return double(float(d));
+    }
+    case dbDouble:
+    case dbDate: return numberOf(v, c);
+    default: return v;
+    }
+}
+
+QVariant readColumn(sqlite3_stmt* s, int i, int type)
+{
+    const int st = sqlite3_column_type(s, i);
+    if (st == SQLITE_NULL)
+        return QVariant();
+    switch (type) {
+    case dbText:
+    case dbMemo: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+        return QString::fromUtf8(p, sqlite3_column_bytes(s, i));
+    }
+    case dbBoolean: return sqlite3_column_int64(s, i) != 0;
+    case dbByte:
+    case dbInteger:
+    case dbLong: return int(sqlite3_column_int64(s, i));
+    case dbBigInt: return qlonglong(sqlite3_column_int64(s, i));
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble:
+    case dbDate: return sqlite3_column_double(s, i);
+    default:
+        switch (st) {
+        case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(s, i));
+        case SQLITE_FLOAT: return sqlite3_column_double(s, i);
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i));
+        default: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+            return QString::fromUtf8(p, sqlite3_column_bytes(s, i));
+        }
+        }
+    }
+}
+
+void bindValue(sqlite3_stmt* s, int i, const QVariant& v)
+{
+    if (v.isNull() && v.typeId() != QMetaType::QString) {
+        sqlite3_bind_null(s, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool: sqlite3_bind_int(s, i, v.toBool() ? -1 : 0); break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong: sqlite3_bind_int64(s, i, v.toLongLong()); break;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: sqlite3_bind_int64(s, i, qint64(v.toULongLong())); break;
+    case QMetaType::Double:
+    case QMetaType::Float: sqlite3_bind_double(s, i, v.toDouble()); break;
+    case QMetaType::QDate: sqlite3_bind_double(s, i, dayNumber(v.toDate())); break;
+    case QMetaType::QDateTime: sqlite3_bind_double(s, i, dayNumber(v.toDateTime())); break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob64(s, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray u = v.toString().toUtf8();
+        sqlite3_bind_text64(s, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
+    }
+}
+
+}

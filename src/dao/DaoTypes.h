@@ -1,0 +1,66 @@
+#pragma once
+// Field types of the engine and the conversions between program values (QVariant, a null
+// QVariant being Null) and what SQLite stores. Columns are declared with these type names:
+//   TEXT(n) text of n characters   LONGTEXT memo     TINYINT byte      SMALLINT 16-bit integer
+//   INTEGER 32-bit integer         BIGINT            CURRENCY money    FLOAT single
+//   DOUBLE                          DATETIME day number since 30/12/1899 (fraction = time of day)
+//   BOOLEAN -1/0                    INTEGER PRIMARY KEY AUTOINCREMENT  autonumber
+// Money is kept as REAL rounded to four decimals, so that SQL sums read plain numbers.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3_stmt;
+
+namespace dao {
+
+enum DataType {
+    dbBoolean = 1,
+    dbByte = 2,
+    dbInteger = 3,
+    dbLong = 4,
+    dbCurrency = 5,
+    dbSingle = 6,
+    dbDouble = 7,
+    dbDate = 8,
+    dbBinary = 9,
+    dbText = 10,
+    dbLongBinary = 11,
+    dbMemo = 12,
+    dbBigInt = 16,
+};
+
+enum FieldAttribute { dbAutoIncrField = 16 };
+
+enum RecordsetType { dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4, dbOpenForwardOnly = 8 };
+
+struct ColumnInfo {
+    QString name;
+    QString declared;
+    int type = dbText;
+    int size = 0;        // characters for text, bytes for numbers, as the engine reported them
+    int attributes = 0;  // dbAutoIncrField
+    bool notNull = false;
+};
+
+// Type and size of a declared column type ("TEXT(20)", "CURRENCY", ...).
+ColumnInfo columnFromDeclared(const QString& name, const QString& declared);
+
+// A program value made ready for a column of the given type: text cut to nothing (the caller
+// checks sizes), numbers checked for range, dates as day numbers, booleans as -1/0.
+// Throws dao::Error 3421 (not convertible) or 3349 (out of range).
+QVariant toStorage(const ColumnInfo& column, const QVariant& value);
+// The value of a result column read as the column's type (Null as a null QVariant).
+QVariant readColumn(sqlite3_stmt* stmt, int index, int type);
+// Binds a program value: strings as text, numbers as numbers, QDate/QDateTime as day numbers,
+// bool as -1/0, null as NULL.
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+
+// Day numbers: days since 30 December 1899, the fraction being the time of day.
+double dayNumber(const QDate& date);
+double dayNumber(const QDateTime& dateTime);
+QDate dateFromDayNumber(double day);
+QDateTime dateTimeFromDayNumber(double day);
+
+}

@@ -1,0 +1,842 @@
+#include "dao/Recordset.h"
+
+#include "dao/DaoError.h"
+#include "dao/Database.h"
+#include "dao/Workspace.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace dao {
+
+namespace {
+constexpr int kFirstPage = 8;
+constexpr int kLargestPage = 256;
+
+QString flip(const QString& op) { return op == QLatin1String(">") ? QStringLiteral("<") : QStringLiteral(">"); }
+}
+
+Recordset::Recordset(Tag, DatabasePtr db, RecordsetType type) : m_db(std::move(db)), m_type(type)
+{
+    m_ws = m_db->workspace().get();
+    m_h = m_ws->handle();
+}
+
+Recordset::~Recordset()
+{
+    m_stmts.clear();
+}
+
+void Recordset::Close()
+{
+    if (m_closed)
+        return;
+    m_editMode = dbEditNone;
+    m_stmts.clear();
+    m_page.clear();
+    m_rows.clear();
+    m_closed = true;
+    m_db.reset();
+}
+
+void Recordset::check() const
+{
+    if (m_closed || !m_ws->IsOpen())
+        raise(errObjectInvalid);
+}
+
+void Recordset::checkTable() const
+{
+    check();
+    if (m_type != dbOpenTable)
+        raise(errNotSupported);
+}
+
+void Recordset::setColumns(std::vector<ColumnInfo> cols)
+{
+    m_columns = std::move(cols);
+    m_fields.clear();
+    m_fields.reserve(m_columns.size());
+    m_fieldIndex.clear();
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        m_fields.emplace_back(this, i);
+        m_fieldIndex.insert(m_columns[i].name, i);
+    }
+    for (int i = 0; i < int(m_columns.size()); ++i)
+        if (!m_fieldIndex.contains(m_columns[i].name.toLower()))
+            m_fieldIndex.insert(m_columns[i].name.toLower(), i);
+}
+
+Field& Recordset::Fields(const QString& name)
+{
+    check();
+    auto it = m_fieldIndex.constFind(name);
+    if (it == m_fieldIndex.constEnd())
+        it = m_fieldIndex.constFind(name.toLower());
+    if (it == m_fieldIndex.constEnd())
+        raise(errItemNotFound);
+    return m_fields[*it];
+}
+
+Field& Recordset::Fields(int index)
+{
+    check();
+    if (index < 0 || index >= int(m_fields.size()))
+        raise(errItemNotFound);
+    return m_fields[index];
+}
+
+// ---------------------------------------------------------------- table type: opening, index
+
+void Recordset::openTable(const QString& name)
+{
+    const Database::Target t = m_db->resolveTable(name);
+    m_name = name;
+    m_schema = t.schema;
+    m_table = t.table;
+    m_qualified = quoteId(m_schema) + QLatin1Char('.') + quoteId(m_table);
+    setColumns(m_db->columnsOf(m_schema, m_table));
+    m_updatable = true;
+    MoveFirst();
+}
+
+void Recordset::SetIndex(const QString& name)
+{
+    checkTable();
+    cancelEdit();
+    std::vector<int> cols;
+    std::vector<bool> desc;
+    std::vector<QString> coll;
+    if (!name.isEmpty()) {
+        const QString sqliteName = m_table + QStringLiteral("__") + name;
+        StmtPtr s = prepare(m_h, QStringLiteral("PRAGMA %1.index_xinfo(%2)").arg(quoteId(m_schema), quoteId(sqliteName)));
+        while (step(m_h, s.get())) {
+            if (sqlite3_column_int(s.get(), 5) == 0)
+                continue;  // the rowid and other auxiliary columns
+            const QString col = readColumn(s.get(), 2, dbText).toString();
+            auto it = std::find_if(m_columns.begin(), m_columns.end(),
+                                   [&](const ColumnInfo& c) { return c.name.compare(col, Qt::CaseInsensitive) == 0; });
+            if (it == m_columns.end())
+                raise(errNotAnIndex, name);  // an index on an expression
+            const int i = int(it - m_columns.begin());
+            cols.push_back(i);
+            desc.push_back(sqlite3_column_int(s.get(), 3) != 0);
+            // Name the collation only where it differs from the column's, so that SQLite still
+            // sees a plain column reference and keeps to the index.
+            const QString indexColl = readColumn(s.get(), 4, dbText).toString();
+            const char* columnColl = nullptr;
+            sqlite3_table_column_metadata(m_h, m_schema.toUtf8().constData(), m_table.toUtf8().constData(),
+                                          m_columns[i].name.toUtf8().constData(), nullptr, &columnColl, nullptr, nullptr, nullptr);
+            const bool same = columnColl && indexColl.compare(QString::fromUtf8(columnColl), Qt::CaseInsensitive) == 0;
+            coll.push_back(same ? QString() : indexColl);
+        }
+        if (cols.empty())
+            raise(errNotAnIndex, name);
+    }
+    m_indexName = name;
+    m_keyCols = std::move(cols);
+    m_keyDesc = std::move(desc);
+    m_keyColl = std::move(coll);
+    m_stmts.clear();
+    m_hasAnchor = false;
+    MoveFirst();
+}
+
+sqlite3_stmt* Recordset::cached(const std::string& key, const std::function<QString()>& sql)
+{
+    auto it = m_stmts.find(key);
+    if (it == m_stmts.end())
+        it = m_stmts.emplace(key, prepare(m_h, sql().toUtf8())).first;
+    return it->second.get();
+}
+
+QString Recordset::selectList() const
+{
+    QString list = QStringLiteral("rowid");
+    for (const auto& c : m_columns)
+        list += QStringLiteral(", ") + quoteId(c.name);
+    return list;
+}
+
+QString Recordset::orderBy(bool reverse) const
+{
+    QString order;
+    for (size_t i = 0; i < m_keyCols.size(); ++i) {
+        order += quoteId(m_columns[m_keyCols[i]].name);
+        if (!m_keyColl[i].isEmpty())
+            order += QStringLiteral(" COLLATE ") + m_keyColl[i];
+        order += (m_keyDesc[i] != reverse) ? QStringLiteral(" DESC, ") : QStringLiteral(", ");
+    }
+    return order + (reverse ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+}
+
+// The first keyCount index fields (and the rowid after them) compared in index order with the
+// parameters ?1, ?2, ...
+QString Recordset::compare(int keyCount, bool withRowid, const QString& op) const
+{
+    QStringList terms;
+    QList<bool> desc;
+    for (int i = 0; i < keyCount; ++i) {
+        QString t = quoteId(m_columns[m_keyCols[i]].name);
+        if (!m_keyColl[i].isEmpty())
+            t += QStringLiteral(" COLLATE ") + m_keyColl[i];
+        terms << t;
+        desc << m_keyDesc[i];
+    }
+    if (withRowid) {
+        terms << QStringLiteral("rowid");
+        desc << false;
+    }
+    auto param = [](int i) { return QStringLiteral("?%1").arg(i + 1); };
+    if (op == QLatin1String("=")) {
+        QStringList eq;
+        for (int i = 0; i < terms.size(); ++i)
+            eq << terms[i] + QStringLiteral(" = ") + param(i);
+        return eq.join(QStringLiteral(" AND "));
+    }
+    if (!desc.contains(true)) {
+        QStringList ps;
+        for (int i = 0; i < terms.size(); ++i)
+            ps << param(i);
+        if (terms.size() == 1)
+            return terms[0] + QLatin1Char(' ') + op + QLatin1Char(' ') + ps[0];
+        return QStringLiteral("(%1) %2 (%3)").arg(terms.join(QStringLiteral(", ")), op, ps.join(QStringLiteral(", ")));
+    }
+    // Mixed directions: spell the lexicographic comparison out.
+    const QString strict = op.left(1);
+    QStringList ors;
+    for (int j = 0; j < terms.size(); ++j) {
+        QStringList ands;
+        for (int i = 0; i < j; ++i)
+            ands << terms[i] + QStringLiteral(" = ") + param(i);
+        ands << terms[j] + QLatin1Char(' ') + (desc[j] ? flip(strict) : strict) + QLatin1Char(' ') + param(j);
+        ors << QLatin1Char('(') + ands.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    if (op.size() == 2) {
+        QStringList eq;
+        for (int i = 0; i < terms.size(); ++i)
+            eq << terms[i] + QStringLiteral(" = ") + param(i);
+        ors << QLatin1Char('(') + eq.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    return QLatin1Char('(') + ors.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+void Recordset::readRow(sqlite3_stmt* s, Row& row) const
+{
+    row.rowid = sqlite3_column_int64(s, 0);
+    row.v.resize(m_columns.size());
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        row.v[i] = readColumn(s, int(i) + 1, m_columns[i].type);
+}
+
+void Recordset::takeRow(Row&& row)
+{
+    m_cur = std::move(row);
+    m_pos = Pos::Current;
+    m_bof = m_eof = false;
+    m_curGeneration = m_ws->generation();
+    m_anchorKey.resize(m_keyCols.size());
+    for (size_t i = 0; i < m_keyCols.size(); ++i)
+        m_anchorKey[i] = m_cur.v[m_keyCols[i]];
+    m_anchorRowid = m_cur.rowid;
+    m_hasAnchor = true;
+}
+
+bool Recordset::fetch(bool forward, bool fromAnchor, int limit)
+{
+    const int keys = int(m_keyCols.size());
+    std::string key(forward ? "F" : "B");
+    key += fromAnchor ? 'a' : 's';
+    sqlite3_stmt* s = cached(key, [&] {
+        QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_qualified;
+        if (fromAnchor)
+            sql += QStringLiteral(" WHERE ") + compare(keys, true, forward ? QStringLiteral(">") : QStringLiteral("<"));
+        return sql + QStringLiteral(" ORDER BY ") + orderBy(!forward) + QStringLiteral(" LIMIT ?%1").arg(fromAnchor ? keys + 2 : 1);
+    });
+    ResetGuard guard{s};
+    if (fromAnchor) {
+        for (int i = 0; i < keys; ++i)
+            bindValue(s, i + 1, m_anchorKey[i]);
+        sqlite3_bind_int64(s, keys + 1, m_anchorRowid);
+    }
+    sqlite3_bind_int(s, fromAnchor ? keys + 2 : 1, limit);
+    m_page.clear();
+    m_pageNext = 0;
+    m_pageForward = forward;
+    m_pageGeneration = m_ws->generation();
+    while (step(m_h, s)) {
+        m_page.emplace_back();
+        readRow(s, m_page.back());
+    }
+    return !m_page.empty();
+}
+
+void Recordset::moveTable(bool forward)
+{
+    const bool continuing = m_pos == Pos::Current && m_pageForward == forward;
+    if (continuing && m_pageGeneration == m_ws->generation() && m_pageNext < m_page.size()) {
+        Row& next = m_page[m_pageNext++];
+        takeRow(std::move(next));
+        return;
+    }
+    bool fromAnchor = m_hasAnchor;
+    if ((forward && m_pos == Pos::BeforeFirst) || (!forward && m_pos == Pos::AfterLast))
+        fromAnchor = false;
+    m_pageSize = continuing ? std::min(m_pageSize * 2, kLargestPage) : kFirstPage;
+    if (fetch(forward, fromAnchor, m_pageSize)) {
+        m_pageNext = 1;
+        takeRow(std::move(m_page[0]));
+        return;
+    }
+    m_pos = forward ? Pos::AfterLast : Pos::BeforeFirst;
+    (forward ? m_eof : m_bof) = true;
+    if (!fromAnchor)  // nothing at all
+        m_bof = m_eof = true;
+}
+
+bool Recordset::refreshCurrent()
+{
+    sqlite3_stmt* s = cached("R", [&] {
+        return QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_qualified + QStringLiteral(" WHERE rowid = ?1");
+    });
+    ResetGuard guard{s};
+    sqlite3_bind_int64(s, 1, m_cur.rowid);
+    if (!step(m_h, s)) {
+        m_pos = Pos::Deleted;
+        return false;
+    }
+    Row row;
+    readRow(s, row);
+    takeRow(std::move(row));
+    return true;
+}
+
+// ---------------------------------------------------------------- moves
+
+void Recordset::MoveFirst()
+{
+    moveToEnd(true);
+}
+
+void Recordset::MoveLast()
+{
+    moveToEnd(false);
+}
+
+void Recordset::moveToEnd(bool first)
+{
+    check();
+    cancelEdit();
+    if (m_type != dbOpenTable) {
+        setQueryPos(first ? 0 : qint64(m_rows.size()) - 1);
+        return;
+    }
+    m_pageSize = kFirstPage;
+    if (fetch(first, false, kFirstPage)) {
+        m_pageNext = 1;
+        takeRow(std::move(m_page[0]));
+    } else {
+        m_bof = m_eof = true;
+        m_pos = Pos::AfterLast;
+        m_hasAnchor = false;
+    }
+}
+
+void Recordset::MoveNext()
+{
+    check();
+    cancelEdit();
+    if (m_eof)
+        raise(errNoCurrentRecord);
+    if (m_type == dbOpenTable)
+        moveTable(true);
+    else
+        moveQuery(true);
+}
+
+void Recordset::MovePrevious()
+{
+    check();
+    cancelEdit();
+    if (m_bof)
+        raise(errNoCurrentRecord);
+    if (m_type == dbOpenTable)
+        moveTable(false);
+    else
+        moveQuery(false);
+}
+
+void Recordset::Seek(const QString& comparison, const QVariantList& key)
+{
+    checkTable();
+    if (m_keyCols.empty())
+        raise(errNoCurrentIndex);
+    const QString op = comparison.trimmed();
+    static const QStringList ops{QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">=")};
+    if (!ops.contains(op) || key.isEmpty() || key.size() > int(m_keyCols.size()))
+        raise(errInvalidArgument);
+    cancelEdit();
+    const int count = int(key.size());
+    const bool forward = op == QLatin1String("=") || op.startsWith(QLatin1Char('>'));
+    sqlite3_stmt* s = cached("S" + op.toStdString() + std::to_string(count), [&] {
+        return QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_qualified + QStringLiteral(" WHERE ")
+            + compare(count, false, op) + QStringLiteral(" ORDER BY ") + orderBy(!forward) + QStringLiteral(" LIMIT 1");
+    });
+    ResetGuard guard{s};
+    for (int i = 0; i < count; ++i)
+        bindValue(s, i + 1, toStorage(m_columns[m_keyCols[i]], key[i]));
+    m_page.clear();
+    m_pageNext = 0;
+    if (step(m_h, s)) {
+        Row row;
+        readRow(s, row);
+        takeRow(std::move(row));
+        m_noMatch = false;
+    } else {
+        m_noMatch = true;
+        m_pos = Pos::NoCurrent;
+        m_bof = m_eof = false;
+    }
+}
+
+// ---------------------------------------------------------------- values and edits
+
+QVariant Recordset::typed(const ColumnInfo& c, const QVariant& stored) const
+{
+    if (stored.isNull())
+        return stored;
+    switch (c.type) {
+    case dbBoolean: return stored.toLongLong() != 0;
+    case dbByte:
+    case dbInteger:
+    case dbLong: return int(stored.toLongLong());
+    case dbBigInt: return stored.toLongLong();
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble:
+    case dbDate: return stored.toDouble();
+    default: return stored;
+    }
+}
+
+const QVariant& Recordset::currentValue(int index)
+{
+    if (m_editMode != dbEditNone)
+        return m_buf[index];
+    if (m_pos == Pos::Current) {
+        if (m_type != dbOpenTable)
+            return m_rows[m_qpos].v[index];
+        if (m_curGeneration != m_ws->generation() && !refreshCurrent())
+            raise(errRecordDeleted);
+        return m_cur.v[index];
+    }
+    raise(m_pos == Pos::Deleted ? errRecordDeleted : errNoCurrentRecord);
+}
+
+void Recordset::setValue(int index, const QVariant& value)
+{
+    if (m_editMode == dbEditNone)
+        raise(errUpdateWithoutEdit);
+    const ColumnInfo& c = m_columns[index];
+    if (m_type != dbOpenTable && m_origin[index].isEmpty())
+        raise(errReadOnly);
+    const QVariant stored = toStorage(c, value);
+    if (c.type == dbText && c.size > 0 && stored.toString().size() > c.size)
+        raise(errFieldTooSmall, c.name);
+    m_buf[index] = typed(c, stored);
+    m_dirty[index] = 1;
+}
+
+void Recordset::cancelEdit()
+{
+    m_editMode = dbEditNone;
+    m_buf.clear();
+    m_dirty.clear();
+}
+
+void Recordset::AddNew()
+{
+    check();
+    if (!m_updatable)
+        raise(errReadOnly);
+    cancelEdit();
+    m_buf.assign(m_columns.size(), QVariant());
+    m_dirty.assign(m_columns.size(), 0);
+    m_editMode = dbEditAdd;
+}
+
+void Recordset::Edit()
+{
+    check();
+    if (!m_updatable)
+        raise(errReadOnly);
+    cancelEdit();
+    if (m_pos != Pos::Current)
+        raise(m_pos == Pos::Deleted ? errRecordDeleted : errNoCurrentRecord);
+    if (m_type == dbOpenTable) {
+        if (!refreshCurrent())
+            raise(errRecordDeleted);
+        m_buf = m_cur.v;
+    } else {
+        m_buf = m_rows[m_qpos].v;
+    }
+    m_dirty.assign(m_columns.size(), 0);
+    m_editMode = dbEditInProgress;
+}
+
+void Recordset::CancelUpdate()
+{
+    check();
+    if (m_editMode == dbEditNone)
+        raise(errUpdateWithoutEdit);
+    cancelEdit();
+}
+
+void Recordset::Update()
+{
+    check();
+    if (m_editMode == dbEditNone)
+        raise(errUpdateWithoutEdit);
+    if (m_type == dbOpenTable)
+        updateTable();
+    else
+        updateQuery();
+}
+
+void Recordset::updateTable()
+{
+    const bool adding = m_editMode == dbEditAdd;
+    std::string mask(adding ? "I" : "U");
+    bool any = false;
+    for (char d : m_dirty) {
+        mask += d ? '1' : '0';
+        any = any || d;
+    }
+    if (!adding && !any) {
+        cancelEdit();
+        return;
+    }
+    sqlite3_stmt* s = cached(mask, [&] {
+        QStringList names, marks;
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            if (!m_dirty[i])
+                continue;
+            names << quoteId(m_columns[i].name);
+            marks << QStringLiteral("?%1").arg(names.size());
+        }
+        if (adding) {
+            if (names.isEmpty())
+                return QStringLiteral("INSERT INTO ") + m_qualified + QStringLiteral(" DEFAULT VALUES");
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_qualified, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+        QStringList sets;
+        for (int i = 0; i < names.size(); ++i)
+            sets << names[i] + QStringLiteral(" = ") + marks[i];
+        return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(m_qualified, sets.join(QStringLiteral(", "))).arg(names.size() + 1);
+    });
+    ResetGuard guard{s};
+    int n = 0;
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_dirty[i])
+            bindValue(s, ++n, m_buf[i]);
+    if (!adding)
+        sqlite3_bind_int64(s, n + 1, m_cur.rowid);
+    step(m_h, s);
+    m_ws->touch();
+    if (adding) {
+        m_lastModified = qlonglong(sqlite3_last_insert_rowid(m_h));
+        cancelEdit();
+    } else {
+        m_lastModified = qlonglong(m_cur.rowid);
+        cancelEdit();
+        refreshCurrent();
+    }
+}
+
+void Recordset::Delete()
+{
+    check();
+    cancelEdit();
+    if (!m_updatable)
+        raise(errReadOnly);
+    if (m_pos != Pos::Current)
+        raise(m_pos == Pos::Deleted ? errRecordDeleted : errNoCurrentRecord);
+    if (m_type == dbOpenTable) {
+        sqlite3_stmt* s = cached("D", [&] { return QStringLiteral("DELETE FROM ") + m_qualified + QStringLiteral(" WHERE rowid = ?1"); });
+        ResetGuard guard{s};
+        sqlite3_bind_int64(s, 1, m_cur.rowid);
+        step(m_h, s);
+    } else {
+        StmtPtr s = prepare(m_h, QStringLiteral("DELETE FROM %1.%2 WHERE rowid = ?1").arg(quoteId(m_baseSchema), quoteId(m_baseTable)));
+        sqlite3_bind_int64(s.get(), 1, m_rows[m_qpos].rowid);
+        step(m_h, s.get());
+        m_rows.erase(m_rows.begin() + m_qpos);
+    }
+    m_ws->touch();
+    m_pos = Pos::Deleted;
+}
+
+qint64 Recordset::RecordCount()
+{
+    check();
+    if (m_type != dbOpenTable)
+        return qint64(m_rows.size());
+    sqlite3_stmt* s = cached("C", [&] { return QStringLiteral("SELECT count(*) FROM ") + m_qualified; });
+    ResetGuard guard{s};
+    step(m_h, s);
+    return sqlite3_column_int64(s, 0);
+}
+
+QVariant Recordset::Bookmark() const
+{
+    check();
+    if (m_pos != Pos::Current)
+        raise(errNoCurrentRecord);
+    return m_type == dbOpenTable ? QVariant(qlonglong(m_cur.rowid)) : QVariant(qlonglong(m_qpos));
+}
+
+void Recordset::SetBookmark(const QVariant& bookmark)
+{
+    check();
+    cancelEdit();
+    bool ok = false;
+    const qint64 mark = bookmark.toLongLong(&ok);
+    if (!ok)
+        raise(errInvalidBookmark);
+    if (m_type != dbOpenTable) {
+        if (mark < 0 || mark >= qint64(m_rows.size()))
+            raise(errInvalidBookmark);
+        setQueryPos(mark);
+        return;
+    }
+    const Row keep = m_cur;
+    const Pos keepPos = m_pos;
+    m_cur.rowid = mark;
+    if (!refreshCurrent()) {
+        m_cur = keep;
+        m_pos = keepPos;
+        raise(errInvalidBookmark);
+    }
+}
+
+qint64 Recordset::AbsolutePosition() const
+{
+    check();
+    if (m_type == dbOpenTable)
+        raise(errNotSupported);
+    return m_pos == Pos::Current ? m_qpos : -1;
+}
+
+void Recordset::SetAbsolutePosition(qint64 position)
+{
+    check();
+    if (m_type == dbOpenTable)
+        raise(errNotSupported);
+    if (position < 0 || position >= qint64(m_rows.size()))
+        raise(errInvalidArgument);
+    cancelEdit();
+    setQueryPos(position);
+}
+
+// ---------------------------------------------------------------- query types
+
+namespace {
+// Puts the rowid first in a plain single-table SELECT, so that a dynaset can write its rows back.
+QString withRowid(const QString& sql)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*SELECT\\s"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression unsafe(QStringLiteral("\\b(GROUP\\s+BY|UNION|INTERSECT|EXCEPT|DISTINCT)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto m = head.match(sql);
+    if (!m.hasMatch() || unsafe.match(sql).hasMatch())
+        return {};
+    return sql.left(m.capturedEnd()) + QStringLiteral("_rowid_ AS \"__dao_rowid\", ") + sql.mid(m.capturedEnd());
+}
+}
+
+void Recordset::openQuery(const QString& sql, const QVariantList& params)
+{
+    m_name = sql;
+    const QString text = m_db->qualify(sql);
+    StmtPtr s;
+    m_hasRowid = false;
+    if (m_type == dbOpenDynaset) {
+        const QString injected = withRowid(text);
+        if (!injected.isEmpty()) {
+            try {
+                s = prepare(m_h, injected);
+                m_hasRowid = true;
+            } catch (const Error&) {
+            }
+        }
+    }
+    if (!s)
+        s = prepare(m_h, text);
+    const int count = sqlite3_bind_parameter_count(s.get());
+    for (int i = 0; i < count; ++i)
+        bindValue(s.get(), i + 1, i < params.size() ? params[i] : QVariant());
+
+    const int first = m_hasRowid ? 1 : 0;
+    const int n = sqlite3_column_count(s.get()) - first;
+    std::vector<ColumnInfo> cols;
+    m_origin.assign(n, QString());
+    QString baseSchema, baseTable;
+    bool single = m_hasRowid;
+    for (int i = 0; i < n; ++i) {
+        const char* decl = sqlite3_column_decltype(s.get(), first + i);
+        const QString name = QString::fromUtf8(sqlite3_column_name(s.get(), first + i));
+        ColumnInfo c = decl ? columnFromDeclared(name, QString::fromUtf8(decl)) : ColumnInfo{name, {}, 0};
+        const char* dbName = sqlite3_column_database_name(s.get(), first + i);
+        const char* table = sqlite3_column_table_name(s.get(), first + i);
+        const char* origin = sqlite3_column_origin_name(s.get(), first + i);
+        if (dbName && table && origin) {
+            if (baseTable.isEmpty()) {
+                baseSchema = QString::fromUtf8(dbName);
+                baseTable = QString::fromUtf8(table);
+            } else if (baseTable != QString::fromUtf8(table) || baseSchema != QString::fromUtf8(dbName)) {
+                single = false;
+            }
+            m_origin[i] = QString::fromUtf8(origin);
+        }
+        cols.push_back(c);
+    }
+    m_updatable = m_type == dbOpenDynaset && single && !baseTable.isEmpty();
+    m_baseSchema = baseSchema;
+    m_baseTable = baseTable;
+    if (!m_updatable)
+        m_origin.assign(n, QString());
+
+    ResetGuard guard{s.get()};
+    while (step(m_h, s.get())) {
+        Row r;
+        r.rowid = m_hasRowid ? sqlite3_column_int64(s.get(), 0) : 0;
+        r.v.resize(n);
+        for (int i = 0; i < n; ++i)
+            r.v[i] = readColumn(s.get(), first + i, cols[i].type);
+        m_rows.push_back(std::move(r));
+    }
+    // Computed columns take the type of their first value.
+    for (int i = 0; i < n; ++i) {
+        if (cols[i].type != 0)
+            continue;
+        cols[i].type = dbText;
+        for (auto& r : m_rows) {
+            const QVariant& v = r.v[i];
+            if (v.isNull())
+                continue;
+            if (v.typeId() == QMetaType::LongLong) {
+                const qlonglong x = v.toLongLong();
+                cols[i].type = (x >= INT_MIN && x <= INT_MAX) ? dbLong : dbBigInt;
+            } else if (v.typeId() == QMetaType::Double) {
+                cols[i].type = dbDouble;
+            } else if (v.typeId() == QMetaType::QByteArray) {
+                cols[i].type = dbLongBinary;
+            }
+            break;
+        }
+        if (cols[i].type == dbLong)
+            for (auto& r : m_rows)
+                if (!r.v[i].isNull())
+                    r.v[i] = int(r.v[i].toLongLong());
+        if (cols[i].type == dbText)
+            cols[i].size = 255;
+    }
+    setColumns(std::move(cols));
+    setQueryPos(0);
+}
+
+void Recordset::setQueryPos(qint64 index)
+{
+    const qint64 n = qint64(m_rows.size());
+    if (n == 0) {
+        m_qpos = 0;
+        m_bof = m_eof = true;
+        m_pos = Pos::AfterLast;
+        return;
+    }
+    m_qpos = std::clamp<qint64>(index, -1, n);
+    m_bof = m_qpos < 0;
+    m_eof = m_qpos >= n;
+    m_pos = m_bof ? Pos::BeforeFirst : m_eof ? Pos::AfterLast : Pos::Current;
+}
+
+void Recordset::moveQuery(bool forward)
+{
+    if (forward)
+        setQueryPos(m_pos == Pos::Deleted ? m_qpos : m_qpos + 1);
+    else
+        setQueryPos(m_qpos - 1);
+}
+
+void Recordset::loadQueryRow(qint64 rowid, Row& row)
+{
+    QStringList names;
+    std::vector<int> which;
+    for (size_t i = 0; i < m_origin.size(); ++i)
+        if (!m_origin[i].isEmpty()) {
+            names << quoteId(m_origin[i]);
+            which.push_back(int(i));
+        }
+    StmtPtr s = prepare(m_h, QStringLiteral("SELECT %1 FROM %2.%3 WHERE rowid = ?1")
+                                 .arg(names.join(QStringLiteral(", ")), quoteId(m_baseSchema), quoteId(m_baseTable)));
+    sqlite3_bind_int64(s.get(), 1, rowid);
+    row.rowid = rowid;
+    row.v.resize(m_columns.size());
+    if (step(m_h, s.get()))
+        for (size_t k = 0; k < which.size(); ++k)
+            row.v[which[k]] = readColumn(s.get(), int(k), m_columns[which[k]].type);
+}
+
+void Recordset::updateQuery()
+{
+    const bool adding = m_editMode == dbEditAdd;
+    QStringList names;
+    QVariantList values;
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_dirty[i]) {
+            names << quoteId(m_origin[i]);
+            values << m_buf[i];
+        }
+    const QString base = quoteId(m_baseSchema) + QLatin1Char('.') + quoteId(m_baseTable);
+    QString sql;
+    if (adding) {
+        QStringList marks;
+        for (int i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(base)
+                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(base, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    } else {
+        if (names.isEmpty()) {
+            cancelEdit();
+            return;
+        }
+        QStringList sets;
+        for (const auto& n : names)
+            sets << n + QStringLiteral(" = ?");
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(base, sets.join(QStringLiteral(", ")));
+        values << qlonglong(m_rows[m_qpos].rowid);
+    }
+    StmtPtr s = prepare(m_h, sql);
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(s.get(), i + 1, values[i]);
+    step(m_h, s.get());
+    m_ws->touch();
+    if (adding) {
+        Row r;
+        loadQueryRow(sqlite3_last_insert_rowid(m_h), r);
+        m_lastModified = qlonglong(m_rows.size());
+        const bool wasEmpty = m_rows.empty();
+        m_rows.push_back(std::move(r));
+        cancelEdit();
+        if (wasEmpty)
+            setQueryPos(-1);  // still no current record, but no longer an empty set
+        else
+            setQueryPos(m_pos == Pos::AfterLast ? qint64(m_rows.size()) : m_qpos);
+    } else {
+        loadQueryRow(m_rows[m_qpos].rowid, m_rows[m_qpos]);
+        m_lastModified = qlonglong(m_qpos);
+        cancelEdit();
+    }
+}
+
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Small RAII helpers over the SQLite C API, for the engine's own use.
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <sqlite3.h>
+
+namespace dao {
+
+struct StmtDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+// Prepares one statement; throws dao::Error on failure. *tail receives the unparsed rest.
+StmtPtr prepare(sqlite3* db, const QString& sql, QString* tail = nullptr);
+StmtPtr prepare(sqlite3* db, const QByteArray& sql);
+// Steps once; true while a row is there. Throws dao::Error on failure (the statement is reset).
+bool step(sqlite3* db, sqlite3_stmt* s);
+// Resets the statement when leaving the scope, so that no read lock outlives the call.
+struct ResetGuard {
+    sqlite3_stmt* s;
+    ~ResetGuard() { sqlite3_reset(s); }
+};
+// Runs SQL without parameters and results.
+void exec(sqlite3* db, const QString& sql);
+// Quotes an identifier for SQL text.
+QString quoteId(const QString& name);
+QString quoteLiteral(const QString& text);
+
+}

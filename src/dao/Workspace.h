@@ -1,0 +1,77 @@
+#pragma once
+// One workspace is one SQLite connection. Every database opened through it is a file attached to
+// that connection under a schema name of its own, so a transaction of the workspace spans all of
+// them. The connection's main database is an empty private file in the temporary folder: SQLite
+// commits a transaction over several attached files atomically (through its super-journal) only
+// when the main database is a file, and keeping it private leaves every real database free to be
+// opened and released in any order. Journal mode is rollback (DELETE) on every file, never WAL.
+#include "dao/DaoFwd.h"
+#include "dao/DaoTypes.h"
+
+#include <QString>
+#include <vector>
+
+struct sqlite3;
+
+namespace dao {
+
+class Workspace : public std::enable_shared_from_this<Workspace> {
+    struct Tag {};
+
+public:
+    explicit Workspace(Tag);
+    ~Workspace();
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    // A new connection of its own.
+    static WorkspacePtr Create();
+    // The program's one workspace: the same object for every caller while anyone holds it; once
+    // every handle is released the connection closes and the next call opens a new one.
+    static WorkspacePtr Default();
+
+    // Opens (attaches) a database file; throws 3024 (no such file), 3044 (no such folder),
+    // 3343 (not a database), 3051 (cannot be opened).
+    DatabasePtr OpenDatabase(const QString& path);
+
+    // Transactions nest up to five levels (inner ones are savepoints).
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int TransactionLevel() const { return m_level; }
+
+    // Closes every database (and its recordsets) and the connection.
+    void Close();
+    bool IsOpen() const { return m_db != nullptr; }
+
+    // --- engine internals ---
+    sqlite3* handle() const;
+    // Bumped by every change made through the engine; recordsets refetch buffered rows after it.
+    quint64 generation() const { return m_generation; }
+    void touch() { ++m_generation; }
+    quint64 schemaGeneration() const { return m_schemaGeneration; }
+    void touchSchema() { ++m_schemaGeneration; ++m_generation; }
+    // Attaches a file (or takes one more reference to it); returns its schema name.
+    QString attach(const QString& path);
+    void release(const QString& schema);
+    void forget(Database* db);
+
+private:
+    struct Attachment {
+        QString canonical;
+        QString schema;
+        int refs = 0;
+    };
+    QString uniqueSchema(const QString& path) const;
+    void detachUnused();
+
+    sqlite3* m_db = nullptr;
+    QString m_mainPath;
+    int m_level = 0;
+    quint64 m_generation = 1;
+    quint64 m_schemaGeneration = 1;
+    std::vector<Attachment> m_attached;
+    std::vector<std::weak_ptr<Database>> m_databases;
+};
+
+}

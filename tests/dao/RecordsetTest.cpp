@@ -1,0 +1,308 @@
+#include "DaoFixture.h"
+
+#include "dao/DaoTypes.h"
+#include "dao/Field.h"
+
+using namespace dao;
+
+namespace {
+
+const QStringList kCambi{
+    "CREATE TABLE TabCambi(Moneta TEXT(3) COLLATE NOCASE, Data DATETIME, Cambio DOUBLE)",
+    "CREATE UNIQUE INDEX TabCambi__primaria ON TabCambi(Moneta, Data)",
+    "INSERT INTO TabCambi VALUES('EUR', 100, 1.0), ('EUR', 200, 1.1), ('GBP', 150, 0.8), ('USD', 300, 1.3)",
+};
+
+const QStringList kDistinte{
+    "CREATE TABLE Distinte(dstCodice INTEGER, dstPrg TEXT(1) COLLATE NOCASE, dstMoneta TEXT(3) COLLATE NOCASE,"
+    " dstImporto DOUBLE, dstSpese CURRENCY, dstChiusa BOOLEAN, dstData DATETIME)",
+    "CREATE UNIQUE INDEX Distinte__primaria ON Distinte(dstCodice, dstPrg)",
+    "INSERT INTO Distinte(dstCodice, dstPrg) VALUES(1,'0'),(1,'1'),(2,'0'),(7,'0'),(7,'1')",
+};
+
+QString key(const RecordsetPtr& rs)
+{
+    return rs->Fields("dstCodice").Value().toString() + "/" + rs->Fields("dstPrg").Value().toString();
+}
+
+}
+
+TEST_F(DaoFixture, SeekOnWholeAndLeadingKeysLandsAsTheEngineDid)
+{
+    auto db = create("a.db", kCambi + kDistinte);
+    auto cambi = db->OpenRecordset("TabCambi");
+    cambi->SetIndex("primaria");
+    struct Case {
+        const char* op;
+        QVariantList key;
+        const char* expected;  // "Moneta/Data", or nullptr for NoMatch
+    };
+    const Case cambiCases[] = {
+        {"<=", {"USD", 250}, "GBP/150"},  // no USD rate yet: lands on another currency's row
+        {"<=", {"EUR", 150}, "EUR/100"},
+        {"<=", {"eur", 200}, "EUR/200"},  // text keys ignore case
+        {"=", {"usd", 300}, "USD/300"},
+        {"=", {"gbp"}, "GBP/150"},
+        {">=", {"EUR", 150}, "EUR/200"},
+        {">", {"EUR"}, "GBP/150"},
+        {"<", {"EUR", 100}, nullptr},
+        {"=", {"CHF"}, nullptr},
+        {">", {"USD", 300}, nullptr},
+    };
+    for (const auto& c : cambiCases) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.key.value(0).toString().toStdString());
+        cambi->Seek(c.op, c.key);
+        ASSERT_EQ(cambi->NoMatch(), c.expected == nullptr);
+        if (c.expected)
+            EXPECT_EQ(cambi->Fields("moneta").Value().toString() + "/" + cambi->Fields("DATA").Value().toString(), c.expected);
+        else
+            EXPECT_EQ(errorOf([&] { cambi->Fields("Moneta").Value(); }), errNoCurrentRecord);
+    }
+
+    auto dist = db->OpenRecordset("Distinte");
+    dist->SetIndex("primaria");
+    const Case distCases[] = {
+        {"<", {2147483646}, "7/1"},  // the last number in use
+        {"<", {7}, "2/0"},
+        {"<=", {7}, "7/1"},
+        {">", {1}, "2/0"},
+        {"=", {7}, "7/0"},
+        {"=", {7, "1"}, "7/1"},
+        {"<", {1}, nullptr},
+        {"=", {3}, nullptr},
+    };
+    for (const auto& c : distCases) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.key.value(0).toString().toStdString());
+        dist->Seek(c.op, c.key);
+        ASSERT_EQ(dist->NoMatch(), c.expected == nullptr);
+        if (c.expected)
+            EXPECT_EQ(key(dist), c.expected);
+    }
+    // A missed Seek leaves the moves relative to the record current before it.
+    dist->Seek("=", 2, "0");
+    dist->Seek("=", 5);
+    dist->MoveNext();
+    EXPECT_EQ(key(dist), "7/0");
+}
+
+TEST_F(DaoFixture, SeekArgumentsAreChecked)
+{
+    auto db = create("a.db", kDistinte);
+    auto rs = db->OpenRecordset("Distinte");
+    EXPECT_EQ(errorOf([&] { rs->Seek("=", 1); }), errNoCurrentIndex);
+    EXPECT_EQ(errorOf([&] { rs->SetIndex("nessuno"); }), errNotAnIndex);
+    rs->SetIndex("primaria");
+    EXPECT_EQ(errorOf([&] { rs->Seek("<>", 1); }), errInvalidArgument);
+    EXPECT_EQ(errorOf([&] { rs->Seek("=", 1, "0", 3); }), errInvalidArgument);
+}
+
+TEST_F(DaoFixture, MovesFollowTheIndexAcrossPagesBothWays)
+{
+    auto db = create("a.db", {"CREATE TABLE T(Nome TEXT(10) COLLATE NOCASE, N INTEGER)", "CREATE INDEX T__secondaria ON T(Nome)"});
+    // Many rows sharing keys, mixed case, inserted out of order: the index order with the rowid
+    // as tie-breaker must come back whole, forward and backward, across page boundaries.
+    db->workspace()->BeginTrans();
+    for (int i = 0; i < 1000; ++i)
+        db->Execute("INSERT INTO T VALUES(?, ?)", {QString(i % 2 ? "b%1" : "B%1").arg((i * 37) % 50), i});
+    db->workspace()->CommitTrans();
+    QVariantList expected;
+    auto q = db->OpenRecordset("SELECT N FROM T ORDER BY Nome, rowid", dbOpenSnapshot);
+    for (; !q->Eof(); q->MoveNext())
+        expected << q->Fields(0).Value();
+    ASSERT_EQ(expected.size(), 1000);
+
+    auto rs = db->OpenRecordset("T");
+    rs->SetIndex("secondaria");
+    QVariantList forward;
+    for (; !rs->Eof(); rs->MoveNext())
+        forward << rs->Fields("n").Value();
+    EXPECT_EQ(forward, expected);
+    EXPECT_FALSE(rs->Bof());
+    EXPECT_EQ(errorOf([&] { rs->MoveNext(); }), errNoCurrentRecord);
+
+    QVariantList backward;
+    for (rs->MovePrevious(); !rs->Bof(); rs->MovePrevious())
+        backward.prepend(rs->Fields("N").Value());
+    EXPECT_EQ(backward, expected);
+    EXPECT_EQ(errorOf([&] { rs->MovePrevious(); }), errNoCurrentRecord);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields("N").Value(), expected.first());
+    rs->MoveLast();
+    EXPECT_EQ(rs->Fields("N").Value(), expected.last());
+    EXPECT_EQ(rs->RecordCount(), 1000);
+
+    // Without an index: rowid order.
+    auto plain = db->OpenRecordset("T");
+    EXPECT_EQ(plain->Fields("N").Value().toInt(), 0);
+    plain->MoveLast();
+    EXPECT_EQ(plain->Fields("N").Value().toInt(), 999);
+}
+
+TEST_F(DaoFixture, EmptyTableIsAtBothEnds)
+{
+    auto db = create("a.db", {"CREATE TABLE T(A INTEGER)", "CREATE INDEX T__primaria ON T(A)"});
+    auto rs = db->OpenRecordset("T");
+    rs->SetIndex("primaria");
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_TRUE(rs->Bof());
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_EQ(errorOf([&] { rs->Fields("A").Value(); }), errNoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs->Edit(); }), errNoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs->Delete(); }), errNoCurrentRecord);
+    rs->Seek("<", 100);
+    EXPECT_TRUE(rs->NoMatch());
+}
+
+TEST_F(DaoFixture, AddNewEditDeleteKeepTheEnginesCurrentRecord)
+{
+    auto db = create("a.db", kDistinte);
+    auto rs = db->OpenRecordset("Distinte");
+    rs->SetIndex("primaria");
+    rs->Seek("=", 2, "0");
+
+    rs->AddNew();
+    rs->Fields("dstCodice") = 5;
+    rs->Fields("dstPrg") = "0";
+    rs->Fields("dstImporto") = 12.5;
+    rs->Update();
+    EXPECT_EQ(key(rs), "2/0");  // the record current before AddNew stays current
+    rs->MoveNext();
+    EXPECT_EQ(key(rs), "5/0");  // and the new one is in index order
+    EXPECT_EQ(rs->Fields("dstImporto").Value().toDouble(), 12.5);
+
+    rs->Edit();
+    rs->Fields("dstCodice") = 9;
+    rs->Update();
+    EXPECT_EQ(key(rs), "9/0");  // the edited record stays current at its new place
+    rs->MovePrevious();
+    EXPECT_EQ(key(rs), "7/1");
+
+    rs->Delete();
+    EXPECT_EQ(errorOf([&] { rs->Fields("dstPrg").Value(); }), errRecordDeleted);
+    EXPECT_EQ(errorOf([&] { rs->Edit(); }), errRecordDeleted);
+    rs->MoveNext();
+    EXPECT_EQ(key(rs), "9/0");
+    rs->MovePrevious();
+    EXPECT_EQ(key(rs), "7/0");
+    EXPECT_EQ(rs->RecordCount(), 5);
+
+    // A duplicate key fails and keeps the buffer, so that the caller can cancel it.
+    EXPECT_EQ(errorOf([&] { rs->Fields("dstCodice") = 1; }), errUpdateWithoutEdit);
+    rs->AddNew();
+    rs->Fields("dstCodice") = 1;
+    rs->Fields("dstPrg") = "1";
+    EXPECT_EQ(errorOf([&] { rs->Update(); }), errDuplicateKey);
+    EXPECT_EQ(rs->EditMode(), dbEditAdd);
+    rs->CancelUpdate();
+    EXPECT_EQ(errorOf([&] { rs->Update(); }), errUpdateWithoutEdit);
+    EXPECT_EQ(rs->RecordCount(), 5);
+
+    // A change made by SQL is seen by the current record.
+    db->Execute("UPDATE Distinte SET dstMoneta = 'CHF' WHERE dstCodice = 7 AND dstPrg = '0'");
+    EXPECT_EQ(rs->Fields("dstMoneta").Value().toString(), "CHF");
+}
+
+TEST_F(DaoFixture, FieldsCarryTypesSizesAndNull)
+{
+    auto db = create("a.db", {"CREATE TABLE T(Id INTEGER PRIMARY KEY AUTOINCREMENT, Nome TEXT(5) COLLATE NOCASE, Nota LONGTEXT,"
+                              " B TINYINT, S SMALLINT, L INTEGER, G BIGINT, M CURRENCY, F FLOAT, D DOUBLE, Q DATETIME, V BOOLEAN)"});
+    auto rs = db->OpenRecordset("T");
+    const struct {
+        const char* name;
+        int type;
+        int size;
+    } expected[] = {{"Id", dbLong, 4}, {"Nome", dbText, 5}, {"Nota", dbMemo, 0}, {"B", dbByte, 1}, {"S", dbInteger, 2},
+                    {"L", dbLong, 4}, {"G", dbBigInt, 8}, {"M", dbCurrency, 8}, {"F", dbSingle, 4}, {"D", dbDouble, 8},
+                    {"Q", dbDate, 8}, {"V", dbBoolean, 1}};
+    ASSERT_EQ(rs->FieldCount(), 12);
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(rs->Fields(e.name).Type(), e.type);
+        EXPECT_EQ(rs->Fields(e.name).Size(), e.size);
+    }
+    EXPECT_EQ(rs->Fields("id").Attributes() & dbAutoIncrField, dbAutoIncrField);
+
+    rs->AddNew();
+    rs->Fields("Nome") = "abc";
+    rs->Fields("M") = 1.234567;
+    rs->Fields("Q") = QDate(2024, 3, 1);
+    rs->Fields("V") = true;
+    rs->Fields("S") = "12";
+    rs->Fields("Nota") = QVariant();
+    EXPECT_EQ(errorOf([&] { rs->Fields("Nome") = "troppo lungo"; }), errFieldTooSmall);
+    EXPECT_EQ(errorOf([&] { rs->Fields("B") = 300; }), errNumericOverflow);
+    EXPECT_EQ(errorOf([&] { rs->Fields("L") = "abc"; }), errConversion);
+    rs->Update();
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Fields("Id").Value().toInt(), 1);
+    EXPECT_EQ(rs->Fields("M").Value().toDouble(), 1.2346);
+    EXPECT_EQ(rs->Fields("Q").Value().toDouble(), dayNumber(QDate(2024, 3, 1)));
+    EXPECT_EQ(dateFromDayNumber(rs->Fields("Q").Value().toDouble()), QDate(2024, 3, 1));
+    EXPECT_EQ(rs->Fields("V").Value(), QVariant(true));
+    EXPECT_EQ(rs->Fields("S").Value(), QVariant(12));
+    EXPECT_TRUE(rs->Fields("Nota").IsNull());
+    EXPECT_TRUE(rs->Fields("D").IsNull());
+    EXPECT_EQ(errorOf([&] { rs->Fields("Nessuno"); }), errItemNotFound);
+
+    // Booleans are kept as -1/0 for SQL that tests them.
+    auto q = db->OpenRecordset("SELECT V, Q FROM T WHERE V = -1 AND Q = ?", dbOpenSnapshot, {QDate(2024, 3, 1)});
+    EXPECT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(dayNumber(QDate(1899, 12, 30)), 0.0);
+    EXPECT_EQ(dateTimeFromDayNumber(2.5), QDateTime(QDate(1900, 1, 1), QTime(12, 0)));
+}
+
+TEST_F(DaoFixture, QueryRecordsetsBindParametersAndDynasetsWriteBack)
+{
+    auto db = create("a.db", kDistinte);
+    auto snap = db->OpenRecordset("SELECT dstCodice, dstPrg, count(*) OVER () AS Tot FROM Distinte WHERE dstCodice >= ? ORDER BY dstCodice DESC, dstPrg",
+                                  dbOpenSnapshot, {2});
+    EXPECT_EQ(snap->RecordCount(), 3);
+    EXPECT_EQ(key(snap), "7/0");
+    EXPECT_EQ(snap->Fields("Tot").Type(), dbLong);
+    EXPECT_EQ(snap->Fields("dstCodice").Type(), dbLong);
+    snap->MoveLast();
+    EXPECT_EQ(key(snap), "2/0");
+    EXPECT_EQ(snap->AbsolutePosition(), 2);
+    snap->MoveNext();
+    EXPECT_TRUE(snap->Eof());
+    EXPECT_EQ(errorOf([&] { snap->Edit(); }), errReadOnly);
+    EXPECT_EQ(errorOf([&] { snap->Seek("=", 1); }), errNotSupported);
+
+    auto dyn = db->OpenRecordset("SELECT dstCodice, dstPrg, dstImporto * 2 AS Doppio FROM Distinte WHERE dstCodice = ?", dbOpenDynaset, {7});
+    ASSERT_TRUE(dyn->Updatable());
+    dyn->Edit();
+    dyn->Fields("dstPrg") = "X";
+    EXPECT_EQ(errorOf([&] { dyn->Fields("Doppio") = 1; }), errReadOnly);
+    dyn->Update();
+    EXPECT_EQ(key(dyn), "7/X");
+    dyn->MoveNext();
+    dyn->Delete();
+    dyn->MoveNext();
+    EXPECT_TRUE(dyn->Eof());
+    dyn->AddNew();
+    dyn->Fields("dstCodice") = 8;
+    dyn->Fields("dstPrg") = "0";
+    dyn->Update();
+    EXPECT_EQ(dyn->RecordCount(), 2);
+    auto check = db->OpenRecordset("SELECT dstCodice || '/' || dstPrg FROM Distinte ORDER BY 1", dbOpenSnapshot);
+    QStringList all;
+    for (; !check->Eof(); check->MoveNext())
+        all << check->Fields(0).Value().toString();
+    EXPECT_EQ(all, QStringList({"1/0", "1/1", "2/0", "7/X", "8/0"}));
+
+    auto join = db->OpenRecordset("SELECT a.dstCodice FROM Distinte a JOIN Distinte b ON a.dstCodice = b.dstCodice", dbOpenDynaset);
+    EXPECT_FALSE(join->Updatable());
+}
+
+TEST_F(DaoFixture, ClosedObjectsAreInvalid)
+{
+    auto db = create("a.db", kDistinte);
+    auto rs = db->OpenRecordset("Distinte");
+    rs->Close();
+    EXPECT_EQ(errorOf([&] { rs->MoveNext(); }), errObjectInvalid);
+    auto other = db->OpenRecordset("Distinte");
+    db->Close();
+    EXPECT_FALSE(other->IsOpen());
+    EXPECT_EQ(errorOf([&] { other->Fields("dstCodice").Value(); }), errObjectInvalid);
+    EXPECT_EQ(errorOf([&] { db->Execute("DELETE FROM Distinte"); }), errObjectInvalid);
+}
