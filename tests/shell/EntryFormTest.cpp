@@ -473,3 +473,46 @@ TEST(EntryForm, ErrorBoxTitleTextAndOutcome)
     EXPECT_EQ(glEsito, 0);
     EXPECT_EQ(f.campoCorrente, 1);
 }
+
+// The same cycle with the real box: it takes the activation away and gives it back.
+TEST(EntryForm, RealBoxGivesTheSameCycle)
+{
+    const std::vector<std::pair<const char *, std::function<void(ProvaForm &)>>> casi = {
+        {"Enter", [](ProvaForm &) { tasto(Qt::Key_Return); }},
+        {"click into a field", [](ProvaForm &f) { clic(f.Txt[4]); }},
+        {"click on Add", [](ProvaForm &f) { clic(f.add); }},
+    };
+    for (const auto &[nome, input] : casi) {
+        SCOPED_TRACE(nome);
+        glColoreRicerca = kColoreRicerca;
+        glEsito = 0;
+        glRicercaInCorso = false;
+        ProvaForm f;
+        f.occupato = true;
+        f.Txt[1]->setText("32");
+        f.occupato = false;
+        f.show();
+        f.activateWindow();
+        f.Txt[1]->setFocus();
+        pump();
+
+        int risposte = 0;
+        QTimer poller;
+        QObject::connect(&poller, &QTimer::timeout, [&] {
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                ++risposte;
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        poller.start(5);
+        input(f);
+        pump();
+        poller.stop();
+
+        EXPECT_EQ(risposte, 1);
+        EXPECT_EQ(QApplication::focusWidget(), f.Txt[1]);
+        EXPECT_EQ(f.Txt[1]->selectedText().toStdString(), "32");
+        EXPECT_EQ(glEsito, 0);
+        EXPECT_EQ(f.aggiunte, 0);
+    }
+}
