@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "dao/DaoError.h"
 #include "shell/RecordCliente.h" // DataGiorno
 
 class QLineEdit;
@@ -133,3 +134,23 @@ void MouseNormale();
 // with the grid's resolution. The grid's header row stands for the fixed row of the original.
 bool IntestazioneCliccata(QTableView *Griglia, double X, double Y, int Divisione = 0);
 bool IntestazioneGrigliaCliccata(QTableView *Griglia, double X, double Y);
+
+// ---- Records. Deletes the current record of a recordset (a handle or the object itself) and
+// returns the error number the deletion met, 0 when the record was deleted. Nothing escapes.
+template <class R>
+int CancellaRecord(R &Rs)
+{
+    try {
+        if constexpr (requires { Rs->Delete(); })
+            Rs->Delete();
+        else
+            Rs.Delete();
+        return 0;
+    } catch (const dao::Error &e) {
+        return e.Number();
+    } catch (const ErroreRuntime &e) {
+        return e.numero;
+    } catch (...) {
+        return dao::errReserved;
+    }
+}

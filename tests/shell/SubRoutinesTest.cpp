@@ -427,3 +427,31 @@ TEST(GridHeader, IntestazioneGrigliaCliccataRecordsRowAndColumn)
     EXPECT_EQ(gmRigaMouse, 2);
     EXPECT_EQ(gmColonnaMouse, 0);
 }
+
+namespace {
+struct RecordsetFinto {
+    int errore = 0;
+    int cancellati = 0;
+    void Delete()
+    {
+        if (errore == 1)
+            throw std::logic_error("unexpected");
+        if (errore)
+            throw dao::Error(errore, "Nessun record corrente.");
+        ++cancellati;
+    }
+};
+} // namespace
+
+TEST(Records, CancellaRecordHandsBackTheErrorNumber)
+{
+    auto rs = std::make_shared<RecordsetFinto>();
+    EXPECT_EQ(CancellaRecord(rs), 0);
+    EXPECT_EQ(rs->cancellati, 1);
+    rs->errore = dao::errNoCurrentRecord;
+    EXPECT_EQ(CancellaRecord(rs), 3021);
+    RecordsetFinto diretto;
+    diretto.errore = 1;
+    EXPECT_EQ(CancellaRecord(diretto), dao::errReserved) << "any other failure still gives a number";
+    EXPECT_EQ(diretto.cancellati, 0);
+}
