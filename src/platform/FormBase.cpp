@@ -241,7 +241,10 @@ bool FormBase::onKeyPress(QWidget *control, Role role, QKeyEvent *event)
         return true;
 
     const int original = vbKeyCode(key);
-    if (original != 0) {
+    const bool button = role == Role::Button || role == Role::LeaveButton;
+    // Enter on a button presses it; the window's own Enter (move on) would then run after the
+    // button's handler has put the focus where it wants it.
+    if (original != 0 && !(button && original == vbKey::Return)) {
         int keyCode = original;
         const int shift = vbShiftMask(event->modifiers());
         if (commonKeys()) {

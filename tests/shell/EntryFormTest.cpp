@@ -176,8 +176,10 @@ protected:
     {
         if (b == add) {
             occupato = true;
-            if (ControllaCampi({1, 2, 3, 5, 7}))
+            if (ControllaCampi({1, 2, 3, 5, 7})) {
                 ++aggiunte;
+                Txt[3]->setFocus();
+            }
             occupato = false;
         } else if (b == esci) {
             uscito = true;
@@ -393,8 +395,16 @@ const std::vector<Scenario> &scenari()
          [](ProvaForm &f) { clic(f.add); }, {5}, "T5", false,
          [](ProvaForm &f) { EXPECT_EQ(f.aggiunte, 0); }},
         {"A2 Add with every field right", 7, {{1, "12"}, {2, "05"}, {5, "9"}, {7, "5"}},
-         [](ProvaForm &f) { clic(f.add); }, {}, "add", false,
+         [](ProvaForm &f) { clic(f.add); }, {}, "T3", false,
          [](ProvaForm &f) { EXPECT_EQ(f.aggiunte, 1); }},
+        {"A3 Enter on the focused Add button adds once and moves no further", 7,
+         {{1, "12"}, {2, "05"}, {5, "9"}, {7, "5"}},
+         [](ProvaForm &f) {
+             tasto(Qt::Key_Return);
+             EXPECT_EQ(fuocoAttuale(), f.add);
+             tasto(Qt::Key_Return);
+         },
+         {}, "T3", false, [](ProvaForm &f) { EXPECT_EQ(f.aggiunte, 1); }},
     };
     return tabella;
 }
