@@ -1,5 +1,6 @@
 #include "shell/SubRoutines.h"
 
+#include "dao/DaoTypes.h"
 #include "platform/FormBase.h"
 #include "shell/Global.h"
 
@@ -15,8 +16,6 @@
 #include <cmath>
 
 namespace {
-
-const QDate kGiornoZero(1899, 12, 30);
 
 bool Cifra(int k) { return k >= '0' && k <= '9'; }
 // Ctrl+C, Backspace, Ctrl+R, Ctrl+V pass every filter.
@@ -172,10 +171,6 @@ int PassoCampo(int Indice, int Ultimo, bool SoloAttivi, bool avanti, const std::
 
 // ---- Conversions
 
-DataGiorno NumeroGiorno(const QDate &data) { return DataGiorno(kGiornoZero.daysTo(data)); }
-
-QDate DataDaGiorno(DataGiorno giorno) { return kGiornoZero.addDays(qint64(std::floor(giorno))); }
-
 std::optional<double> NumeroDaTesto(const QString &testo)
 {
     const QString t = testo.trimmed();
@@ -222,11 +217,9 @@ QVariant ValoreNumerico(const QVariant &Campo)
     if (Numerico(Campo))
         return Campo;
     if (Campo.typeId() == QMetaType::QDate)
-        return NumeroGiorno(Campo.toDate());
-    if (Campo.typeId() == QMetaType::QDateTime) {
-        const QDateTime dt = Campo.toDateTime();
-        return NumeroGiorno(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0;
-    }
+        return dao::dayNumber(Campo.toDate());
+    if (Campo.typeId() == QMetaType::QDateTime)
+        return dao::dayNumber(Campo.toDateTime());
     const QString testo = Campo.toString().trimmed();
     if (testo.isEmpty())
         return 0;
@@ -234,7 +227,7 @@ QVariant ValoreNumerico(const QVariant &Campo)
         const QDate data = DataDaTesto(testo);
         if (!data.isValid())
             throw ErroreRuntime(kErroreTipo, QStringLiteral("Tipo non corrispondente"));
-        return NumeroGiorno(data);
+        return dao::dayNumber(data);
     }
     if (const auto numero = NumeroDaTesto(testo))
         return *numero;

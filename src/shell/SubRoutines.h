@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "dao/DaoError.h"
-#include "shell/RecordCliente.h" // DataGiorno
 
 class QLineEdit;
 class QTableView;
@@ -76,9 +75,6 @@ void IndiceCampoSuccessivo(const std::vector<W *> &Txt, int &Indice, int Ultimo,
 }
 
 // ---- Conversions of database values and texts.
-// Day numbers since 30/12/1899.
-DataGiorno NumeroGiorno(const QDate &data);
-QDate DataDaGiorno(DataGiorno giorno);
 // A text read as a number the way the platform reads typed numbers under the locale: blanks
 // around it, a sign, the locale's decimal separator, and its group separator anywhere.
 std::optional<double> NumeroDaTesto(const QString &testo);

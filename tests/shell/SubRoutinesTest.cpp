@@ -328,8 +328,6 @@ TEST(DatesAndNumbers, PartsDifferencesExtremesAndThreshold)
     EXPECT_EQ(MeseDueCifre(d), "02");
     EXPECT_EQ(AnnoQuattroCifre(d), "2024");
     EXPECT_EQ(AnnoQuattroCifre(QDate(999, 1, 1)), "0999");
-    EXPECT_EQ(NumeroGiorno(QDate(1899, 12, 30)), 0);
-    EXPECT_EQ(DataDaGiorno(45323.75), QDate(2024, 2, 1));
 
     EXPECT_EQ(DifferenzaGiorni(45000, 45000), 1);
     EXPECT_EQ(DifferenzaGiorni(10, 12), -2);
