@@ -1,0 +1,54 @@
+#pragma once
+// The shared table recordsets of the operational database: their openers, each with the Retry/Cancel
+// box that names the table, their closers, and the number of a new movement.
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+#include "dao/DaoFwd.h"
+
+// Any table opened by name through ApriArchivio; its users close it themselves.
+inline RecordsetPtr gmRsArchivio;
+inline bool gmApertoArchivio = false;
+
+// Callers pass "Clienti"; a Retry always opens "Clienti".
+void ApriClienti(const QString &NomeTabella);
+// Does nothing while the table is open already; the caller selects the index it needs.
+void ApriCointestatari();
+void ApriClientiCollegati();
+void ApriColori();
+void ApriColoriGruppi();
+// Without an open flag: glEsito is 0 when the table is open, 9 when the user gave up.
+void ApriDistinte();
+void ApriDistinte04();
+void ApriMandati();
+// The movements table of the active company (glTabellaMovimenti); the caller selects the index.
+void ApriMovimenti();
+void ApriSquadre();
+// NomeMostrato names the table in the error box, without quotes.
+void ApriArchivio(QString NomeTabella, QString NomeMostrato);
+
+// Close when open, then clear the flag. Failures to close reach the caller.
+void ChiudiClienti();
+void ChiudiCointestatari();
+void ChiudiClientiCollegati();
+void ChiudiMandati();
+void ChiudiMovimenti();
+void ChiudiSquadre();
+
+// The highest movement number in use plus one (1 for an empty table). 0 when the movements table
+// cannot be read: the engine's error has been shown and the caller must not write a movement.
+qint32 NuovoCodiceMovimento();
+
+// The opener pattern. Sets the flag (through Segna) true, opens a table-type recordset on Tabella
+// of Db into Rs (replacing what Rs held only on success) and selects Indice when given. On failure
+// clears the flag, shows PrimaRiga, a line feed, the engine's number, ": " and description in a
+// Retry/Cancel box titled "ERRORE APERTURA TABELLA" (answer in glRisposta), and tries again on
+// Retry, with TabellaRiprova when given. True when the table is open.
+bool ApriTabellaCondivisa(const DatabasePtr &Db, const QString &Tabella, const QString &PrimaRiga,
+                          const QString &Indice, RecordsetPtr &Rs,
+                          const std::function<void(bool)> &Segna,
+                          const QString &TabellaRiprova = QString());
+
+// The executable's name in capitals, which begins the titles of the error boxes.
+inline const QString kNomeEseguibile = QStringLiteral("QUORVAN");

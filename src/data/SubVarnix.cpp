@@ -1,0 +1,256 @@
+#include "data/SubVarnix.h"
+
+#include "dao/Database.h"
+#include "dao/DaoError.h"
+#include "dao/Workspace.h"
+#include "data/SubRecord.h"
+#include "platform/MsgBox.h"
+#include "platform/ProgramEnd.h"
+#include "schema/Schema.h"
+#include "shell/Global.h"
+#include "shell/SubFile.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <exception>
+
+namespace {
+
+// A failure of a step that has already put its message in glMessaggio.
+struct PassoFallito : std::exception {};
+
+// Lets the label repaint between the steps.
+void Attendi()
+{
+    QCoreApplication::processEvents();
+}
+
+void Mostra(QLabel *Etichetta, const QString &Testo)
+{
+    if (!Etichetta)
+        return;
+    Etichetta->setText(Testo);
+    Etichetta->repaint();
+}
+
+const QString kConnessione = QStringLiteral(";DATABASE=");
+
+const char *const kTabellePrevidenza[] = {
+    "PrevidenzaCompl",   "PrevidenzaComplMov", "PrevidenzaObbl",    "PrevidenzaObblMov",
+    "PrevidenzaPoliz",   "PrevidenzaPolizMov", "TabEntiPrev",       "TipiComparto",
+    "TipiContribuzione", "TipiFrazionamento",  "TipiInvestimento",  "TipiPagamento",
+    "TipiPolizza",       "TipiSistemiContrib", "TipiStatoPol"};
+
+// Makes the link Nome of Db again, pointing at the table of the same name in File.
+void Ricollega(const DatabasePtr &Db, const QString &Nome, const QString &Sorgente, const QString &File)
+{
+    // No link of that name yet is fine.
+    try {
+        Db->DeleteTableDef(Nome);
+    } catch (const dao::Error &) {
+    }
+    try {
+        Db->RefreshTableDefs();
+    } catch (const dao::Error &) {
+    }
+    Attendi();
+    Db->CreateLink(Nome, Sorgente, File);
+    Attendi();
+    Db->RefreshTableDefs();
+    Attendi();
+}
+
+// The exit of the link routines: the box naming the table whose link failed.
+bool ErroreConnessione()
+{
+    glRisposta = MsgBox(glMessaggio, vb::OKOnly | vb::Critical,
+                        kNomeEseguibile + QStringLiteral(" -ERRORE CONNESIONE TABELLE"));
+    return true;
+}
+
+// The failure box of an opening: true on Retry; Cancel ends the program.
+bool Riprova()
+{
+    glRisposta = MsgBox(glMessaggio, vb::RetryCancel | vb::Critical,
+                        kNomeEseguibile + QStringLiteral(" -ERRORE"));
+    if (glRisposta == vb::Retry)
+        return true;
+    ProgramEnd::termina();
+    return false;
+}
+
+// The database to open: the message naming it first, then the two captions.
+DatabasePtr ApriFile(QLabel *Etichetta, const QString &Percorso, WorkspacePtr &Ws,
+                     const QString &CaptionWs, const QString &CaptionDb)
+{
+    glMessaggio = QStringLiteral("DATABASE ") + Percorso + QStringLiteral(" INESISTENTE");
+    Mostra(Etichetta, CaptionWs);
+    Ws = dao::Workspace::Default();
+    Mostra(Etichetta, CaptionDb);
+    return Ws->OpenDatabase(Percorso);
+}
+
+} // namespace
+
+void ApriDatabase(QLabel *Etichetta)
+{
+    for (;;) {
+        Attendi();
+        try {
+            glApertoDbOperativo = false;
+            glDbOperativo = ApriFile(Etichetta, glPathDbOperativo, glWsOperativo,
+                                     QStringLiteral("Aggancio WorkSpace operativo"),
+                                     QStringLiteral("Apertura DataBase operativo"));
+            glApertoDbOperativo = true;
+            Attendi();
+
+            glApertoDbLavoro = false;
+            glDbLavoro = ApriFile(Etichetta, glPathDbLavoro, glWsLavoro,
+                                  QStringLiteral("Aggancio WorkSpace di lavoro"),
+                                  QStringLiteral("Apertura DataBase di lavoro"));
+            glApertoDbLavoro = true;
+            Attendi();
+
+            glDbVisite = ApriFile(Etichetta, glPathDbVisite, glWsVisite,
+                                  QStringLiteral("Aggancio WorkSpace delle Visite"),
+                                  QStringLiteral("Apertura DataBase delle Visite"));
+            Attendi();
+
+            gmPathDbIndici = glCartellaBase + glNomeDbIndici;
+            glDbIndici = ApriFile(Etichetta, gmPathDbIndici, glWsIndici,
+                                  QStringLiteral("Aggancio WorkSpace degli indici"),
+                                  QStringLiteral("Apertura DataBase degli indici"));
+            Attendi();
+
+            ApriIndici();
+            if (!glApertoIndici) {
+                glMessaggio = QStringLiteral("ERRORE IN APERTURA INDICI") + QLatin1Char('\n') +
+                              QStringLiteral("DataBase: ") + gmPathDbIndici;
+                throw PassoFallito();
+            }
+            glMessaggio = QStringLiteral("RICONNESSIONE TABELLE");
+            ConnettiTabelle(Etichetta);
+            if (glCodiceRete == QLatin1String("HRJ") || glCodiceRete == QLatin1String("UGE"))
+                ApriDatabasePrevidenza(Etichetta);
+            return;
+        } catch (const std::exception &) {
+            // glMessaggio names the step that failed
+        }
+        ChiudiDatabase();
+        if (!Riprova())
+            return;
+    }
+}
+
+void ApriIndici()
+{
+    ApriTabellaCondivisa(glDbIndici, QStringLiteral("Indici"),
+                         QStringLiteral("ERRORE IN APERTURA ARCHIVIO 'INDICI'"), QStringLiteral("primaria"),
+                         glRsIndici, [](bool aperto) { glApertoIndici = aperto; });
+}
+
+bool ConnettiTabelle(QLabel *Etichetta)
+{
+    if (!glDbLavoro)
+        dao::raise(dao::errObjectInvalid);
+    // Which names the links carry is not compared: the right number of links to existing files is
+    // enough.
+    int validi = 0;
+    for (const dao::TableDef &td : glDbLavoro->TableDefs()) {
+        if (!td.IsLink())
+            continue;
+        QString percorso = td.Connect.mid(kConnessione.size());
+        if (EsistePercorso(percorso, vbAttr::Normal, true))
+            ++validi;
+    }
+    if (validi == Schema::kNumeroCollegamenti)
+        return false;
+
+    // Every link is made again, in list order; the first failure stops the rebuild.
+    try {
+        Mostra(Etichetta, QStringLiteral("Connessione Tabelle Base"));
+        bool visite = false;
+        for (const LinkSpec &l : Schema::collegamenti()) {
+            QString file;
+            switch (l.db) {
+            case DbKind::Operativo:
+                glMessaggio = QStringLiteral("ERRORE IN CONNESSIONE TABELLA BASE ") + l.nome;
+                file = glPathDbOperativo;
+                break;
+            case DbKind::Visite:
+                if (!visite)
+                    Mostra(Etichetta, QStringLiteral("Connessione Tabelle delle Visite"));
+                visite = true;
+                glMessaggio = QStringLiteral("ERRORE IN CONNESSIONE TABELLA ") + l.nome;
+                file = glPathDbVisite;
+                break;
+            default:
+                Mostra(Etichetta, QStringLiteral("Connessione Tabelle degli Indici"));
+                glMessaggio = QStringLiteral("ERRORE IN CONNESSIONE TABELLA ") + l.nome;
+                file = gmPathDbIndici;
+                break;
+            }
+            Ricollega(glDbLavoro, l.nome, l.tabellaSorgente, file);
+        }
+    } catch (const std::exception &) {
+        return ErroreConnessione();
+    }
+    return false;
+}
+
+void ApriDatabasePrevidenza(QLabel *Etichetta)
+{
+    if (glCodiceRete != QLatin1String("HRJ") && glCodiceRete != QLatin1String("UGE"))
+        return;
+    for (;;) {
+        try {
+            glApertoDbPrevidenza = false;
+            glDbPrevidenza = ApriFile(Etichetta, glPathDbPrevidenza, glWsPrevidenza,
+                                      QStringLiteral("Aggancio WorkSpace Previdenza"),
+                                      QStringLiteral("Apertura DataBase Previdenza"));
+            Attendi();
+            if (!ConnettiTabellePrevidenza())
+                glApertoDbPrevidenza = true;
+            return;
+        } catch (const std::exception &) {
+        }
+        glDbPrevidenza.reset();
+        glWsPrevidenza.reset();
+        if (!Riprova())
+            return;
+    }
+}
+
+bool ConnettiTabellePrevidenza()
+{
+    try {
+        if (!glDbOperativo)
+            dao::raise(dao::errObjectInvalid);
+        for (const char *nome : kTabellePrevidenza) {
+            const QString n = QString::fromLatin1(nome);
+            glMessaggio = QStringLiteral("ERRORE IN CONNESSIONE TABELLA PREVIDENZA ") + n;
+            Ricollega(glDbOperativo, n, n, glPathDbPrevidenza);
+        }
+    } catch (const std::exception &) {
+        return ErroreConnessione();
+    }
+    return false;
+}
+
+void ChiudiDatabase()
+{
+    // Files of the program's own file statements: none stays open between calls here.
+    Attendi();
+    Attendi();
+    glDbOperativo.reset();
+    glWsOperativo.reset();
+    glDbLavoro.reset();
+    glWsLavoro.reset();
+    glDbVisite.reset();
+    glWsVisite.reset();
+    glDbIndici.reset();
+    glWsIndici.reset();
+    glDbPrevidenza.reset();
+    glWsPrevidenza.reset();
+    Attendi();
+}

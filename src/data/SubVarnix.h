@@ -1,0 +1,28 @@
+#pragma once
+// The databases of the run: the four files opened in the one workspace at start-up (with their
+// progress shown on a label), the links of the work database, the index table that stays open for
+// the whole run, and giving every database up at the end.
+#include <QString>
+
+class QLabel;
+
+// Full path of the indices database: the base folder followed by its file name.
+inline QString gmPathDbIndici;
+// The pension database is open; only firm codes that nothing sets ever open it.
+inline bool glApertoDbPrevidenza = false;
+
+// Opens the operational, work, visits and indices databases, the index table and the links,
+// captions on Etichetta (may be null). A failure shows a Retry/Cancel box: Retry starts again,
+// Cancel ends the program (and returns at once).
+void ApriDatabase(QLabel *Etichetta);
+// Opens glRsIndici on table Indici with index "primaria"; glApertoIndici tells the outcome.
+void ApriIndici();
+// Rebuilds every link of the work database unless exactly 52 links point at existing files.
+// True when a link could not be made: its box has been shown and the later links were not made.
+// A failure while counting is thrown to the caller.
+bool ConnettiTabelle(QLabel *Etichetta);
+void ApriDatabasePrevidenza(QLabel *Etichetta);
+// Links the pension tables into the operational database; true on failure.
+bool ConnettiTabellePrevidenza();
+// Releases every database and workspace handle; recordsets and open flags are left as they are.
+void ChiudiDatabase();

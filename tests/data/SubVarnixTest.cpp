@@ -1,0 +1,269 @@
+// Opening the databases at start-up: the progress captions, the link count rule and its rebuild,
+// and the boxes of a database or link that cannot be made.
+#include "common/DbFixture.h"
+#include "common/Seams.h"
+#include "dao/Database.h"
+#include "dao/Recordset.h"
+#include "dao/TableDef.h"
+#include "data/SubRecord.h"
+#include "data/SubVarnix.h"
+#include "schema/Schema.h"
+#include "shell/Global.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMap>
+
+namespace {
+
+// Records every caption as it is painted.
+class EtichettaRegistrata : public QLabel {
+public:
+    EtichettaRegistrata() { show(); }
+    QStringList didascalie;
+    bool mostrata(const QString &inizio) const
+    {
+        for (const QString &d : didascalie)
+            if (d.startsWith(inizio))
+                return true;
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        if (!text().isEmpty() && (didascalie.isEmpty() || didascalie.last() != text()))
+            didascalie << text();
+        QLabel::paintEvent(e);
+    }
+};
+
+// Name -> source file of every link of the open work database.
+QMap<QString, QString> Collegamenti()
+{
+    QMap<QString, QString> m;
+    for (const dao::TableDef &t : glDbLavoro->TableDefs())
+        if (t.IsLink())
+            m.insert(t.Name, t.SourceFile());
+    return m;
+}
+
+// Opens again, as at the next start-up, with the boxes answered as scripted.
+struct Riapertura {
+    explicit Riapertura(BaseDiProva &db, std::initializer_list<int> risposte = {})
+    {
+        db.chiudi();
+        for (int r : risposte)
+            box.answer(r);
+        ApriDatabase(&etichetta);
+    }
+    ScriptedMsgBox box{vb::Cancel};
+    RecordingProgramEnd fine;
+    EtichettaRegistrata etichetta;
+};
+
+// Closes and puts an empty work database in place: no links at all.
+bool LavoroSenzaCollegamenti(BaseDiProva &db)
+{
+    db.chiudi();
+    QString errore;
+    return QFile::remove(glPathDbLavoro) && Schema::creaDatabase(DbKind::Lavoro, glPathDbLavoro, &errore);
+}
+
+class SubVarnixTest : public ::testing::Test {
+protected:
+    BaseDiProva db;
+};
+
+} // namespace
+
+TEST_F(SubVarnixTest, FirstOpeningLinksEveryTableAndShowsEachStep)
+{
+    Riapertura r(db);
+    EXPECT_TRUE(r.box.calls.empty());
+    EXPECT_EQ(r.fine.ends, 0);
+    const QStringList attese = {
+        "Aggancio WorkSpace operativo", "Apertura DataBase operativo", "Aggancio WorkSpace di lavoro",
+        "Apertura DataBase di lavoro", "Aggancio WorkSpace delle Visite", "Apertura DataBase delle Visite",
+        "Aggancio WorkSpace degli indici", "Apertura DataBase degli indici"};
+    // The fixture linked already: the steps without the link captions.
+    EXPECT_EQ(r.etichetta.didascalie, attese);
+    EXPECT_FALSE(r.etichetta.mostrata("Aggancio WorkSpace Previdenza"));
+
+    EXPECT_TRUE(glApertoDbOperativo);
+    EXPECT_TRUE(glApertoDbLavoro);
+    EXPECT_TRUE(glApertoIndici);
+    ASSERT_TRUE(glRsIndici);
+    EXPECT_EQ(glRsIndici->Index(), "primaria");
+    EXPECT_EQ(gmPathDbIndici, db.base() + "IndiciKZ.mdb");
+    EXPECT_EQ(glWsOperativo, glWsLavoro);
+    EXPECT_EQ(glWsOperativo, glWsIndici);
+    EXPECT_EQ(glWsOperativo, glWsVisite);
+
+    const auto links = Collegamenti();
+    EXPECT_EQ(links.size(), 52);
+    for (const LinkSpec &l : Schema::collegamenti())
+        EXPECT_TRUE(links.contains(l.nome)) << l.nome.toStdString();
+    EXPECT_EQ(links.value("Clienti"), glPathDbOperativo);
+    EXPECT_EQ(links.value("VisiteN"), glPathDbVisite);
+    EXPECT_EQ(links.value("Indici"), gmPathDbIndici);
+
+    // Queries on the work database reach the linked tables.
+    glDbOperativo->Execute("INSERT INTO Movimenti (MovCodice) VALUES (5)");
+    RecordsetPtr rs = glDbLavoro->OpenRecordset("SELECT MovCodice FROM Movimenti", dao::dbOpenSnapshot);
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields("MovCodice").Value().toInt(), 5);
+}
+
+TEST_F(SubVarnixTest, LinkCaptionsOnAFreshWorkDatabase)
+{
+    ASSERT_TRUE(LavoroSenzaCollegamenti(db));
+    Riapertura r(db);
+    EXPECT_TRUE(r.box.calls.empty());
+    const QStringList coda = r.etichetta.didascalie.mid(r.etichetta.didascalie.size() - 3);
+    EXPECT_EQ(coda, QStringList({"Connessione Tabelle Base", "Connessione Tabelle delle Visite",
+                                 "Connessione Tabelle degli Indici"}));
+    EXPECT_EQ(Collegamenti().size(), 52);
+}
+
+TEST_F(SubVarnixTest, FiftyTwoValidLinksAreLeftAloneWhereverTheyPoint)
+{
+    // The work database of another folder, whose links point at that folder's files.
+    BaseDiProva altra(true, "ALTRO");
+    const QString lavoroAltro = glPathDbLavoro;
+    const auto linksAltri = Collegamenti();
+    altra.chiudi();
+
+    // Back to this folder's paths, with the other folder's work database in place of ours.
+    BaseDiProva nostra(false);
+    ASSERT_TRUE(QFile::remove(glPathDbLavoro));
+    ASSERT_TRUE(QFile::copy(lavoroAltro, glPathDbLavoro));
+    Riapertura r(nostra);
+    EXPECT_TRUE(r.box.calls.empty());
+    EXPECT_FALSE(r.etichetta.mostrata("Connessione Tabelle"));
+    EXPECT_EQ(Collegamenti(), linksAltri);
+    EXPECT_TRUE(Collegamenti().value("Clienti").contains("/ALTRO/"));
+}
+
+TEST_F(SubVarnixTest, FewerValidLinksRebuildThemAll)
+{
+    struct Caso {
+        const char *nome;
+        bool cancellaFile;  // the other source file is deleted instead of a link being removed
+    };
+    for (const Caso &c : {Caso{"one link missing", false}, Caso{"one source file deleted", true}}) {
+        SCOPED_TRACE(c.nome);
+        // "Societa" points at a copy of the operational database; "Mandati" is gone, or the copy is.
+        const QString copia = db.base() + "copia.mdb";
+        QFile::remove(copia);
+        ASSERT_TRUE(QFile::copy(glPathDbOperativo, copia));
+        glDbLavoro->DeleteTableDef("Societa");
+        glDbLavoro->CreateLink("Societa", "Societa", copia);
+        if (c.cancellaFile) {
+            db.chiudi();
+            ASSERT_TRUE(QFile::remove(copia));
+        } else {
+            glDbLavoro->DeleteTableDef("Mandati");
+        }
+
+        Riapertura r(db);
+        EXPECT_TRUE(r.box.calls.empty());
+        EXPECT_TRUE(r.etichetta.mostrata("Connessione Tabelle Base"));
+        const auto links = Collegamenti();
+        EXPECT_EQ(links.size(), 52);
+        EXPECT_EQ(links.value("Societa"), glPathDbOperativo);
+        EXPECT_EQ(links.value("Mandati"), glPathDbOperativo);
+    }
+}
+
+TEST_F(SubVarnixTest, AnAdditionalLinkIsKeptAndCausesARebuildEveryTime)
+{
+    glDbLavoro->CreateLink("ClientiBis", "Clienti", glPathDbOperativo);
+    for (int volta = 0; volta < 2; ++volta) {
+        Riapertura r(db);
+        EXPECT_TRUE(r.box.calls.empty());
+        EXPECT_TRUE(r.etichetta.mostrata("Connessione Tabelle Base")) << volta;
+        const auto links = Collegamenti();
+        EXPECT_EQ(links.size(), 53);
+        EXPECT_TRUE(links.contains("ClientiBis"));
+    }
+}
+
+TEST_F(SubVarnixTest, AMissingSourceTableStopsTheRebuildAtItsName)
+{
+    glDbOperativo->DeleteTableDef("Localita");
+    ASSERT_TRUE(LavoroSenzaCollegamenti(db));
+    Riapertura r(db);
+    ASSERT_EQ(r.box.calls.size(), 1u);
+    EXPECT_EQ(r.box.calls[0].text, "ERRORE IN CONNESSIONE TABELLA BASE Localita");
+    EXPECT_EQ(r.box.calls[0].title, "QUORVAN -ERRORE CONNESIONE TABELLE");
+    EXPECT_EQ(r.box.calls[0].style, vb::OKOnly | vb::Critical);
+    EXPECT_EQ(r.fine.ends, 0);
+    EXPECT_TRUE(glApertoDbOperativo);
+    EXPECT_TRUE(glApertoIndici);
+
+    const auto links = Collegamenti();
+    for (const char *fatto : {"AbbVisite", "Clienti", "LayOutCol"})
+        EXPECT_TRUE(links.contains(fatto)) << fatto;
+    for (const char *mancante : {"Localita", "Mandati", "Movimenti_OR", "VisiteN", "TabAzioni", "Indici"})
+        EXPECT_FALSE(links.contains(mancante)) << mancante;
+}
+
+TEST_F(SubVarnixTest, AMissingDatabaseAsksUntilCancelThenEndsTheProgram)
+{
+    db.chiudi();
+    const QString salvato = db.base() + "salvato.mdb";
+    ASSERT_TRUE(QFile::rename(glPathDbOperativo, salvato));
+    Riapertura r(db, {vb::Retry, vb::Cancel});
+    ASSERT_EQ(r.box.calls.size(), 2u);
+    for (const MsgBoxCall &c : r.box.calls) {
+        EXPECT_EQ(c.text, "DATABASE " + glPathDbOperativo + " INESISTENTE");
+        EXPECT_EQ(c.title, "QUORVAN -ERRORE");
+        EXPECT_EQ(c.style, vb::RetryCancel | vb::Critical);
+    }
+    EXPECT_EQ(r.fine.ends, 1);
+    EXPECT_FALSE(glApertoDbOperativo);
+    EXPECT_FALSE(glDbOperativo);
+    EXPECT_FALSE(glWsOperativo);
+}
+
+TEST_F(SubVarnixTest, RetryOpensEverythingOnceTheFileIsBack)
+{
+    db.chiudi();
+    const QString salvato = db.base() + "salvato.mdb";
+    ASSERT_TRUE(QFile::rename(glPathDbVisite, salvato));
+    int boxes = 0;
+    MsgBoxHandler prima = SetMsgBoxHandler([&](const MsgBoxCall &c) {
+        ++boxes;
+        EXPECT_EQ(c.text, "DATABASE " + glPathDbVisite + " INESISTENTE");
+        // Handles are given up before the box.
+        EXPECT_FALSE(glDbOperativo);
+        EXPECT_FALSE(glDbLavoro);
+        QFile::rename(salvato, glPathDbVisite);
+        return int(vb::Retry);
+    });
+    RecordingProgramEnd fine;
+    ApriDatabase(nullptr);
+    SetMsgBoxHandler(prima);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(fine.ends, 0);
+    EXPECT_TRUE(glApertoDbOperativo);
+    ASSERT_TRUE(glDbVisite);
+    EXPECT_EQ(Collegamenti().size(), 52);
+}
+
+TEST_F(SubVarnixTest, IndexTableMissingAndBothBoxesCancelledEndsTheProgram)
+{
+    {
+        ScriptedMsgBox box;
+        glDbIndici->DeleteTableDef("Indici");
+    }
+    Riapertura r(db);
+    ASSERT_EQ(r.box.calls.size(), 2u);
+    EXPECT_TRUE(r.box.calls[0].text.startsWith("ERRORE IN APERTURA ARCHIVIO 'INDICI'\n3078: "));
+    EXPECT_EQ(r.box.calls[0].title, "ERRORE APERTURA TABELLA");
+    EXPECT_EQ(r.box.calls[1].text, "ERRORE IN APERTURA INDICI\nDataBase: " + db.base() + "IndiciKZ.mdb");
+    EXPECT_EQ(r.box.calls[1].title, "QUORVAN -ERRORE");
+    EXPECT_EQ(r.fine.ends, 1);
+    EXPECT_FALSE(glApertoIndici);
+}
