@@ -84,6 +84,8 @@ namespace {
 double numberOf(const QVariant& v, const ColumnInfo& c)
 {
     switch (v.typeId()) {
+    case QMetaType::Double: return *static_cast<const double*>(v.constData());
+    case QMetaType::Int: return *static_cast<const int*>(v.constData());
     case QMetaType::QDate: return dayNumber(v.toDate());
     case QMetaType::QDateTime: return dayNumber(v.toDateTime());
     case QMetaType::Bool: return v.toBool() ? -1.0 : 0.0;
@@ -104,17 +106,21 @@ double numberOf(const QVariant& v, const ColumnInfo& c)
 
 QVariant integral(const QVariant& v, const ColumnInfo& c, double low, double high)
 {
-    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-        const qlonglong n = v.toLongLong();
-        if (n < low || n > high)
+    qlonglong n;
+    if (v.typeId() == QMetaType::Int) {
+        n = *static_cast<const int*>(v.constData());
+    } else if (v.typeId() == QMetaType::LongLong) {
+        n = *static_cast<const qlonglong*>(v.constData());
+    } else {
+        // Fractions round half to even, as the engine rounds values stored into integer fields.
+        const double d = std::nearbyint(numberOf(v, c));
+        if (d < low || d > high)
             raise(errNumericOverflow, c.name);
-        return n;
+        n = qlonglong(d);
     }
-    // Fractions round half to even, as the engine rounds values stored into integer fields.
-    const double d = std::nearbyint(numberOf(v, c));
-    if (d < low || d > high)
+    if (n < low || n > high)
         raise(errNumericOverflow, c.name);
-    return qlonglong(d);
+    return c.type == dbBigInt ? QVariant(n) : QVariant(int(n));
 }
 }
 
@@ -125,17 +131,21 @@ QVariant toStorage(const ColumnInfo& c, const QVariant& v)
     switch (c.type) {
     case dbText:
     case dbMemo: {
+        if (v.typeId() == QMetaType::QString)
+            return v;
         if (v.typeId() == QMetaType::Bool)
             return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
         return v.toString();
     }
     case dbBoolean:
+        if (v.typeId() == QMetaType::Bool)
+            return v;
         if (v.typeId() == QMetaType::QString) {
             const QString s = v.toString().trimmed();
-            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return -1;
-            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return 0;
+            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
         }
-        return numberOf(v, c) != 0 ? -1 : 0;
+        return numberOf(v, c) != 0;
     case dbByte: return integral(v, c, 0, 255);
     case dbInteger: return integral(v, c, -32768, 32767);
     case dbLong: return integral(v, c, -2147483648.0, 2147483647.0);
@@ -192,7 +202,7 @@ QVariant readColumn(sqlite3_stmt* s, int i, int type)
     }
 }
 
-void bindValue(sqlite3_stmt* s, int i, const QVariant& v)
+void bindValue(sqlite3_stmt* s, int i, const QVariant& v, BindMode mode)
 {
     if (v.isNull() && v.typeId() != QMetaType::QString) {
         sqlite3_bind_null(s, i);
@@ -220,6 +230,13 @@ void bindValue(sqlite3_stmt* s, int i, const QVariant& v)
         sqlite3_bind_blob64(s, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
         break;
     }
+    case QMetaType::QString:
+        if (mode == BindMode::Static) {
+            const auto* text = static_cast<const QString*>(v.constData());
+            sqlite3_bind_text16(s, i, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
+            break;
+        }
+        [[fallthrough]];
     default: {
         const QByteArray u = v.toString().toUtf8();
         sqlite3_bind_text64(s, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);

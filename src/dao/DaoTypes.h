@@ -47,15 +47,18 @@ struct ColumnInfo {
 // Type and size of a declared column type ("TEXT(20)", "CURRENCY", ...).
 ColumnInfo columnFromDeclared(const QString& name, const QString& declared);
 
-// A program value made ready for a column of the given type: text cut to nothing (the caller
-// checks sizes), numbers checked for range, dates as day numbers, booleans as -1/0.
+// A program value as a column of the given type holds it: QString for text (the caller checks
+// sizes), int for byte/integer/long, qlonglong for BIGINT, double for money (rounded to four
+// decimals), single, double and dates (day numbers), bool for BOOLEAN (bound as -1/0).
 // Throws dao::Error 3421 (not convertible) or 3349 (out of range).
 QVariant toStorage(const ColumnInfo& column, const QVariant& value);
 // The value of a result column read as the column's type (Null as a null QVariant).
 QVariant readColumn(sqlite3_stmt* stmt, int index, int type);
 // Binds a program value: strings as text, numbers as numbers, QDate/QDateTime as day numbers,
 // bool as -1/0, null as NULL.
-void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+// Static: the caller keeps the value alive until the statement has stepped (saves a copy of text).
+enum class BindMode { Copy, Static };
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value, BindMode mode = BindMode::Copy);
 
 // Day numbers: days since 30 December 1899, the fraction being the time of day.
 double dayNumber(const QDate& date);

@@ -78,6 +78,19 @@ Field& Recordset::Fields(const QString& name)
     return m_fields[*it];
 }
 
+Field& Recordset::Fields(const char* name)
+{
+    check();
+    const QLatin1StringView wanted(name);
+    for (auto& f : m_fields)
+        if (m_columns[f.OrdinalPosition()].name == wanted)
+            return f;
+    for (auto& f : m_fields)
+        if (m_columns[f.OrdinalPosition()].name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return f;
+    return Fields(QString::fromUtf8(name));
+}
+
 Field& Recordset::Fields(int index)
 {
     check();
@@ -401,24 +414,6 @@ void Recordset::Seek(const QString& comparison, const QVariantList& key)
 
 // ---------------------------------------------------------------- values and edits
 
-QVariant Recordset::typed(const ColumnInfo& c, const QVariant& stored) const
-{
-    if (stored.isNull())
-        return stored;
-    switch (c.type) {
-    case dbBoolean: return stored.toLongLong() != 0;
-    case dbByte:
-    case dbInteger:
-    case dbLong: return int(stored.toLongLong());
-    case dbBigInt: return stored.toLongLong();
-    case dbCurrency:
-    case dbSingle:
-    case dbDouble:
-    case dbDate: return stored.toDouble();
-    default: return stored;
-    }
-}
-
 const QVariant& Recordset::currentValue(int index)
 {
     if (m_editMode != dbEditNone)
@@ -440,10 +435,10 @@ void Recordset::setValue(int index, const QVariant& value)
     const ColumnInfo& c = m_columns[index];
     if (m_type != dbOpenTable && m_origin[index].isEmpty())
         raise(errReadOnly);
-    const QVariant stored = toStorage(c, value);
-    if (c.type == dbText && c.size > 0 && stored.toString().size() > c.size)
+    QVariant stored = toStorage(c, value);
+    if (c.type == dbText && c.size > 0 && static_cast<const QString*>(stored.constData())->size() > c.size)
         raise(errFieldTooSmall, c.name);
-    m_buf[index] = typed(c, stored);
+    m_buf[index] = std::move(stored);
     m_dirty[index] = 1;
 }
 
@@ -538,10 +533,11 @@ void Recordset::updateTable()
     int n = 0;
     for (size_t i = 0; i < m_columns.size(); ++i)
         if (m_dirty[i])
-            bindValue(s, ++n, m_buf[i]);
+            bindValue(s, ++n, m_buf[i], BindMode::Static);  // the buffer outlives the step
     if (!adding)
         sqlite3_bind_int64(s, n + 1, m_cur.rowid);
     step(m_h, s);
+    sqlite3_reset(s);
     m_ws->touch();
     if (adding) {
         m_lastModified = qlonglong(sqlite3_last_insert_rowid(m_h));

@@ -78,6 +78,7 @@ public:
     int EditMode() const { return m_editMode; }
 
     Field& Fields(const QString& name);  // case-insensitive; 3265 when unknown
+    Field& Fields(const char* name);     // the same, without building a QString for a literal
     Field& Fields(int index);            // 3265 out of range
     int FieldCount() const { return int(m_columns.size()); }
 
@@ -116,7 +117,6 @@ private:
     void moveToEnd(bool first);
     void moveTable(bool forward);
     void moveQuery(bool forward);
-    QVariant typed(const ColumnInfo& c, const QVariant& stored) const;
     bool refreshCurrent();
 
     void check() const;

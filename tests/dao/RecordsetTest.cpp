@@ -53,10 +53,11 @@ TEST_F(DaoFixture, SeekOnWholeAndLeadingKeysLandsAsTheEngineDid)
         SCOPED_TRACE(std::string(c.op) + " " + c.key.value(0).toString().toStdString());
         cambi->Seek(c.op, c.key);
         ASSERT_EQ(cambi->NoMatch(), c.expected == nullptr);
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(cambi->Fields("moneta").Value().toString() + "/" + cambi->Fields("DATA").Value().toString(), c.expected);
-        else
+        } else {
             EXPECT_EQ(errorOf([&] { cambi->Fields("Moneta").Value(); }), errNoCurrentRecord);
+        }
     }
 
     auto dist = db->OpenRecordset("Distinte");
@@ -75,8 +76,9 @@ TEST_F(DaoFixture, SeekOnWholeAndLeadingKeysLandsAsTheEngineDid)
         SCOPED_TRACE(std::string(c.op) + " " + c.key.value(0).toString().toStdString());
         dist->Seek(c.op, c.key);
         ASSERT_EQ(dist->NoMatch(), c.expected == nullptr);
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(key(dist), c.expected);
+        }
     }
     // A missed Seek leaves the moves relative to the record current before it.
     dist->Seek("=", 2, "0");
