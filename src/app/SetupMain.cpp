@@ -2,8 +2,14 @@
 // Prepares a demo installation: the base folder, a local settings file in the settings folder
 // that points the program at it, the operator's folder and the shipped report definitions.
 // A second run keeps the settings file and the folders that exist.
+#include "dao/Recordset.h"
+#include "data/SubVarnix.h"
 #include "platform/IniFile.h"
+#include "platform/MsgBox.h"
 #include "platform/Paths.h"
+#include "platform/ProgramEnd.h"
+#include "schema/Schema.h"
+#include "shell/Global.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,7 +55,6 @@ bool ScriviImpostazioni(const QString &file, const QString &base, const QString 
         {"EURO", "CODEUR", QStringLiteral("EUR")},
         {"EURO", "CODLIT", QStringLiteral("LIT")},
         {"EURO", "CODBASE", QStringLiteral("EUR")},
-        {"EURO", "LIRE", QStringLiteral("1936.27")},
     };
     for (const Voce &v : voci)
         if (!ini::Scrivi(file, QString::fromLatin1(v.sezione), QString::fromLatin1(v.chiave), v.valore))
@@ -81,6 +86,30 @@ bool CopiaReport(const QString &origine, const QString &destinazione)
     return true;
 }
 
+// The operator's four databases, then the opening of the program, which links the work database.
+bool PreparaDatabase(const QString &base, const QString &lavoro, const QString &operatore)
+{
+    QString errore;
+    if (!Schema::creaCartellaOperatore(base, lavoro, operatore, &errore))
+        return Errore(errore);
+    const Schema::PercorsiOperatore p = Schema::percorsi(base, lavoro, operatore);
+    glCartellaBase = base;
+    glNomeDbIndici = Schema::nomeFile(DbKind::Indici);
+    glPathDbOperativo = p.operativo;
+    glPathDbLavoro = p.lavoro;
+    glPathDbVisite = p.visite;
+    bool fallito = false;
+    SetMsgBoxHandler([&fallito](const MsgBoxCall &c) {
+        fallito = !Errore(c.text);
+        return int(vb::Cancel);
+    });
+    ProgramEnd::impostaHandler([&fallito](int) { fallito = true; });
+    ApriDatabase(nullptr);
+    glRsIndici.reset();
+    ChiudiDatabase();
+    return !fallito;
+}
+
 bool Prepara(const QString &cartellaBase, const QString &cartellaReport)
 {
     const QString base = Paths::conBarra(QDir(cartellaBase).absolutePath());
@@ -98,6 +127,9 @@ bool Prepara(const QString &cartellaBase, const QString &cartellaReport)
                                            operatorePredefinito).toUpper();
     const QString moduli = Paths::conBarra(Impostazione(file, QStringLiteral("REPORT"), QStringLiteral("MODULI"), baseIni));
     if (!CreaCartella(baseIni + operatore) || !CreaCartella(moduli))
+        return false;
+    const QString lavoro = Paths::conBarra(Impostazione(file, QStringLiteral("PATH"), QStringLiteral("WORK"), baseIni));
+    if (!PreparaDatabase(baseIni, lavoro, operatore))
         return false;
     return cartellaReport.isEmpty() || CopiaReport(Paths::conBarra(cartellaReport), moduli);
 }

@@ -5,11 +5,11 @@
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "shell/Global.h"
+#include "shell/SubRoutines.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QPrinterInfo>
 
 #include <cmath>
@@ -17,53 +17,28 @@
 
 namespace {
 
-// A number as the user's locale writes it, else as the C locale does ("1,5" and "1.5").
-std::optional<double> Numero(const QString &testo)
-{
-    bool ok = false;
-    const QString t = testo.trimmed();
-    double v = QLocale().toDouble(t, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(t, &ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-}
-
 // The numeric value of a read value, as text: a date (two "/") gives its day number, a number
-// stays as written, anything else gives "0".
+// its value, anything else "0". An impossible date gives "0" too: reading never fails.
 QString ValoreNumericoTesto(const QString &testo)
 {
-    if (testo.count(QLatin1Char('/')) == 2) {
-        QDate data = QLocale().toDate(testo, QLocale::ShortFormat);
-        if (!data.isValid())
-            data = QDate::fromString(testo, QStringLiteral("d/M/yyyy"));
-        if (!data.isValid())
-            return QStringLiteral("0");
-        return QString::number(QDate(1899, 12, 30).daysTo(data));
+    try {
+        return TestoDiValore(ValoreNumerico(testo));
+    } catch (const ErroreRuntime &) {
+        return QStringLiteral("0");
     }
-    return Numero(testo) ? testo : QStringLiteral("0");
-}
-
-// The default text when the value is "~", blank, or begins with NUL; a blank default is " ".
-QString ValoreTestoIni(const QString &valore, const QString &predefinito = QStringLiteral(" "))
-{
-    const QString def = predefinito.trimmed().isEmpty() ? QStringLiteral(" ") : predefinito;
-    const QString t = valore.trimmed();
-    if (t.isEmpty() || t == QLatin1String("~") || valore.startsWith(QChar(0)))
-        return def;
-    return valore;
 }
 
 // A text setting: kind 0, missing or blank gives the default, trimmed.
 QString LeggiTesto(const QString &file, const QString &sezione, const QString &chiave,
                    const QString &predefinito = QStringLiteral(" "))
 {
-    return ValoreTestoIni(LeggiIni(file, sezione, chiave, TipoIni::Testo), predefinito).trimmed();
+    return ValoreTesto(LeggiIni(file, sezione, chiave, TipoIni::Testo), predefinito).trimmed();
 }
 
 // The value as a byte, when it is a number that rounds into 0..255.
 std::optional<quint8> Byte(const QString &testo)
 {
-    const auto v = Numero(testo);
+    const auto v = NumeroDaTesto(testo);
     if (!v)
         return std::nullopt;
     const double r = std::nearbyint(*v);
@@ -277,7 +252,7 @@ void LeggiParametri()
     glPercAss = LeggiTesto(comune, QStringLiteral("PARAMETRI"), QStringLiteral("PercAss")).left(1);
     if (glPercAss != QLatin1String("V"))
         glPercAss = QStringLiteral("I");
-    if (auto v = Numero(LeggiIni(comune, QStringLiteral("PARAMETRI"), QStringLiteral("PercMax"), TipoIni::NumeroZero)))
+    if (auto v = NumeroDaTesto(LeggiIni(comune, QStringLiteral("PARAMETRI"), QStringLiteral("PercMax"), TipoIni::NumeroZero)))
         glPercMax = static_cast<float>(*v);
     if (glPercMax == 0)
         glPercMax = 95;
@@ -300,7 +275,7 @@ void LeggiParametri()
     glCodiceLire = LeggiTesto(locale, QStringLiteral("EURO"), QStringLiteral("CODLIT"), QStringLiteral("LIT"));
     glCodiceEuro = LeggiTesto(locale, QStringLiteral("EURO"), QStringLiteral("CODEUR"), QStringLiteral("EUR"));
     glCambioLire = 1936.27;
-    if (auto v = Numero(LeggiTesto(locale, QStringLiteral("EURO"), QStringLiteral("LIRE"))))
+    if (auto v = NumeroDaTesto(LeggiTesto(locale, QStringLiteral("EURO"), QStringLiteral("LIRE"))))
         glCambioLire = *v;
     glColoreRicerca = 255 | (255 << 8) | (192 << 16);
     glMonetaBase = glCodiceEuro;
@@ -311,7 +286,7 @@ void LeggiParametri()
     const QString decimali = LeggiIni(locale, QStringLiteral("PARAMETRI"), QStringLiteral("DECIMALI"), TipoIni::Numero);
     if (decimali == QLatin1String("-999"))
         glDecimali = 2;
-    else if (auto v = Numero(decimali))
+    else if (auto v = NumeroDaTesto(decimali))
         glDecimali = static_cast<int>(std::nearbyint(*v));
     glFormatoImporto = glDecimali > 0
         ? QStringLiteral("#,###,###,##0.") + QString(glDecimali, QLatin1Char('0'))
@@ -327,10 +302,11 @@ void LeggiParametri()
             glLungMandato = static_cast<quint8>(lunghezza);
     }
 
-    glDataRendim = ValoreTestoIni(LeggiIni(locale, QStringLiteral("PARAMETRI"), QStringLiteral("datarendim"), TipoIni::Testo));
+    glDataRendim = ValoreTesto(LeggiIni(locale, QStringLiteral("PARAMETRI"), QStringLiteral("datarendim"), TipoIni::Testo),
+                               QStringLiteral(" "));
 
     gmAnnoSolare = Clock::oggi().year() - 1;
-    if (auto v = Numero(LeggiIni(locale, QStringLiteral("PARAMETRI"), QStringLiteral("AnnoSolare"), TipoIni::Numero));
+    if (auto v = NumeroDaTesto(LeggiIni(locale, QStringLiteral("PARAMETRI"), QStringLiteral("AnnoSolare"), TipoIni::Numero));
         v && std::nearbyint(*v) > 0)
         gmAnnoSolare = static_cast<int>(std::nearbyint(*v));
 
