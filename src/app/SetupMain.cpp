@@ -73,7 +73,8 @@ QString Impostazione(const QString &file, const QString &sezione, const QString 
 // Copies the shipped report definitions, replacing older copies of them.
 bool CopiaReport(const QString &origine, const QString &destinazione)
 {
-    QDirIterator it(origine, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(origine, {QStringLiteral("*.rpt"), QStringLiteral("*.rep")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString sorgente = it.next();
         const QString bersaglio = destinazione + QDir(origine).relativeFilePath(sorgente);
