@@ -20,14 +20,14 @@ QString PrimaRiga()
     return QStringLiteral("ERRORE IN APERTURA TABELLA ") + glNomeTabella;
 }
 
-void ApriQuery()
+void ApriQuery(const QVariantList &Parametri)
 {
     for (;;) {
         glStatoTabellaComune = statoTabella::Query;
         try {
             if (!glDbOperativo)
                 dao::raise(dao::errObjectInvalid);
-            glRsTabellaComune = glDbOperativo->OpenRecordset(glSql, dao::dbOpenSnapshot);
+            glRsTabellaComune = glDbOperativo->OpenRecordset(glSql, dao::dbOpenSnapshot, Parametri);
             return;
         } catch (const dao::Error &e) {
             glStatoTabellaComune = statoTabella::Chiusa;
@@ -48,7 +48,7 @@ QString Primi17(const QString &testo)
 
 } // namespace
 
-void ApriTabellaComune(quint8 Modo)
+void ApriTabellaComune(quint8 Modo, const QVariantList &Parametri)
 {
     if (glStatoTabellaComune == Modo &&
         (Modo != statoTabella::Tabella ||
@@ -66,7 +66,7 @@ void ApriTabellaComune(quint8 Modo)
                                  }))
             gmTabellaTenuta = nome;
     } else if (Modo == statoTabella::Query) {
-        ApriQuery();
+        ApriQuery(Parametri);
     }
 }
 

@@ -4,6 +4,7 @@
 // glNomeTabella, search with CercaInTabella, read glCodiceTrovato / glDescrizioneTrovata and
 // close it again with ChiudiTabellaComune.
 #include <QString>
+#include <QVariantList>
 #include <QtGlobal>
 
 // Values of glStatoTabellaComune.
@@ -13,8 +14,9 @@ enum : quint8 { Chiusa = 0, Tabella = 1, Query = 2, NonTrovato = 5, SenzaTabella
 
 // Modo 1 opens the table glNomeTabella, 2 a snapshot of glSql, both on the operational database.
 // Nothing is done while the recordset is open in that mode already on the same table (or query).
-// A failed open asks Retry/Cancel; after Cancel the state is 0.
-void ApriTabellaComune(quint8 Modo);
+// A failed open asks Retry/Cancel; after Cancel the state is 0. Parametri are bound to the "?"
+// of glSql in mode 2, so that typed text never becomes SQL.
+void ApriTabellaComune(quint8 Modo, const QVariantList &Parametri = {});
 void ChiudiTabellaComune();
 
 // Modo 1 by code (index "primaria", "="); 2 by description (index "secondaria", ">=", then the

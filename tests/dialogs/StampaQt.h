@@ -1,8 +1,8 @@
 #pragma once
-// Readable failure output for Qt strings.
-#include <QString>
+// Readable failure output for Qt strings and string lists.
+#include "common/DbFixture.h" // PrintTo(QString)
+
 #include <QStringList>
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join(QStringLiteral("|")).toStdString() << ']'; }
