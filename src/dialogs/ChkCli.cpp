@@ -1,0 +1,573 @@
+#include "dialogs/ChkCli.h"
+
+#include "dao/Database.h"
+#include "dao/DaoError.h"
+#include "dao/Recordset.h"
+#include "data/ClienteCorrente.h"
+#include "data/LayoutGriglie.h"
+#include "data/ListeFisse.h"
+#include "dialogs/GesTabel.h"
+#include "platform/KeyCodes.h"
+#include "platform/Modal.h"
+#include "platform/MsgBox.h"
+#include "shell/Forms.h"
+#include "shell/Geometria.h"
+#include "shell/Global.h"
+#include "shell/SubRoutines.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+constexpr int kColonne = 20;
+constexpr int kUltimoCampo = 24;
+constexpr qint32 kGrigio = 192 | (192 << 8) | (192 << 16);
+constexpr qint32 kVerde = 255 << 8;
+const QString kChiaveLayout = QStringLiteral("ChkCli");
+
+int px(qint32 twips, double perPixel) { return qRound(twips / perPixel); }
+
+ChkCli::StampaElencoHandler &stampaElenco()
+{
+    static ChkCli::StampaElencoHandler h;
+    return h;
+}
+
+ChkCli::EsportaGrigliaHandler &esportaGriglia()
+{
+    static ChkCli::EsportaGrigliaHandler h;
+    return h;
+}
+
+QPointer<ChkCli> &istanza()
+{
+    static QPointer<ChkCli> p;
+    return p;
+}
+
+QString testoDi(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+// "#" of a number: empty for 0.
+QString cancelletto(qint64 n) { return n == 0 ? QString() : QString::number(n); }
+// Cells that show a blank when the value is empty.
+QString bloccoVuoto(const QVariant &v)
+{
+    const QString t = testoDi(v);
+    return t.isEmpty() ? QStringLiteral(" ") : t;
+}
+
+} // namespace
+
+ChkCli::StampaElencoHandler ChkCli::ImpostaStampaElenco(StampaElencoHandler handler)
+{
+    StampaElencoHandler vecchio = std::move(stampaElenco());
+    stampaElenco() = std::move(handler);
+    return vecchio;
+}
+
+ChkCli::EsportaGrigliaHandler ChkCli::ImpostaEsportaGriglia(EsportaGrigliaHandler handler)
+{
+    EsportaGrigliaHandler vecchio = std::move(esportaGriglia());
+    esportaGriglia() = std::move(handler);
+    return vecchio;
+}
+
+ChkCli *ChkCli::Predefinita()
+{
+    if (!istanza()) {
+        istanza() = new ChkCli();
+        FormCaricato(istanza());
+    }
+    return istanza();
+}
+
+void ChkCli::Esegui(QWidget *owner)
+{
+    ChkCli *w = Predefinita();
+    w->Attiva();
+    EseguiModale(w, owner);
+}
+
+ChkCli::ChkCli(QWidget *parent) : EntryForm(parent)
+{
+    setObjectName(QStringLiteral("ChkCli"));
+    const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
+    auto metti = [&](QWidget *w, qint32 x, qint32 y, qint32 l, qint32 a) {
+        w->setGeometry(px(x, tx), px(y, ty), px(l, tx), px(a, ty));
+    };
+    auto etichetta = [&](const char *testo, qint32 x, qint32 y, qint32 l) {
+        metti(new QLabel(QString::fromUtf8(testo), this), x, y, l, 300);
+    };
+
+    // ---- Criterion fields.
+    struct Campo {
+        int n;
+        const char *etichetta;
+        int lunghezza;
+        qint32 x, y, larghezza;
+    };
+    const Campo campi[] = {
+        {1, "P.I.", 11, 600, 45, 1500},       {2, "C.F.", 16, 2800, 45, 2200},
+        {3, "Nome", 35, 600, 405, 4200},      {4, "CAP", 5, 5500, 405, 700},
+        {5, "Provincia", 3, 7200, 405, 600},  {6, "", 5, 0, 0, 0},
+        {7, "", 5, 0, 0, 0},                  {8, "Tel.", 13, 600, 1125, 1700},
+        {9, "Attività", 30, 3100, 1125, 900}, {10, "Relazioni", 30, 4900, 1125, 900},
+        {11, "Referenze", 30, 6700, 1125, 900}, {12, "Riconoscim.", 30, 8600, 1125, 900},
+    };
+    Txt.assign(kUltimoCampo + 1, nullptr);
+    for (const Campo &c : campi) {
+        auto *t = new QLineEdit(this);
+        t->setMaxLength(c.lunghezza);
+        Txt[size_t(c.n)] = t;
+        if (c.larghezza == 0) {
+            t->hide();
+            continue;
+        }
+        etichetta(c.etichetta, c.x - 580 > 0 ? c.x - 580 : 0, c.y, 560);
+        metti(t, c.x, c.y, c.larghezza, 300);
+    }
+    const char *const mesi[12] = {"GEN", "FEB", "MAR", "APR", "MAG", "GIU",
+                                  "LUG", "AGO", "SET", "OTT", "NOV", "DIC"};
+    etichetta("Visite", 0, 1300, 600);
+    for (int m = 0; m < 12; ++m) {
+        auto *t = new QLineEdit(QString::fromLatin1(mesi[m]), this);
+        t->setReadOnly(true);
+        t->setAlignment(Qt::AlignCenter);
+        metti(t, 40 + m * 495, 1530, 495, 300);
+        Txt[size_t(13 + m)] = t;
+    }
+
+    // ---- Other controls.
+    cmbSesso = new QComboBox(this);
+    cmbAzioni = new QComboBox(this);
+    etichetta("Sesso", 0, 770, 580);
+    metti(cmbSesso, 600, 770, 2000, 315);
+    etichetta("Azione", 2800, 770, 600);
+    metti(cmbAzioni, 3450, 770, 4200, 315);
+    chkTeam = new QCheckBox(QStringLiteral("Gruppi"), this);
+    chkAbbin = new QCheckBox(QStringLiteral("Abbin."), this);
+    chkChiuso = new QCheckBox(QStringLiteral("Chiusi"), this);
+    metti(chkTeam, 6100, 1575, 900, 300);
+    metti(chkAbbin, 7050, 1575, 900, 300);
+    metti(chkChiuso, 8000, 1575, 900, 300);
+
+    const char *const comandi[5] = {"&USCITA", "&RICERCA", "&ESEGUI", "&STAMPA", "&ETICHETTE"};
+    for (int i = 0; i < 5; ++i)
+        CmdR[i] = new QPushButton(QString::fromLatin1(comandi[i]), this);
+    cmdExcel = new QPushButton(QStringLiteral("Excel"), this);
+    cmdExcel->setToolTip(QStringLiteral("Esporta la griglia"));
+
+    GridRic = new QTableView(this);
+    GridRic->setObjectName(QStringLiteral("GridRic"));
+    GridRic->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    modello = new QStandardItemModel(0, kColonne, this);
+    GridRic->setModel(modello);
+    GridRic->verticalHeader()->hide();
+    GridRic->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridRic->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridRic->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridRic->horizontalHeader()->setSectionsClickable(false);
+    GridRic->horizontalHeader()->viewport()->installEventFilter(this);
+
+    attachFields();
+    addCombo(cmbSesso);
+    addCombo(cmbAzioni);
+    addControl(chkAbbin);
+    addControl(chkTeam);
+    addControl(chkChiuso);
+    // The buttons leave the field being left unchecked (and unsearched).
+    for (QPushButton *b : CmdR)
+        addButton(b, true);
+    addButton(cmdExcel, true);
+    addControl(GridRic);
+    for (int i = 13; i <= kUltimoCampo; ++i)
+        Txt[size_t(i)]->installEventFilter(this);
+
+    connect(CmdR[0], &QPushButton::clicked, this, &ChkCli::Uscita);
+    connect(CmdR[1], &QPushButton::clicked, this, &ChkCli::CmdRGriglia);
+    connect(CmdR[2], &QPushButton::clicked, this, &ChkCli::EseguiRicerca);
+    connect(CmdR[3], &QPushButton::clicked, this, [this] {
+        if (stampaElenco())
+            stampaElenco()(*this, QStringLiteral("CliTel"));
+    });
+    connect(CmdR[4], &QPushButton::clicked, this, [this] {
+        if (stampaElenco())
+            stampaElenco()(*this, QStringLiteral("CliEtic"));
+    });
+    connect(cmdExcel, &QPushButton::clicked, this, &ChkCli::Esporta);
+    for (QCheckBox *c : {chkAbbin, chkTeam, chkChiuso})
+        connect(c, &QCheckBox::clicked, this, &ChkCli::EseguiRicerca);
+    connect(GridRic, &QTableView::doubleClicked, this, &ChkCli::Scegli);
+
+    // ---- Load.
+    setMinimumSize(px(9640, tx), px(3700, ty));
+    const qint32 schermoX = glLarghezzaSchermo > 0 ? glLarghezzaSchermo : LarghezzaSchermo() + 120;
+    resize(px(schermoX - 40, tx), px(7000, ty));
+    move(px(20, tx), y());
+    RipristinaPosizioneForm(this, false, 0, 0);
+    caricamento_ = true;
+    glNomeTabella = QStringLiteral("Clienti");
+    glCliente.CliCodice = 0;
+    setWindowTitle(QStringLiteral("(") + glOperatore + QStringLiteral(") RICERCA ANAGRAFICHE              ")
+                   + QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
+    CmdR[1]->hide();
+    CaricaComboSesso(cmbSesso);
+    cmbAzioni->addItem(QStringLiteral(" "));
+    try {
+        if (glDbVisite) {
+            glRsTabAzioni = glDbVisite->OpenRecordset(QStringLiteral("SELECT * FROM TabAzioni"), dao::dbOpenSnapshot);
+            if (glRsTabAzioni->RecordCount() >= 1) {
+                for (glRsTabAzioni->MoveFirst(); !glRsTabAzioni->Eof(); glRsTabAzioni->MoveNext())
+                    cmbAzioni->addItem(testoDi(glRsTabAzioni->Fields(QStringLiteral("TbaCodice")).Value()).leftJustified(6)
+                                       + testoDi(glRsTabAzioni->Fields(QStringLiteral("TbaDescrizione")).Value()));
+            }
+            glRsTabAzioni->Close();
+        }
+    } catch (const dao::Error &e) {
+        MsgBox(QStringLiteral("ERRORE IN LETTURA AZIONI\n") + QString::number(e.Number()) + QStringLiteral(": ")
+                   + e.Description(), vb::Exclamation);
+    }
+    glRsTabAzioni.reset();
+    cmbAzioni->setCurrentIndex(0);
+    ImpostaGriglia();
+    caricamento_ = false;
+}
+
+ChkCli::~ChkCli() = default;
+
+void ChkCli::ImpostaTipiCampo()
+{
+    std::fill(tipiCampo.begin(), tipiCampo.end(), quint8(TipoTesto));
+    tipiCampo[1] = TipoCifre;
+    tipiCampo[4] = TipoCifre;
+    for (int i : {5, 9, 10, 11, 12})
+        ImpostaColoreSfondo(Txt[size_t(i)], glColoreRicerca);
+    for (int i = 13; i <= kUltimoCampo; ++i)
+        ImpostaColoreSfondo(Txt[size_t(i)], kGrigio);
+}
+
+void ChkCli::ImpostaGriglia()
+{
+    glEsito = 0;
+    campoCorrente = 1;
+    for (int i = 1; i <= 8; ++i)
+        Txt[size_t(i)]->setText(QStringLiteral(" "));
+    if (!glCliente.CliRagsoc.trimmed().isEmpty())
+        Txt[3]->setText(glCliente.CliRagsoc.trimmed());
+    const QString cf = glCliente.CliCodiceFiscale.trimmed();
+    if (!cf.isEmpty()) {
+        bool numerico = false;
+        cf.toLongLong(&numerico);
+        Txt[numerico ? 1 : 2]->setText(cf);
+    }
+    struct Colonna {
+        const char *titolo;
+        qint32 larghezza;
+    };
+    const Colonna colonne[kColonne] = {
+        {"CODICE", 720},          {"ABBIN.", 720},       {"GRUPPO", 720},     {" RAGIONE SOCIALE", 3800},
+        {" INDIRIZZO", 3800},     {" CAP", 600},         {" LOCALITA'", 3800}, {"PV", 250},
+        {"NAZ", 360},             {"S", 150},            {" TELEFONO", 2200}, {" TELEFONO1", 2200},
+        {" TELEFONO2", 2200},     {" FAX", 2200},        {" CODICE FISCALE", 1600}, {" CONTO CORRENTE", 2800},
+        {"ATT.", 480},            {"REL.", 480},         {"REF.", 480},       {"RIC.", 480}};
+    for (int c = 0; c < kColonne; ++c) {
+        modello->setHorizontalHeaderItem(c, new QStandardItem(QString::fromLatin1(colonne[c].titolo)));
+        GridRic->setColumnWidth(c, px(colonne[c].larghezza, TwipsPerPixelX()));
+    }
+    modello->setRowCount(0);
+    modello->appendRow(new QStandardItem(QStringLiteral(" ")));
+    QString mappa;
+    int numero = 0;
+    CaricaLayoutGriglia(GridRic, kChiaveLayout, mappa, numero);
+}
+
+CriteriRicercaClienti ChkCli::Criteri() const
+{
+    CriteriRicercaClienti c;
+    for (int i = 1; i <= 8; ++i)
+        c.campo[i] = Txt[size_t(i)]->text();
+    for (int i = 0; i < 4; ++i)
+        c.classe[i] = Txt[size_t(9 + i)]->text();
+    c.sesso = cmbSesso->currentText().left(1);
+    c.meseVisita = meseScelto_;
+    if (cmbAzioni->currentIndex() > 0)
+        c.azione = cmbAzioni->currentText().left(5).trimmed();
+    c.testoAzione = cmbAzioni->currentText();
+    c.abbinati = chkAbbin->isChecked();
+    c.inGruppo = chkTeam->isChecked();
+    c.chiusi = chkChiuso->isChecked();
+    c.colonnaOrdine = colonnaOrdine_;
+    c.pulsanteOrdine = pulsanteOrdine_;
+    return c;
+}
+
+void ChkCli::EseguiRicerca()
+{
+    MouseAttesa();
+    UltimaRicercaClienti r;
+    r.criteri = Criteri();
+    r.query = QueryRicercaClienti(r.criteri);
+    modello->setRowCount(0);
+    modello->appendRow(new QStandardItem(QStringLiteral(" ")));
+    try {
+        if (!glDbOperativo)
+            throw dao::Error(dao::errReserved, QStringLiteral("database non aperto"));
+        RecordsetPtr rs = glDbOperativo->OpenRecordset(r.query.testo(), dao::dbOpenSnapshot, r.query.parametri);
+        r.eseguita = true;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            auto f = [&rs](const char *nome) { return rs->Fields(QLatin1String(nome)).Value(); };
+            bool numerico = false;
+            const qint64 gruppo = testoDi(f("CliRagsocEstesa")).trimmed().toLongLong(&numerico);
+            QList<QStandardItem *> riga;
+            const QString celle[kColonne] = {
+                RiempiSpazi(cancelletto(f("CliCodice").toLongLong()), 6),
+                RiempiSpazi(cancelletto(f("CliAbbinamento").toLongLong()), 6),
+                RiempiSpazi(cancelletto(numerico ? gruppo : 0), 6),
+                testoDi(f("CliRagsoc")), testoDi(f("CliIndirizzo")), testoDi(f("CliCap")),
+                testoDi(f("CliLocalita")), testoDi(f("CliProvincia")), bloccoVuoto(f("CliNazione")),
+                bloccoVuoto(f("CliSesso")), QString(), QString(), QString(), QString(),
+                testoDi(f("CliCodiceFiscale")), testoDi(f("CliContoCo")), bloccoVuoto(f("CliAttivita")),
+                bloccoVuoto(f("CliRelazione")), bloccoVuoto(f("CliReferenze")), bloccoVuoto(f("CliRiconosci"))};
+            for (const QString &c : celle)
+                riga << new QStandardItem(c);
+            modello->appendRow(riga);
+        }
+        rs->Close();
+    } catch (const dao::Error &e) {
+        // The window stays usable: the grid keeps its blank row and the user can change the criteria.
+        MsgBox(QStringLiteral("RICERCA NON ESEGUITA\n") + QString::number(e.Number()) + QStringLiteral(": ")
+                   + e.Description(), vb::Exclamation);
+    }
+    ultima_ = r;
+    CmdR[1]->setText(QStringLiteral("&GRIGLIA"));
+    if (modello->rowCount() >= 2) {
+        CmdR[1]->show();
+        modello->removeRow(0);
+    } else {
+        CmdR[1]->hide();
+    }
+    MouseNormale();
+}
+
+void ChkCli::IntestazionePremuta(int colonna, int pulsante)
+{
+    modoGriglia_ = true;
+    if (colonna < 0 || colonna >= kColonne)
+        return;
+    colonnaOrdine_ = colonna;
+    pulsanteOrdine_ = pulsante;
+    EseguiRicerca();
+}
+
+void ChkCli::ClickMese(int campo)
+{
+    if (campo < 13 || campo > kUltimoCampo)
+        return;
+    const int mese = campo - 12;
+    meseScelto_ = meseScelto_ == mese ? 0 : mese;
+    for (int i = 13; i <= kUltimoCampo; ++i)
+        ImpostaColoreSfondo(Txt[size_t(i)], i - 12 == meseScelto_ ? kVerde : kGrigio);
+    EseguiRicerca();
+}
+
+void ChkCli::Scegli()
+{
+    const QModelIndex attuale = GridRic->currentIndex();
+    if (attuale.isValid()) {
+        rigaSuperiore_ = GridRic->rowAt(0) + 1;
+        rigaSalvata_ = attuale.row() + 1;
+        colonnaSalvata_ = attuale.column();
+        GridRic->setCurrentIndex(modello->index(attuale.row(), 0));
+        const QStandardItem *cella = modello->item(attuale.row(), 0);
+        glCliente.CliCodice = cella ? cella->text().trimmed().toInt() : 0;
+        LeggiCliente(glCliente.CliCodice);
+    }
+    Uscita();
+}
+
+void ChkCli::Uscita()
+{
+    QString mappa;
+    int numero = 0;
+    SalvaLayoutGriglia(GridRic, kChiaveLayout, mappa, numero);
+    setSkipFlag(true);
+    done(0);
+    if (!glRicercaDaScheda) {
+        SalvaPosizioneForm(this);
+        ScaricaForm(this);
+    }
+}
+
+void ChkCli::reject() { Uscita(); }
+
+void ChkCli::Esporta()
+{
+    if (esportaGriglia())
+        esportaGriglia()(GridRic, QStringLiteral("ChkCli"));
+}
+
+void ChkCli::CmdRGriglia()
+{
+    if (CmdR[1]->text() == QStringLiteral("&GRIGLIA")) {
+        modoGriglia_ = true;
+        CmdR[1]->setText(QStringLiteral("&RICERCA"));
+        GridRic->setFocus();
+    } else {
+        CmdR[1]->setText(QStringLiteral("&GRIGLIA"));
+        Txt[1]->setFocus();
+    }
+}
+
+void ChkCli::Attiva()
+{
+    if (glClientiModificati)
+        EseguiRicerca();
+    glClientiModificati = false;
+    if (rigaSuperiore_ > 1) {
+        const int righe = modello->rowCount();
+        rigaSalvata_ = qMin(rigaSalvata_, righe);
+        if (rigaSalvata_ >= 1) {
+            GridRic->scrollTo(modello->index(rigaSuperiore_ - 1, 0), QAbstractItemView::PositionAtTop);
+            GridRic->setCurrentIndex(modello->index(rigaSalvata_ - 1, colonnaSalvata_));
+        }
+        GridRic->setFocus();
+    }
+}
+
+void ChkCli::Ricerca(int index)
+{
+    static const char *const tabelle[] = {"TabCliAttivita", "TabCliRelazioni", "TabCliReferenze",
+                                          "TabCliRiconoscimenti"};
+    if (index == 5) {
+        glCodiceScelto.clear();
+        glDescrizioneScelta.clear();
+        glNomeTabella = QStringLiteral("TabProvincie");
+    } else if (index >= 9 && index <= 12) {
+        glNomeTabella = QLatin1String(tabelle[index - 9]);
+        glCodiceScelto.clear();
+    } else {
+        return;
+    }
+    GesTabel::Esegui(this);
+    if (!glCodiceScelto.trimmed().isEmpty()) {
+        Txt[size_t(index)]->setText(glCodiceScelto);
+        if (index >= 9)
+            glDescrizioneScelta.clear();
+    }
+}
+
+void ChkCli::DopoControllo(int index)
+{
+    if (index >= 1 && index <= 12 && !modoGriglia_
+        && Txt[size_t(index)]->text().trimmed() != glValorePrecedente)
+        EseguiRicerca();
+}
+
+void ChkCli::GotFocus(QWidget *control, bool skipped)
+{
+    if (control == GridRic) {
+        modoGriglia_ = true;
+        CmdR[1]->setText(QStringLiteral("&RICERCA"));
+        const int riga = GridRic->currentIndex().isValid() ? GridRic->currentIndex().row() : 0;
+        GridRic->setCurrentIndex(modello->index(riga, 3));
+        return;
+    }
+    if (indiceCampo(control) > 0 && !skipped) {
+        modoGriglia_ = false;
+        CmdR[1]->setText(QStringLiteral("&GRIGLIA"));
+    }
+    EntryForm::GotFocus(control, skipped);
+}
+
+void ChkCli::KeyDown(int &keyCode, int shift)
+{
+    if (focusedControl() == GridRic) {
+        if (keyCode == vbKey::Return) {
+            keyCode = 0;
+            Scegli();
+        }
+        return;
+    }
+    if (modoGriglia_ || indiceCampo(focusedControl()) == 0)
+        return;
+    switch (keyCode) {
+    case vbKey::Home:
+        keyCode = 0;
+        Txt[1]->setFocus();
+        return;
+    case vbKey::Return:
+        keyCode = 0;
+        if (campoCorrente == kUltimoCampo) {
+            sendTab();
+            return;
+        }
+        if (campoCorrente >= 13)
+            ClickMese(campoCorrente);
+        keyCode = vbKey::Down;
+        EntryForm::KeyDown(keyCode, shift);
+        keyCode = 0;
+        return;
+    default:
+        EntryForm::KeyDown(keyCode, shift);
+    }
+}
+
+void ChkCli::DblClick(QLineEdit *field)
+{
+    const int index = indiceCampo(field);
+    if (index >= 1 && index <= 12)
+        RicercaCampo();
+}
+
+bool ChkCli::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == GridRic->horizontalHeader()->viewport()) {
+            const auto *m = static_cast<QMouseEvent *>(event);
+            const QPoint p = GridRic->horizontalHeader()->viewport()->mapTo(GridRic, m->position().toPoint());
+            modoGriglia_ = true;
+            if (IntestazioneGrigliaCliccata(GridRic, p.x(), p.y()))
+                IntestazionePremuta(gmColonnaMouse,
+                                    m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 4);
+            return true;
+        }
+        for (int i = 13; i <= kUltimoCampo; ++i)
+            if (watched == Txt[size_t(i)] && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                const bool r = EntryForm::eventFilter(watched, event);
+                ClickMese(i);
+                return r;
+            }
+    }
+    return EntryForm::eventFilter(watched, event);
+}
+
+void ChkCli::resizeEvent(QResizeEvent *event)
+{
+    EntryForm::resizeEvent(event);
+    if (isMinimized())
+        return;
+    const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
+    const int destra = width();
+    const int b = px(1095, tx), h = px(345, ty);
+    // "&ESEGUI", "&RICERCA", "&STAMPA", "&USCITA" in the first row, then "&ETICHETTE" and the export.
+    const int ordine[4] = {2, 1, 3, 0};
+    for (int i = 0; i < 4; ++i)
+        CmdR[ordine[i]]->setGeometry(destra - (4 - i) * b - px(40, tx), px(45, ty), b, h);
+    CmdR[4]->setGeometry(destra - b - px(40, tx), px(45, ty) + h, b, h);
+    cmdExcel->setGeometry(destra - b - px(40, tx), px(45, ty) + 2 * h, b, h);
+    const int top = px(1950, ty);
+    GridRic->setGeometry(0, top, qMax(0, destra - px(20, tx)), qMax(0, height() - top - px(20, ty)));
+}

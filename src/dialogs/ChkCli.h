@@ -1,0 +1,92 @@
+#pragma once
+// The client search: any combination of criteria over Clienti, a twenty-column result grid with
+// a header sort, the choice loading the client, the list print and labels, the grid export.
+//
+// Caller: ChkCli::Esegui(owner); afterwards glCliente.CliCodice >= 1 is the chosen client, loaded
+// in full; 0 nothing chosen. While glRicercaDaScheda is true the exit only hides the window, and
+// the next Esegui finds criteria, results and grid position as they were.
+//
+// The list print re-runs the last search: UltimaRicerca() holds its criteria and its query text
+// with placeholders and bound values.
+#include "dialogs/RicercaClienti.h"
+#include "shell/EntryForm.h"
+
+#include <QString>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+class ChkCli : public EntryForm {
+    Q_OBJECT
+public:
+    explicit ChkCli(QWidget *parent = nullptr);
+    ~ChkCli() override;
+
+    // The loaded window, created (and loaded) when there is none.
+    static ChkCli *Predefinita();
+    // Load when needed, activation, the modal run.
+    static void Esegui(QWidget *owner = nullptr);
+    // What activation does (a caller that shows the window itself).
+    void Attiva();
+
+    void EseguiRicerca();
+    // The criteria as the window's controls hold them now.
+    CriteriRicercaClienti Criteri() const;
+    const UltimaRicercaClienti &UltimaRicerca() const { return ultima_; }
+    // A mouse press on the grid header: column and button (1 left, 2 right, 4 middle).
+    void IntestazionePremuta(int colonna, int pulsante);
+    // A click on month box 13 (January) .. 24 (December).
+    void ClickMese(int campo);
+    int meseScelto() const { return meseScelto_; }
+
+    // "&STAMPA" ("CliTel") and "&ETICHETTE" ("CliEtic") hand over to the client list print.
+    using StampaElencoHandler = std::function<void(ChkCli &finestra, const QString &Chiave)>;
+    static StampaElencoHandler ImpostaStampaElenco(StampaElencoHandler handler);
+
+    // The export button hands the grid and the key "ChkCli" to the grid exporter installed here.
+    using EsportaGrigliaHandler = std::function<void(QTableView *Griglia, const QString &Chiave)>;
+    static EsportaGrigliaHandler ImpostaEsportaGriglia(EsportaGrigliaHandler handler);
+
+    QComboBox *cmbSesso = nullptr;
+    QComboBox *cmbAzioni = nullptr;
+    QCheckBox *chkAbbin = nullptr;
+    QCheckBox *chkTeam = nullptr;
+    QCheckBox *chkChiuso = nullptr;
+    QPushButton *CmdR[5] = {};
+    QPushButton *cmdExcel = nullptr;
+    QTableView *GridRic = nullptr;
+    QStandardItemModel *modello = nullptr;
+    bool modoGriglia() const { return modoGriglia_; }
+
+protected:
+    void ImpostaTipiCampo() override;
+    void Ricerca(int index) override;
+    void DopoControllo(int index) override;
+    void GotFocus(QWidget *control, bool skipped) override;
+    void KeyDown(int &keyCode, int shift) override;
+    void DblClick(QLineEdit *field) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void reject() override;
+
+private:
+    void ImpostaGriglia();
+    void Scegli();
+    void Uscita();
+    void Esporta();
+    void CmdRGriglia();
+
+    UltimaRicercaClienti ultima_;
+    int colonnaOrdine_ = 0;
+    int pulsanteOrdine_ = 1;
+    bool modoGriglia_ = false;
+    bool caricamento_ = false;
+    int meseScelto_ = 0;
+    int rigaSuperiore_ = 0;
+    int rigaSalvata_ = 0;
+    int colonnaSalvata_ = 0;
+};
