@@ -12,8 +12,6 @@ namespace dao {
 namespace {
 constexpr int kFirstPage = 8;
 constexpr int kLargestPage = 256;
-
-QString flip(const QString& op) { return op == QLatin1String(">") ? QStringLiteral("<") : QStringLiteral(">"); }
 }
 
 Recordset::Recordset(Tag, DatabasePtr db, RecordsetType type) : m_db(std::move(db)), m_type(type)
@@ -183,55 +181,108 @@ QString Recordset::orderBy(bool reverse) const
     return order + (reverse ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
 }
 
-// The first keyCount index fields (and the rowid after them) compared in index order with the
-// parameters ?1, ?2, ...
-QString Recordset::compare(int keyCount, bool withRowid, const QString& op) const
+// Index-order ranges with Null as the lowest value (SQLite's order, and where the engine put
+// Nulls in an ascending index). A range is run as a short list of segments, each one index range
+// with a fixed prefix; segments are read in index order until the page is full. A segment is a
+// code per term, term i being key field i or, after the whole key, the rowid:
+//   'q' = ?   'z' IS NULL   'N' IS NOT NULL   '>' > ?   '<' < ?
+// or "R" + operator: one row-value comparison over all terms, which is exact (and what SQLite
+// walks fastest) while no value given is Null and every key field is ascending.
+QString Recordset::termText(int i) const
 {
-    QStringList terms;
-    QList<bool> desc;
-    for (int i = 0; i < keyCount; ++i) {
-        QString t = quoteId(m_columns[m_keyCols[i]].name);
-        if (!m_keyColl[i].isEmpty())
-            t += QStringLiteral(" COLLATE ") + m_keyColl[i];
-        terms << t;
-        desc << m_keyDesc[i];
+    if (i >= int(m_keyCols.size()))
+        return QStringLiteral("rowid");
+    QString t = quoteId(m_columns[m_keyCols[i]].name);
+    if (!m_keyColl[i].isEmpty())
+        t += QStringLiteral(" COLLATE ") + m_keyColl[i];
+    return t;
+}
+
+std::vector<std::string> Recordset::segments(bool forward, const std::vector<QVariant>& values, Range range) const
+{
+    const int terms = int(values.size());
+    bool anyNull = false, anyDesc = false;
+    for (int i = 0; i < terms; ++i) {
+        anyNull = anyNull || values[i].isNull();
+        anyDesc = anyDesc || (i < int(m_keyDesc.size()) && m_keyDesc[i]);
     }
-    if (withRowid) {
-        terms << QStringLiteral("rowid");
-        desc << false;
+    auto prefix = [&](int count) {
+        std::string code;
+        for (int i = 0; i < count; ++i)
+            code += values[i].isNull() ? 'z' : 'q';
+        return code;
+    };
+    if (range == Range::Equal)
+        return {prefix(terms)};
+    const bool inclusive = range == Range::BeyondOrEqual;
+    if (!anyNull && !anyDesc) {
+        if (forward)
+            return {inclusive ? "R>=" : "R>"};
+        if (terms <= 1 || (terms == 2 && m_keyCols.size() == 1))  // one key field: its Nulls come last
+            return {inclusive ? "R<=" : "R<", "z"};
     }
-    auto param = [](int i) { return QStringLiteral("?%1").arg(i + 1); };
-    if (op == QLatin1String("=")) {
-        QStringList eq;
-        for (int i = 0; i < terms.size(); ++i)
-            eq << terms[i] + QStringLiteral(" = ") + param(i);
-        return eq.join(QStringLiteral(" AND "));
+    std::vector<std::string> list;
+    if (inclusive)
+        list.push_back(prefix(terms));
+    for (int j = terms - 1; j >= 0; --j) {
+        const bool desc = j < int(m_keyDesc.size()) && m_keyDesc[j];
+        const bool up = forward != desc;
+        if (up) {
+            list.push_back(prefix(j) + (values[j].isNull() ? 'N' : '>'));
+        } else if (!values[j].isNull()) {
+            list.push_back(prefix(j) + '<');
+            list.push_back(prefix(j) + 'z');
+        }
     }
-    if (!desc.contains(true)) {
-        QStringList ps;
-        for (int i = 0; i < terms.size(); ++i)
-            ps << param(i);
-        if (terms.size() == 1)
-            return terms[0] + QLatin1Char(' ') + op + QLatin1Char(' ') + ps[0];
-        return QStringLiteral("(%1) %2 (%3)").arg(terms.join(QStringLiteral(", ")), op, ps.join(QStringLiteral(", ")));
+    return list;
+}
+
+bool Recordset::readRange(bool forward, const std::vector<QVariant>& values, Range range, int limit)
+{
+    const int terms = int(values.size());
+    for (const std::string& code : segments(forward, values, range)) {
+        const std::string key = (forward ? "F" : "B") + code + ':' + std::to_string(terms);
+        sqlite3_stmt* s = cached(key, [&] {
+            QStringList where;
+            int param = 0;
+            if (code[0] == 'R') {
+                QStringList names, marks;
+                for (int i = 0; i < terms; ++i) {
+                    names << termText(i);
+                    marks << QStringLiteral("?%1").arg(++param);
+                }
+                const QString op = QString::fromStdString(code.substr(1));
+                where << (terms == 1 ? names[0] + QLatin1Char(' ') + op + QLatin1Char(' ') + marks[0]
+                                     : QStringLiteral("(%1) %2 (%3)").arg(names.join(QStringLiteral(", ")), op, marks.join(QStringLiteral(", "))));
+            } else {
+                for (int i = 0; i < int(code.size()); ++i) {
+                    const QString t = termText(i);
+                    switch (code[i]) {
+                    case 'z': where << t + QStringLiteral(" IS NULL"); break;
+                    case 'N': where << t + QStringLiteral(" IS NOT NULL"); break;
+                    default: where << t + QLatin1Char(' ') + (code[i] == 'q' ? QLatin1Char('=') : QLatin1Char(code[i])) + QStringLiteral(" ?%1").arg(++param);
+                    }
+                }
+            }
+            return QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_qualified + QStringLiteral(" WHERE ")
+                + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + orderBy(!forward)
+                + QStringLiteral(" LIMIT ?%1").arg(param + 1);
+        });
+        ResetGuard guard{s};
+        int param = 0;
+        const bool rowValue = code[0] == 'R';
+        for (int i = 0; i < (rowValue ? terms : int(code.size())); ++i)
+            if (rowValue || code[i] == 'q' || code[i] == '<' || code[i] == '>')
+                bindValue(s, ++param, values[i]);
+        sqlite3_bind_int(s, param + 1, limit - int(m_page.size()));
+        while (step(m_h, s)) {
+            m_page.emplace_back();
+            readRow(s, m_page.back());
+        }
+        if (int(m_page.size()) >= limit)
+            break;
     }
-    // Mixed directions: spell the lexicographic comparison out.
-    const QString strict = op.left(1);
-    QStringList ors;
-    for (int j = 0; j < terms.size(); ++j) {
-        QStringList ands;
-        for (int i = 0; i < j; ++i)
-            ands << terms[i] + QStringLiteral(" = ") + param(i);
-        ands << terms[j] + QLatin1Char(' ') + (desc[j] ? flip(strict) : strict) + QLatin1Char(' ') + param(j);
-        ors << QLatin1Char('(') + ands.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-    }
-    if (op.size() == 2) {
-        QStringList eq;
-        for (int i = 0; i < terms.size(); ++i)
-            eq << terms[i] + QStringLiteral(" = ") + param(i);
-        ors << QLatin1Char('(') + eq.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-    }
-    return QLatin1Char('(') + ors.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return !m_page.empty();
 }
 
 void Recordset::readRow(sqlite3_stmt* s, Row& row) const
@@ -257,26 +308,21 @@ void Recordset::takeRow(Row&& row)
 
 bool Recordset::fetch(bool forward, bool fromAnchor, int limit)
 {
-    const int keys = int(m_keyCols.size());
-    std::string key(forward ? "F" : "B");
-    key += fromAnchor ? 'a' : 's';
-    sqlite3_stmt* s = cached(key, [&] {
-        QString sql = QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_qualified;
-        if (fromAnchor)
-            sql += QStringLiteral(" WHERE ") + compare(keys, true, forward ? QStringLiteral(">") : QStringLiteral("<"));
-        return sql + QStringLiteral(" ORDER BY ") + orderBy(!forward) + QStringLiteral(" LIMIT ?%1").arg(fromAnchor ? keys + 2 : 1);
-    });
-    ResetGuard guard{s};
-    if (fromAnchor) {
-        for (int i = 0; i < keys; ++i)
-            bindValue(s, i + 1, m_anchorKey[i]);
-        sqlite3_bind_int64(s, keys + 1, m_anchorRowid);
-    }
-    sqlite3_bind_int(s, fromAnchor ? keys + 2 : 1, limit);
     m_page.clear();
     m_pageNext = 0;
     m_pageForward = forward;
     m_pageGeneration = m_ws->generation();
+    if (fromAnchor) {
+        std::vector<QVariant> values = m_anchorKey;
+        values.emplace_back(qlonglong(m_anchorRowid));
+        return readRange(forward, values, Range::Beyond, limit);
+    }
+    sqlite3_stmt* s = cached(forward ? "Fs" : "Bs", [&] {
+        return QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_qualified + QStringLiteral(" ORDER BY ")
+            + orderBy(!forward) + QStringLiteral(" LIMIT ?1");
+    });
+    ResetGuard guard{s};
+    sqlite3_bind_int(s, 1, limit);
     while (step(m_h, s)) {
         m_page.emplace_back();
         readRow(s, m_page.back());
@@ -389,20 +435,16 @@ void Recordset::Seek(const QString& comparison, const QVariantList& key)
     if (!ops.contains(op) || key.isEmpty() || key.size() > int(m_keyCols.size()))
         raise(errInvalidArgument);
     cancelEdit();
-    const int count = int(key.size());
     const bool forward = op == QLatin1String("=") || op.startsWith(QLatin1Char('>'));
-    sqlite3_stmt* s = cached("S" + op.toStdString() + std::to_string(count), [&] {
-        return QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ") + m_qualified + QStringLiteral(" WHERE ")
-            + compare(count, false, op) + QStringLiteral(" ORDER BY ") + orderBy(!forward) + QStringLiteral(" LIMIT 1");
-    });
-    ResetGuard guard{s};
-    for (int i = 0; i < count; ++i)
-        bindValue(s, i + 1, toStorage(m_columns[m_keyCols[i]], key[i]));
+    const Range range = op == QLatin1String("=") ? Range::Equal : op.size() == 2 ? Range::BeyondOrEqual : Range::Beyond;
+    std::vector<QVariant> values;
+    for (int i = 0; i < int(key.size()); ++i)
+        values.push_back(toStorage(m_columns[m_keyCols[i]], key[i]));
     m_page.clear();
     m_pageNext = 0;
-    if (step(m_h, s)) {
-        Row row;
-        readRow(s, row);
+    if (readRange(forward, values, range, 1)) {
+        Row row = std::move(m_page.front());
+        m_page.clear();
         takeRow(std::move(row));
         m_noMatch = false;
     } else {

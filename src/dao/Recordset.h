@@ -14,7 +14,8 @@
 //   After AddNew + Update the record that was current before AddNew stays current (LastModified
 //   holds the new record's bookmark); after Edit + Update the edited record stays current.
 //   After Delete there is no current record until the next move.
-//   Rows whose index fields hold Null are not reached by index-order moves.
+//   Null is the lowest value of an index field (first in an ascending index, as SQLite's ORDER BY
+//   puts it): moves reach every row, and Seek compares Null keys and Null values so.
 // Query types (dbOpenSnapshot, dbOpenForwardOnly, dbOpenDynaset): the result is read whole when
 // opened, so RecordCount is the full count at once. A dynaset whose columns come from a single
 // table can Edit, Delete and AddNew (new rows are added at the end).
@@ -110,7 +111,11 @@ private:
     sqlite3_stmt* cached(const std::string& key, const std::function<QString()>& sql);
     QString selectList() const;
     QString orderBy(bool reverse) const;
-    QString compare(int keyCount, bool withRowid, const QString& op) const;
+    enum class Range { Equal, Beyond, BeyondOrEqual };
+    QString termText(int i) const;
+    std::vector<std::string> segments(bool forward, const std::vector<QVariant>& values, Range range) const;
+    // Appends to m_page, in index order from the values given, the rows of the range, up to limit.
+    bool readRange(bool forward, const std::vector<QVariant>& values, Range range, int limit);
     bool fetch(bool forward, bool fromAnchor, int limit);
     void readRow(sqlite3_stmt* s, Row& row) const;
     void takeRow(Row&& row);

@@ -140,6 +140,81 @@ TEST_F(DaoFixture, MovesFollowTheIndexAcrossPagesBothWays)
     EXPECT_EQ(plain->Fields("N").Value().toInt(), 999);
 }
 
+TEST_F(DaoFixture, NullKeysComeFirstAndEveryRowIsReached)
+{
+    auto db = create("a.db", {"CREATE TABLE T(Nome TEXT(10) COLLATE NOCASE, Prg INTEGER, N INTEGER)",
+                              "CREATE INDEX T__secondaria ON T(Nome)", "CREATE INDEX T__doppia ON T(Nome, Prg)"});
+    // Nulls and duplicates in both key fields, scattered in rowid order, over several pages.
+    db->workspace()->BeginTrans();
+    for (int i = 0; i < 600; ++i) {
+        const QVariant nome = i % 5 == 0 ? QVariant() : QVariant(QString(i % 2 ? "b%1" : "B%1").arg((i * 37) % 20));
+        const QVariant prg = i % 3 == 0 ? QVariant() : QVariant(i % 4);
+        db->Execute("INSERT INTO T VALUES(?, ?, ?)", {nome, prg, i});
+    }
+    db->workspace()->CommitTrans();
+
+    for (const char* index : {"secondaria", "doppia"}) {
+        SCOPED_TRACE(index);
+        QVariantList expected;
+        const QString order = QString(index) == "secondaria" ? "Nome, rowid" : "Nome, Prg, rowid";
+        auto q = db->OpenRecordset("SELECT N FROM T ORDER BY " + order, dbOpenSnapshot);
+        for (; !q->Eof(); q->MoveNext())
+            expected << q->Fields(0).Value();
+        ASSERT_EQ(expected.size(), 600);
+
+        auto rs = db->OpenRecordset("T");
+        rs->SetIndex(index);
+        QVariantList forward, backward;
+        for (; !rs->Eof(); rs->MoveNext())
+            forward << rs->Fields("N").Value();
+        EXPECT_EQ(forward, expected);
+        for (rs->MoveLast(); !rs->Bof(); rs->MovePrevious())
+            backward.prepend(rs->Fields("N").Value());
+        EXPECT_EQ(backward, expected);
+
+        // Turning round on a row with a Null key.
+        rs->Seek("=", QVariant());
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_TRUE(rs->Fields("Nome").IsNull());
+        const int at = int(expected.indexOf(rs->Fields("N").Value()));
+        EXPECT_EQ(at, 0);
+        rs->MoveNext();
+        rs->MoveNext();
+        rs->MovePrevious();
+        EXPECT_EQ(rs->Fields("N").Value(), expected[1]);
+    }
+
+    auto rs = db->OpenRecordset("T");
+    rs->SetIndex("doppia");
+    struct Case {
+        const char* op;
+        QVariantList key;
+        const char* sql;  // the row expected: first (or last, for < and <=) of this SQL order
+    };
+    const Case cases[] = {
+        {">=", {QVariant()}, "1 ORDER BY Nome, Prg, rowid"},
+        {">", {QVariant()}, "Nome IS NOT NULL ORDER BY Nome, Prg, rowid"},
+        {">=", {"b3"}, "Nome >= 'b3' ORDER BY Nome, Prg, rowid"},
+        {">=", {"B3", QVariant()}, "Nome = 'b3' ORDER BY Nome, Prg, rowid"},
+        {">", {"b3", QVariant()}, "Nome = 'b3' AND Prg IS NOT NULL ORDER BY Nome, Prg, rowid"},
+        {"=", {"b3", QVariant()}, "Nome = 'b3' AND Prg IS NULL ORDER BY rowid"},
+        {"<", {"b3", 0}, "Nome = 'b3' AND Prg IS NULL ORDER BY rowid DESC"},
+        {"<", {"b0"}, "Nome IS NULL ORDER BY Prg DESC, rowid DESC"},
+        {"<=", {QVariant(), 1}, "Nome IS NULL AND (Prg <= 1 OR Prg IS NULL) ORDER BY Prg DESC, rowid DESC"},
+        {"<", {QVariant()}, nullptr},
+        {"=", {QVariant(), 9}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.key.value(0).toString().toStdString());
+        rs->Seek(c.op, c.key);
+        ASSERT_EQ(rs->NoMatch(), c.sql == nullptr);
+        if (c.sql) {
+            auto q = db->OpenRecordset(QString("SELECT N FROM T WHERE ") + c.sql + " LIMIT 1", dbOpenSnapshot);
+            EXPECT_EQ(rs->Fields("N").Value(), q->Fields(0).Value());
+        }
+    }
+}
+
 TEST_F(DaoFixture, EmptyTableIsAtBothEnds)
 {
     auto db = create("a.db", {"CREATE TABLE T(A INTEGER)", "CREATE INDEX T__primaria ON T(A)"});
