@@ -22,6 +22,8 @@ constexpr char16_t Cp1252Alto[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+} // namespace
+
 QString DaCp1252(const QByteArray &byte)
 {
     QString testo;
@@ -51,6 +53,8 @@ QByteArray ACp1252(const QString &testo)
     }
     return byte;
 }
+
+namespace {
 
 const QByteArray BomUtf8("\xEF\xBB\xBF");
 

@@ -4,8 +4,13 @@
 // cut to what the caller's buffer holds, and a write changes only the line of its key (creating
 // the file and the section when missing) so comments and layout survive. Files are read as
 // UTF-8 when they are valid UTF-8, else as Windows-1252, and written back the way they were read.
+#include <QByteArray>
 #include <QString>
 #include <optional>
+
+// Text in the Windows ANSI code page (1252) and back; a character it lacks is written as "?".
+QString DaCp1252(const QByteArray &byte);
+QByteArray ACp1252(const QString &testo);
 
 namespace ini {
 

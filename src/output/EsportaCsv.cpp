@@ -1,0 +1,261 @@
+#include "output/EsportaCsv.h"
+
+#include "dao/DaoError.h"
+#include "dao/DaoTypes.h"
+#include "dao/Recordset.h"
+#include "data/ListeFisse.h"
+#include "platform/IniFile.h"
+#include "platform/MsgBox.h"
+#include "shell/Global.h"
+#include "shell/SubFile.h"
+#include "shell/SubRoutines.h"
+
+#include <QAbstractItemModel>
+#include <QFile>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTableView>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// Clean text of one cell: no line break, no ";", no surrounding blanks.
+QString Pulisci(QString testo)
+{
+    testo.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    testo.replace(QLatin1Char(';'), QLatin1Char(':'));
+    return testo.trimmed();
+}
+
+// The split column: "a-b" gives two cells, a text without "-" an empty second one.
+QString Dividi(const QString &testo, const QString &senzaTrattino)
+{
+    if (testo.contains(QLatin1Char('-')))
+        return QString(testo).replace(QLatin1Char('-'), QLatin1Char(';'));
+    return testo + senzaTrattino;
+}
+
+QString Numero(double valore)
+{
+    QLocale l;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(valore, 'g', 15);
+}
+
+// One field of the current record, by its type.
+QString CellaCampo(dao::Field &campo, bool diviso)
+{
+    const QVariant v = campo.Value();
+    switch (campo.Type()) {
+    case dao::dbText: {
+        QString t = Pulisci(v.isNull() ? QString() : v.toString());
+        return diviso ? Dividi(t, QStringLiteral(";")) : t;
+    }
+    case dao::dbDate: {
+        if (v.isNull())
+            return {};
+        // The whole day: an afternoon time stays on its own date.
+        const double giorno = std::floor(v.toDouble());
+        if (giorno <= 0)
+            return {};
+        return QLocale().toString(dao::dateFromDayNumber(giorno), QLocale::ShortFormat);
+    }
+    default: {
+        double n = 0;
+        try {
+            n = ValoreNumerico(v).toDouble();
+        } catch (const ErroreRuntime &) {
+        }
+        return Numero(n);
+    }
+    }
+}
+
+class FileCsv {
+public:
+    explicit FileCsv(const QString &chiave) : m_nome(glCartellaTemp + QStringLiteral("EXP") + chiave + QStringLiteral(".csv")) {}
+    bool apri() { return PreparaFileEsportazione(m_nome, m_file, modoFile::Output); }
+    void riga(const QStringList &celle)
+    {
+        QString testo;
+        for (const QString &c : celle) {
+            if (c.contains(QLatin1Char('"')))
+                testo += QLatin1Char('"') + QString(c).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');
+            else
+                testo += c;
+            testo += QLatin1Char(';');
+        }
+        m_file.write(ACp1252(testo) + "\r\n");
+    }
+    // Closes the file and hands it to the spreadsheet program.
+    void chiudiEApri()
+    {
+        m_file.close();
+        QString programma = QStringLiteral("Excel"), opzioni;
+        LanciaApplicativo(programma, m_nome, opzioni);
+    }
+    const QString &nome() const { return m_nome; }
+
+private:
+    QString m_nome;
+    QFile m_file;
+};
+
+void NessunDato() { MsgBox(QStringLiteral("NESSUN DATO DA ESPORTARE"), vb::OKOnly); }
+
+// Busy cursor and hidden grid for the time of the export.
+class Lavoro {
+public:
+    explicit Lavoro(QTableView *griglia) : m_griglia(griglia)
+    {
+        MouseAttesa();
+        m_visibile = griglia && griglia->isVisible();
+        if (m_visibile)
+            griglia->hide();
+    }
+    ~Lavoro()
+    {
+        if (m_visibile)
+            m_griglia->show();
+        MouseNormale();
+    }
+
+private:
+    QTableView *m_griglia;
+    bool m_visibile = false;
+};
+
+QString Intestazione(const QAbstractItemModel *m, int colonna)
+{
+    return m->headerData(colonna, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+// The data lines of a recordset: one per record over the given fields.
+void RigheRecordset(FileCsv &file, dao::Recordset &rs, const std::vector<int> &campi, const QString &chiave, int colonna)
+{
+    const bool distinte = chiave.toUpper().contains(QLatin1String("DISTINTE"));
+    int indicePrg = -1;
+    if (distinte) {
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            if (rs.Fields(i).Name().compare(QLatin1String("dstPrg"), Qt::CaseInsensitive) == 0)
+                indicePrg = i;
+    }
+    rs.MoveFirst();
+    while (!rs.Eof()) {
+        bool continuazione = false;
+        if (indicePrg >= 0) {
+            double prg = 0;
+            try {
+                prg = ValoreNumerico(rs.Fields(indicePrg).Value()).toDouble();
+            } catch (const ErroreRuntime &) {
+            }
+            continuazione = prg > 0;
+        }
+        QStringList celle;
+        for (size_t p = 0; p < campi.size(); ++p) {
+            dao::Field &f = rs.Fields(campi[p]);
+            if (continuazione && !f.Name().toUpper().startsWith(QLatin1String("DSTCODP")))
+                celle << QString();
+            else
+                celle << CellaCampo(f, int(p) == colonna);
+        }
+        file.riga(celle);
+        rs.MoveNext();
+    }
+    if (rs.RecordCount() > 0)
+        rs.MoveFirst();
+}
+
+// The frame every export shares: the emptiness test, the file, busy cursor and hidden grid while
+// the lines are written, then the spreadsheet program.
+void Esporta(bool vuoto, const QString &chiave, QTableView *griglia, const std::function<void(FileCsv &)> &scrivi)
+{
+    if (vuoto) {
+        NessunDato();
+        return;
+    }
+    FileCsv file(chiave);
+    if (!file.apri())
+        return;
+    {
+        Lavoro lavoro(griglia);
+        scrivi(file);
+    }
+    file.chiudiEApri();
+}
+
+} // namespace
+
+void EsportaGrigliaDati(QTableView *Griglia, dao::Recordset &Dati, const QString &Chiave, int Colonna)
+{
+    Esporta(Dati.RecordCount() < 1, Chiave, Griglia, [&](FileCsv &file) {
+        const QAbstractItemModel *m = Griglia->model();
+        QStringList intestazioni;
+        std::vector<int> campi;
+        for (int v = 0; v < m->columnCount(); ++v) {
+            const int c = Griglia->horizontalHeader()->logicalIndex(v);
+            if (Griglia->isColumnHidden(c))
+                continue;
+            QString t = Pulisci(Intestazione(m, c));
+            if (int(campi.size()) == Colonna)
+                t = Dividi(t, QStringLiteral(";ISIN")).trimmed();
+            intestazioni << t;
+            const QString nome = m->headerData(c, Qt::Horizontal, kRuoloCampoColonna).toString();
+            campi.push_back(nome.isEmpty() ? c : Dati.Fields(nome).OrdinalPosition());
+        }
+        file.riga(intestazioni);
+        RigheRecordset(file, Dati, campi, Chiave, Colonna);
+    });
+}
+
+void EsportaGriglia(QTableView *Griglia, const std::vector<std::vector<QVariant>> &Matrice, const QString &Chiave,
+                    int PrimaRiga, int PrimaColonna)
+{
+    Esporta(int(Matrice.size()) - 1 < PrimaRiga, Chiave, Griglia, [&](FileCsv &file) {
+        const QAbstractItemModel *m = Griglia->model();
+        QStringList intestazioni;
+        for (int c = 0; c < m->columnCount(); ++c)
+            intestazioni << Pulisci(Intestazione(m, c));
+        file.riga(intestazioni);
+        for (size_t r = size_t(PrimaRiga); r < Matrice.size(); ++r) {
+            QStringList celle;
+            for (size_t c = size_t(PrimaColonna); c < Matrice[r].size(); ++c)
+                celle << Pulisci(Matrice[r][c].isNull() ? QString() : TestoDiValore(Matrice[r][c]));
+            file.riga(celle);
+        }
+    });
+}
+
+void EsportaSituazione(QTableView *Griglia, const QString &Chiave)
+{
+    const QAbstractItemModel *m = Griglia->model();
+    Esporta(m->rowCount() == 1 && m->data(m->index(0, 0)).toString().isEmpty(), Chiave, Griglia, [&](FileCsv &file) {
+        std::vector<int> colonne;
+        for (int v = 0; v < m->columnCount(); ++v) {
+            const int c = Griglia->horizontalHeader()->logicalIndex(v);
+            if (!Griglia->isColumnHidden(c) && Griglia->columnWidth(c) > 0)
+                colonne.push_back(c);
+        }
+        QStringList intestazioni;
+        for (int c : colonne)
+            intestazioni << Pulisci(Intestazione(m, c));
+        file.riga(intestazioni);
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList celle;
+            for (int c : colonne)
+                celle << Pulisci(m->data(m->index(r, c)).toString());
+            file.riga(celle);
+        }
+    });
+}
+
+void EsportaRecordset(dao::Recordset &Dati, const QString &Chiave, int Colonna)
+{
+    Esporta(Dati.RecordCount() < 1, Chiave, nullptr, [&](FileCsv &file) {
+        std::vector<int> campi;
+        for (int i = 0; i < Dati.FieldCount(); ++i)
+            campi.push_back(i);
+        RigheRecordset(file, Dati, campi, Chiave, Colonna);
+    });
+}
