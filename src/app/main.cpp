@@ -1,11 +1,13 @@
+#include "app/AppVersion.h"
+#include "app/Startup.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle("Quorvan");
-    w.show();
+    app.setApplicationVersion(QString::fromLatin1(kVersioneProgramma));
+    if (!AvviaProgramma(RigaComando(app.arguments())))
+        return 0;
     return app.exec();
 }

@@ -1,0 +1,140 @@
+// Start-up to the main window ready (settings read, four databases opened with their 52 links,
+// window shown) against a bare program that opens the same four SQLite files and runs one query.
+// The demo base holds 10,000 clients. Offscreen.
+#include "app/Startup.h"
+#include "data/SubVarnix.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "schema/Schema.h"
+#include "shell/Forms.h"
+#include "shell/Global.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct Base {
+    QTemporaryDir dir;
+    QString base, lavoro;
+    Schema::PercorsiOperatore percorsi;
+};
+
+Base *gmBase = nullptr;
+
+bool Esegui(sqlite3 *h, const char *sql)
+{
+    char *errore = nullptr;
+    if (sqlite3_exec(h, sql, nullptr, nullptr, &errore) == SQLITE_OK)
+        return true;
+    std::fprintf(stderr, "%s\n", errore ? errore : "?");
+    sqlite3_free(errore);
+    return false;
+}
+
+bool Prepara(Base &b)
+{
+    b.base = b.dir.path() + QStringLiteral("/base/");
+    b.lavoro = b.dir.path() + QStringLiteral("/lavoro/");
+    QString errore;
+    if (!Schema::creaCartellaOperatore(b.base, b.lavoro, QStringLiteral("DEMO"), &errore))
+        return false;
+    b.percorsi = Schema::percorsi(b.base, b.lavoro, QStringLiteral("DEMO"));
+    sqlite3 *h = nullptr;
+    sqlite3_open(QFile::encodeName(b.percorsi.operativo).constData(), &h);
+    bool ok = Esegui(h, "BEGIN");
+    sqlite3_stmt *s = nullptr;
+    ok = ok && sqlite3_prepare_v2(h, "INSERT INTO Clienti (CliCodice) VALUES (?)", -1, &s, nullptr) == SQLITE_OK;
+    for (int i = 1; ok && i <= 10000; ++i)
+        ok = sqlite3_bind_int(s, 1, i) == SQLITE_OK && sqlite3_step(s) == SQLITE_DONE && sqlite3_reset(s) == SQLITE_OK;
+    sqlite3_finalize(s);
+    ok = ok && Esegui(h, "COMMIT");
+    sqlite3_close(h);
+
+    qputenv("XDG_CONFIG_HOME", (b.dir.path() + QStringLiteral("/config")).toUtf8());
+    QDir().mkpath(Paths::cartellaWindows());
+    const QString ini = Paths::cartellaWindows() + Paths::nomeEseguibile() + QStringLiteral(".ini");
+    ini::Scrivi(ini, QStringLiteral("PATH"), QStringLiteral("FILE"), b.base);
+    ini::Scrivi(ini, QStringLiteral("PATH"), QStringLiteral("WORK"), b.lavoro);
+    ini::Scrivi(ini, QStringLiteral("PATH"), QStringLiteral("TEMP"), b.base + QStringLiteral("temp/"));
+    ini::Scrivi(ini, QStringLiteral("PATH"), QStringLiteral("SAVE"), b.base + QStringLiteral("save/"));
+    ini::Scrivi(ini, QStringLiteral("BASE"), QStringLiteral("OPERATORE"), QStringLiteral("DEMO"));
+    ini::Scrivi(ini, QStringLiteral("PARAMETRI"), QStringLiteral("GesStampe"), QStringLiteral("1"));
+    return ok;
+}
+
+void Chiudi()
+{
+    for (RecordsetPtr *rs : {&glRsIndici, &glRsClienti})
+        rs->reset();
+    glApertoIndici = glApertoClienti = false;
+    ChiudiDatabase();
+    glApertoDbOperativo = glApertoDbLavoro = false;
+}
+
+void BM_AvvioProgramma(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto *principale = AvviaProgramma(QString());
+        if (!principale || !glApertoDbOperativo) {
+            state.SkipWithError("start-up failed");
+            break;
+        }
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        delete principale;
+        Chiudi();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ProgrammaNudo(benchmark::State &state)
+{
+    const Schema::PercorsiOperatore &p = gmBase->percorsi;
+    for (auto _ : state) {
+        sqlite3 *h[4] = {};
+        const QString file[4] = {p.operativo, p.lavoro, p.visite, p.indici};
+        for (int i = 0; i < 4; ++i)
+            sqlite3_open_v2(QFile::encodeName(file[i]).constData(), &h[i], SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(h[0], "SELECT COUNT(*) FROM Clienti", -1, &s, nullptr);
+        sqlite3_step(s);
+        benchmark::DoNotOptimize(sqlite3_column_int(s, 0));
+        sqlite3_finalize(s);
+        for (sqlite3 *x : h)
+            sqlite3_close_v2(x);
+    }
+}
+
+BENCHMARK(BM_AvvioProgramma)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgrammaNudo)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    Base base;
+    gmBase = &base;
+    if (!Prepara(base)) {
+        std::fprintf(stderr, "cannot prepare the demo base\n");
+        return 1;
+    }
+    // The first start makes the 52 links; the measured ones find them present.
+    if (auto *principale = AvviaProgramma(QString())) {
+        delete principale;
+        Chiudi();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

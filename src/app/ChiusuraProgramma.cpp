@@ -1,0 +1,79 @@
+#include "app/AppVersion.h"
+#include "app/Startup.h"
+#include "data/SubVarnix.h"
+#include "platform/Clock.h"
+#include "platform/MsgBox.h"
+#include "platform/Paths.h"
+#include "platform/ProgramEnd.h"
+#include "shell/Forms.h"
+#include "shell/Geometria.h"
+#include "shell/GestReg.h"
+#include "shell/Global.h"
+#include "shell/ModuliOpzionali.h"
+#include "shell/Settings.h"
+#include "shell/SubRoutines.h"
+
+#include <QLocale>
+
+namespace {
+// Windows unloaded by the end may ask for the end themselves: that asks nothing more.
+bool gmChiusuraInCorso = false;
+
+QString GeometriaPrincipale(Startup *principale)
+{
+    if (principale->isMaximized())
+        return QStringLiteral("M");
+    const GeometriaForm g = LeggiGeometria(principale);
+    QString testo;
+    for (qint32 v : {g.left, g.top, g.width, g.height})
+        testo += QString::number(v) + QLatin1Char('|');
+    return testo;
+}
+}
+
+void ChiusuraProgramma()
+{
+    if (gmChiusuraInCorso)
+        return;
+    if (Startup *principale = Startup::istanza())
+        ScriviIni(glFileIni, QStringLiteral("PARAMETRI"), QStringLiteral("StartUp"), GeometriaPrincipale(principale));
+
+    const std::vector<QWidget *> forms = FormsCaricati();
+    if (forms.size() > 3) {
+        QString testo = QStringLiteral("ATTENZIONE: sono ancora aperti i seguenti programmi\n");
+        for (size_t i = 3; i < forms.size(); ++i)
+            testo += QStringLiteral("  -  ") + NomeForm(forms[i]) + QLatin1Char('\n');
+        testo += QStringLiteral("\nConfermi la chiusura?\nSe confermi verranno chiusi automaticamente");
+        if (MsgBox(testo, vb::YesNo | vb::Question | vb::DefaultButton1,
+                   QStringLiteral("CHIUDURA DI ") + Paths::nomeEseguibile()) == vb::No) {
+            glEsito = 1;
+            return;
+        }
+    }
+
+    gmChiusuraInCorso = true;
+    for (size_t i = forms.size(); i-- > 1;)
+        ScaricaForm(forms[i]);
+
+    const QString kelbor =
+        ValoreTesto(LeggiIni(glFileIni, QStringLiteral("KELBOR"), QStringLiteral("HANDLE"), TipoIni::Testo),
+                    QStringLiteral(" ")).trimmed();
+    if (!kelbor.isEmpty() && AttivaProcesso(kelbor.toLongLong()))
+        MsgBox(QStringLiteral("KELBOR ANCORA ATTIVO"), vb::OKOnly);
+
+    if (Startup::servizi().chiudiMotoreStampa)
+        Startup::servizi().chiudiMotoreStampa();
+    ChiudiDatabase();
+
+    const QString applicazione = QString::fromLatin1(kNomeProdotto);
+    const QString sezione = QStringLiteral("Setting");
+    SalvaImpostazione(applicazione, sezione, QStringLiteral("ExePath"), Paths::cartellaProgramma());
+    const QDateTime adesso = Clock::adesso();
+    SalvaImpostazione(applicazione, sezione, QStringLiteral("ExeRun"),
+                      QLocale().toString(adesso.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                          adesso.time().toString(QStringLiteral("HH:mm:ss")));
+    SalvaImpostazione(applicazione, sezione, QStringLiteral("ExeVersion"), QString::fromLatin1(kVersioneProgramma));
+
+    ProgramEnd::termina(0);
+    gmChiusuraInCorso = false; // only reached when the end is recorded instead of done
+}

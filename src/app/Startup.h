@@ -1,0 +1,103 @@
+#pragma once
+// The main window: start-up from the command line and the settings files, the menu and its
+// dispatch to the function windows (children inside its area), and the hand-over to the program
+// end. One instance for the run.
+//
+// Menu windows are installed per entry number with a factory that creates (loads) the window; a
+// window whose load leaves glEsito other than 0 is unloaded again. An entry without a factory
+// opens nothing.
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+
+class Startup : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Startup(QWidget *parent = nullptr);
+    ~Startup() override;
+    static Startup *istanza();
+
+    // ---- What other layers install.
+    // Creates and loads the window of a menu entry (0..7). The window sets glEsito in its load,
+    // carries its own name as object name and shows itself only when told to.
+    using FabbricaFinestra = std::function<QWidget *()>;
+    static void RegistraFinestra(int indice, FabbricaFinestra crea);
+    static void CancellaFinestre();
+
+    struct Servizi {
+        std::function<void()> verificaPDFCreator;     // finds the PDF printer and its auto-save settings
+        std::function<bool()> apriMotoreStampa;        // false when the print engine cannot be opened
+        std::function<void()> chiudiMotoreStampa;
+        std::function<void()> precaricaListaCli;       // loads the client pick list without showing it
+        std::function<void()> paginaProva;             // the graphic test page on the PDF printer
+        std::function<void()> informazioni;            // the about window, modal; InfNyral when unset
+    };
+    static void ImpostaServizi(Servizi servizi);
+    static const Servizi &servizi();
+
+    // ---- The classic handlers. Initialize and Load return false when the program ended.
+    bool MDIForm_Initialize(const QString &rigaComando);
+    bool MDIForm_Load();
+    void MDIForm_Activate();
+    void Mu_GesDis_Click(int Index);
+    void MDIForm_Resize();
+    void Mu_end_Click();
+    void Mu_newexe_Click();
+
+    // The window loaded for a menu entry, if any.
+    QWidget *finestra(int indice) const;
+    int modoAvvio() const { return ModoAvvio; }
+    qint32 posXAvvio() const { return PosXAvvio; }
+    qint32 posYAvvio() const { return PosYAvvio; }
+
+    QWidget *Picture1 = nullptr;
+    QLabel *aspetta = nullptr;
+    QMdiArea *mdiArea = nullptr;
+    QAction *Mu_end = nullptr;
+    QMenu *Mu_Distinte = nullptr;
+    std::vector<QAction *> Mu_GesDis;
+    QAction *Mu_newexe = nullptr;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void LeggiParametriAvvio();
+    void DimensionaFiglio(QWidget *Frm);
+    QWidget *CaricaFinestra(int indice);
+    void MostraFiglio(int indice, QWidget *w);
+
+    QString ParametriAvvio;
+    int ModoAvvio = 9;
+    qint32 PosXAvvio = 0;
+    qint32 PosYAvvio = 0;
+    bool MostraDiagnostica = false;
+    bool IniMancante = false;
+    bool PrimaAttivazione = false;
+    qint32 LarghezzaPrincipale = 0;
+    qint32 AltezzaPrincipale = 0;
+    std::map<int, QPointer<QWidget>> finestre_;
+};
+
+// The orderly end of the program (installed as ChiudiProgramma by the main window).
+void ChiusuraProgramma();
+
+// The menu windows of the program, each wired with one RegistraFinestra line.
+void InstallaFinestreMenu();
+
+// The whole start: menu windows, main window, Initialize, Load, shown and activated. Null when the
+// program ended during the start.
+Startup *AvviaProgramma(const QString &rigaComando);
+
+// The command line as one text (the arguments after the program, joined by blanks).
+QString RigaComando(const QStringList &argomenti);

@@ -1,0 +1,95 @@
+#include "shell/Forms.h"
+
+#include "platform/ProgramEnd.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+std::vector<QPointer<QWidget>> &elenco()
+{
+    static std::vector<QPointer<QWidget>> forms;
+    return forms;
+}
+
+FineProgrammaHandler &fine()
+{
+    static FineProgrammaHandler handler;
+    return handler;
+}
+
+void pulisci()
+{
+    auto &forms = elenco();
+    forms.erase(std::remove_if(forms.begin(), forms.end(), [](const QPointer<QWidget> &f) { return f.isNull(); }),
+                forms.end());
+}
+}
+
+void FormCaricato(QWidget *form)
+{
+    pulisci();
+    if (!form)
+        return;
+    auto &forms = elenco();
+    if (std::find(forms.begin(), forms.end(), form) == forms.end())
+        forms.emplace_back(form);
+}
+
+std::vector<QWidget *> FormsCaricati()
+{
+    pulisci();
+    std::vector<QWidget *> forms;
+    for (const QPointer<QWidget> &f : elenco())
+        forms.push_back(f.data());
+    return forms;
+}
+
+QString NomeForm(const QWidget *form)
+{
+    return form ? form->objectName() : QString();
+}
+
+QWidget *FormPrincipale()
+{
+    const auto forms = FormsCaricati();
+    return forms.empty() ? nullptr : forms.front();
+}
+
+bool ScaricaForm(QWidget *form)
+{
+    if (!form)
+        return true;
+    QPointer<QWidget> guardia(form);
+    auto *cornice = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    QPointer<QWidget> guardiaCornice(cornice);
+    const bool chiuso = cornice ? cornice->close() : form->close();
+    if (!chiuso)
+        return false;
+    auto &forms = elenco();
+    forms.erase(std::remove(forms.begin(), forms.end(), guardia), forms.end());
+    // Later, not now: the window may be the one whose own handler asked for its unloading.
+    if (guardiaCornice)
+        guardiaCornice->deleteLater();
+    else if (guardia)
+        guardia->deleteLater();
+    pulisci();
+    return true;
+}
+
+void ChiudiProgramma()
+{
+    if (fine())
+        fine()();
+    else
+        ProgramEnd::termina(0);
+}
+
+FineProgrammaHandler ImpostaChiudiProgramma(FineProgrammaHandler handler)
+{
+    FineProgrammaHandler vecchio = std::move(fine());
+    fine() = std::move(handler);
+    return vecchio;
+}

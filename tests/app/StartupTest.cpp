@@ -1,0 +1,372 @@
+// Start-up, menu dispatch and program end of the main window, on the offscreen platform with
+// settings files and databases in temporary folders.
+#include "app/Startup.h"
+#include "common/DbFixture.h"
+#include "common/Seams.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "shell/Forms.h"
+#include "shell/GestReg.h"
+#include "shell/Global.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A menu window: its load sets glEsito as told.
+class FinestraProva : public QWidget {
+public:
+    FinestraProva(const QString &nome, int esito)
+    {
+        setObjectName(nome);
+        glEsito = esito;
+    }
+};
+
+// A settings folder of its own and, when asked, a settings file naming a test base.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(config.isValid());
+        vecchioConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        Startup::CancellaFinestre();
+        Startup::ImpostaServizi({});
+        glEsito = 0;
+    }
+    void TearDown() override
+    {
+        principale.reset();
+        for (QWidget *w : FormsCaricati())
+            ScaricaForm(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Startup::CancellaFinestre();
+        Startup::ImpostaServizi({});
+        qputenv("XDG_CONFIG_HOME", vecchioConfig);
+    }
+
+    QString fileIni() const { return Paths::cartellaWindows() + Paths::nomeEseguibile() + QStringLiteral(".ini"); }
+
+    void scriviIni(const QString &base, const QString &lavoro, const QString &operatore = QStringLiteral("DEMO"))
+    {
+        QDir().mkpath(Paths::cartellaWindows());
+        ini::Scrivi(fileIni(), QStringLiteral("PATH"), QStringLiteral("FILE"), base);
+        ini::Scrivi(fileIni(), QStringLiteral("PATH"), QStringLiteral("WORK"), lavoro);
+        ini::Scrivi(fileIni(), QStringLiteral("PATH"), QStringLiteral("TEMP"), base + QStringLiteral("temp/"));
+        ini::Scrivi(fileIni(), QStringLiteral("PATH"), QStringLiteral("SAVE"), base + QStringLiteral("save/"));
+        ini::Scrivi(fileIni(), QStringLiteral("BASE"), QStringLiteral("OPERATORE"), operatore);
+        ini::Scrivi(fileIni(), QStringLiteral("PARAMETRI"), QStringLiteral("GesStampe"), QStringLiteral("1"));
+    }
+
+    Startup &nuovo()
+    {
+        principale = std::make_unique<Startup>();
+        return *principale;
+    }
+
+    // The full start as main() does it, with the test's menu windows.
+    bool avvia(const QString &riga)
+    {
+        Startup &s = nuovo();
+        if (!s.MDIForm_Initialize(riga) || !s.MDIForm_Load())
+            return false;
+        s.show();
+        s.activateWindow();
+        return QTest::qWaitForWindowActive(&s);
+    }
+
+    QTemporaryDir config;
+    QByteArray vecchioConfig;
+    std::unique_ptr<Startup> principale;
+};
+
+TEST_F(StartupTest, CommandLineFields)
+{
+    QDir().mkpath(Paths::cartellaWindows());
+    ini::Scrivi(fileIni(), QStringLiteral("BASE"), QStringLiteral("OPERATORE"), QStringLiteral("X"));
+    struct Caso {
+        const char *riga;
+        const char *operatore;
+        int modo;
+        qint32 x, y;
+        bool autonomo;
+        size_t boxes; // diagnostic boxes
+    } casi[] = {
+        {"", "YYY", 9, 0, 0, true, 0},
+        {"rossi|1|100|200", "ROSSI", 1, 100, 200, false, 0},
+        {"\"ROSSI|2|0|0\"", "ROSSI", 2, 0, 0, false, 0},
+        {"ABC|2", "ABC", 2, 0, 0, false, 0},
+        {"ROSSI|-1", "ROSSI", 9, 0, 0, true, 1},
+        {"ROSSI|3|abc|7 ", "ROSSI", 3, 0, 7, false, 0},
+        {"ROSSI|99999", "ROSSI", 9, 0, 0, false, 0},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.riga);
+        ScriptedMsgBox box;
+        RecordingProgramEnd fine;
+        Startup &s = nuovo();
+        ASSERT_TRUE(s.MDIForm_Initialize(QString::fromUtf8(c.riga)));
+        EXPECT_EQ(glOperatore, QString::fromUtf8(c.operatore));
+        EXPECT_EQ(s.modoAvvio(), c.modo);
+        EXPECT_EQ(s.posXAvvio(), c.x);
+        EXPECT_EQ(s.posYAvvio(), c.y);
+        EXPECT_EQ(glAvvioAutonomo, c.autonomo);
+        EXPECT_EQ(glFileIni, fileIni());
+        ASSERT_EQ(box.calls.size(), c.boxes);
+        if (c.boxes)
+            EXPECT_EQ(box.calls[0].text, QStringLiteral("file INI>") + fileIni() + QStringLiteral("< "));
+        EXPECT_EQ(fine.ends, 0);
+    }
+}
+
+TEST_F(StartupTest, BlankOperatorEndsWithMessage)
+{
+    ScriptedMsgBox box;
+    RecordingProgramEnd fine;
+    EXPECT_FALSE(nuovo().MDIForm_Initialize(QStringLiteral(" |3")));
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("Mancano i parametri"));
+    EXPECT_EQ(box.calls[0].style, vb::OKOnly);
+    EXPECT_EQ(fine.ends, 1);
+}
+
+TEST_F(StartupTest, NoSettingsFileShowsAboutWindowThenEnds)
+{
+    ScriptedMsgBox box;
+    RecordingProgramEnd fine;
+    FakeClock orologio(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    Startup &s = nuovo();
+    ASSERT_TRUE(s.MDIForm_Initialize(QString()));
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("File di configurazione inesistente"));
+    EXPECT_EQ(box.calls[0].title, Paths::nomeEseguibile().toUpper() + QStringLiteral(" -ERRORE"));
+    EXPECT_EQ(box.calls[0].style, vb::Critical | vb::OKOnly);
+    EXPECT_EQ(glFileIni, Paths::cartellaWindows() + QStringLiteral("Varnix11.ini"));
+    EXPECT_EQ(glDataOggi, QStringLiteral("05/03/2024"));
+
+    // The real about window, closed by the user.
+    QString aperta;
+    QTimer chiudi;
+    chiudi.setInterval(10);
+    QObject::connect(&chiudi, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            aperta = d->objectName();
+            d->accept();
+        }
+    });
+    chiudi.start();
+    EXPECT_FALSE(s.MDIForm_Load());
+    EXPECT_EQ(aperta, QStringLiteral("InfNyral"));
+    EXPECT_EQ(fine.ends, 1);
+}
+
+TEST_F(StartupTest, ParameterRunOpensDatabasesAndTheModeOnce)
+{
+    BaseDiProva db(false, QStringLiteral("DEMO"));
+    ASSERT_TRUE(db.valida());
+    scriviIni(db.base(), db.lavoro());
+    int caricate = 0;
+    Startup::RegistraFinestra(2, [&] {
+        ++caricate;
+        return new FinestraProva(QStringLiteral("GesDist4"), 0);
+    });
+    ScriptedMsgBox box;
+    RecordingProgramEnd fine;
+    ASSERT_TRUE(avvia(QStringLiteral("ROSSI|2|0|0")));
+    for (const MsgBoxCall &c : box.calls)
+        ADD_FAILURE() << c.text.toStdString();
+    EXPECT_EQ(glOperatore, QStringLiteral("DEMO"));
+    EXPECT_EQ(principale->windowTitle(), QStringLiteral("(DEMO)"));
+    EXPECT_TRUE(glApertoDbOperativo);
+    EXPECT_FALSE(principale->Mu_end->isVisible());
+    EXPECT_FALSE(principale->Mu_Distinte->menuAction()->isVisible());
+    EXPECT_EQ(caricate, 1);
+    ASSERT_TRUE(principale->finestra(2));
+    EXPECT_TRUE(principale->finestra(2)->isVisible());
+    EXPECT_TRUE(principale->isMaximized());
+
+    // Later activations open nothing.
+    QWidget altra;
+    altra.show();
+    altra.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&altra));
+    principale->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(principale.get()));
+    EXPECT_EQ(caricate, 1);
+    EXPECT_EQ(fine.ends, 0);
+    db.chiudi();
+}
+
+TEST_F(StartupTest, StandAloneRunShowsMenusAndOpensNothing)
+{
+    BaseDiProva db(false, QStringLiteral("DEMO"));
+    scriviIni(db.base(), db.lavoro());
+    int caricate = 0;
+    for (int i = 0; i < 8; ++i)
+        Startup::RegistraFinestra(i, [&] { ++caricate; return new FinestraProva(QStringLiteral("X"), 0); });
+    ScriptedMsgBox box;
+    RecordingProgramEnd fine;
+    ASSERT_TRUE(avvia(QString()));
+    EXPECT_TRUE(box.calls.empty());
+    EXPECT_TRUE(glAvvioAutonomo);
+    EXPECT_TRUE(principale->Mu_end->isVisible());
+    EXPECT_TRUE(principale->Mu_Distinte->menuAction()->isVisible());
+    EXPECT_EQ(caricate, 0);
+    db.chiudi();
+}
+
+TEST_F(StartupTest, MissingOperationalDatabaseCancelEnds)
+{
+    QTemporaryDir vuota;
+    const QString base = vuota.path() + QStringLiteral("/");
+    scriviIni(base, base);
+    ScriptedMsgBox box(vb::Cancel);
+    RecordingProgramEnd fine;
+    Startup &s = nuovo();
+    ASSERT_TRUE(s.MDIForm_Initialize(QStringLiteral("ROSSI|9|0|0")));
+    EXPECT_FALSE(s.MDIForm_Load());
+    EXPECT_FALSE(glApertoDbOperativo);
+    EXPECT_GE(fine.ends, 1);
+    EXPECT_FALSE(box.calls.empty());
+}
+
+TEST_F(StartupTest, FailedLoadIsUnloadedAndLoadsAfreshNextTime)
+{
+    BaseDiProva db(false, QStringLiteral("DEMO"));
+    scriviIni(db.base(), db.lavoro());
+    int esito = 9, caricate = 0;
+    QPointer<QWidget> ultima;
+    Startup::RegistraFinestra(1, [&] {
+        ++caricate;
+        auto *w = new FinestraProva(QStringLiteral("GesDist"), esito);
+        ultima = w;
+        return w;
+    });
+    ScriptedMsgBox box;
+    RecordingProgramEnd fine;
+    ASSERT_TRUE(avvia(QString()));
+    principale->Mu_GesDis_Click(1);
+    EXPECT_EQ(caricate, 1);
+    EXPECT_EQ(glEsito, 0);
+    EXPECT_EQ(principale->finestra(1), nullptr);
+    EXPECT_EQ(FormsCaricati().size(), 1u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ultima.isNull());
+
+    esito = 0;
+    principale->Mu_GesDis_Click(1);
+    EXPECT_EQ(caricate, 2);
+    ASSERT_TRUE(ultima);
+    EXPECT_TRUE(ultima->isVisible());
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow *>(ultima->parentWidget()));
+    // Chosen again while loaded: shown, not loaded again.
+    principale->Mu_GesDis_Click(1);
+    EXPECT_EQ(caricate, 2);
+    // An entry without a window does nothing; the current client is reset either way.
+    glCliente.CliCodice = 12;
+    principale->Mu_GesDis_Click(3);
+    EXPECT_EQ(glCliente.CliCodice, 0);
+    db.chiudi();
+}
+
+TEST_F(StartupTest, ProgramEndWritesGeometryAndStore)
+{
+    BaseDiProva db(false, QStringLiteral("DEMO"));
+    scriviIni(db.base(), db.lavoro());
+    ScriptedMsgBox box;
+    RecordingProgramEnd fine;
+    FakeClock orologio(QDateTime(QDate(2024, 3, 5), QTime(18, 30, 15)));
+    ASSERT_TRUE(avvia(QString()));
+    principale->showNormal();
+    principale->setGeometry(40, 30, 700, 500);
+    QCoreApplication::processEvents();
+    ChiudiProgramma();
+    EXPECT_EQ(fine.ends, 1);
+    EXPECT_TRUE(box.calls.empty());
+    EXPECT_FALSE(glApertoDbOperativo && glDbOperativo);
+    const QStringList geo = ini::Leggi(glFileIni, QStringLiteral("PARAMETRI"), QStringLiteral("StartUp"))
+                                .value_or(QString()).split(QLatin1Char('|'));
+    ASSERT_EQ(geo.size(), 5);
+    EXPECT_EQ(geo[4], QString());
+    EXPECT_EQ(geo[0].toInt(), principale->frameGeometry().x() * 15);
+    EXPECT_EQ(geo[2].toInt(), principale->frameGeometry().width() * 15);
+    EXPECT_EQ(geo[3].toInt(), principale->frameGeometry().height() * 15);
+    EXPECT_EQ(LeggiImpostazione(QStringLiteral("Varnix11"), QStringLiteral("Setting"), QStringLiteral("ExePath")),
+              Paths::cartellaProgramma());
+    EXPECT_EQ(LeggiImpostazione(QStringLiteral("Varnix11"), QStringLiteral("Setting"), QStringLiteral("ExeRun")),
+              QStringLiteral("05/03/24 18:30:15"));
+    EXPECT_EQ(LeggiImpostazione(QStringLiteral("Varnix11"), QStringLiteral("Setting"), QStringLiteral("ExeVersion")),
+              QStringLiteral("0.1.0"));
+
+    principale->showMaximized();
+    QCoreApplication::processEvents();
+    ChiudiProgramma();
+    EXPECT_EQ(ini::Leggi(glFileIni, QStringLiteral("PARAMETRI"), QStringLiteral("StartUp")), QStringLiteral("M"));
+}
+
+TEST_F(StartupTest, ProgramEndAsksWithFourWindowsLoaded)
+{
+    BaseDiProva db(false, QStringLiteral("DEMO"));
+    scriviIni(db.base(), db.lavoro());
+    const char *nomi[] = {"InsDist", "GesDist", "GesDist4"};
+    for (int i = 0; i < 3; ++i)
+        Startup::RegistraFinestra(i, [n = nomi[i]] { return new FinestraProva(QString::fromLatin1(n), 0); });
+    ScriptedMsgBox box;
+    RecordingProgramEnd fine;
+    ASSERT_TRUE(avvia(QString()));
+    for (int i = 0; i < 3; ++i)
+        principale->Mu_GesDis_Click(i);
+    ASSERT_EQ(FormsCaricati().size(), 4u);
+
+    box.answer(vb::No);
+    principale->close();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("ATTENZIONE: sono ancora aperti i seguenti programmi\n"
+                                                 "  -  GesDist4\n\nConfermi la chiusura?\n"
+                                                 "Se confermi verranno chiusi automaticamente"));
+    EXPECT_EQ(box.calls[0].style, vb::YesNo | vb::Question | vb::DefaultButton1);
+    EXPECT_EQ(box.calls[0].title, QStringLiteral("CHIUDURA DI ") + Paths::nomeEseguibile());
+    EXPECT_EQ(fine.ends, 0);
+    EXPECT_TRUE(principale->isVisible());
+    EXPECT_EQ(FormsCaricati().size(), 4u);
+
+    box.answer(vb::Yes);
+    ChiudiProgramma();
+    EXPECT_EQ(fine.ends, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FormsCaricati().size(), 1u);
+}
+
+TEST_F(StartupTest, BackgroundPictureThatCannotBeLoadedIsCleared)
+{
+    BaseDiProva db(false, QStringLiteral("DEMO"));
+    scriviIni(db.base(), db.lavoro());
+    const QString immagine = db.base() + QStringLiteral("sfondo.png");
+    QFile f(immagine);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    ini::Scrivi(fileIni(), QStringLiteral("SFONDO"), QStringLiteral("image"), immagine);
+    ScriptedMsgBox box;
+    RecordingProgramEnd fine;
+    ASSERT_TRUE(avvia(QString()));
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, immagine);
+    EXPECT_EQ(box.calls[0].title, QStringLiteral("IMMAGINE DI SFONDO NON APPLICABILE"));
+    EXPECT_EQ(glImmagineSfondo, QString());
+    EXPECT_EQ(ini::Leggi(fileIni(), QStringLiteral("SFONDO"), QStringLiteral("image")), QString());
+}
+
+} // namespace
