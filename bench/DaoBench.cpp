@@ -1,6 +1,7 @@
 // The table-type recordset against raw prepared SQLite statements doing the same work on the
 // same file: a full scan in index order reading three fields, random Seek "=" on a two-field
-// key, and AddNew/Update of many rows in one transaction.
+// key, and AddNew/Update of many rows in one transaction. Also the rebuild of the work database's
+// 52 links as start-up does it (per link: delete, refresh, create, refresh).
 // QUORVAN_BENCH_ROWS sets the table size (default 1,000,000).
 #include "dao/Database.h"
 #include "dao/Field.h"
@@ -240,6 +241,60 @@ void BM_AddNewRecordset(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kInserts);
 }
 
+
+// Two small files: a source with 52 tables and a work database linking each of them.
+struct Links {
+    static constexpr int kCount = 52;
+    QTemporaryDir dir;
+    WorkspacePtr ws = dao::Workspace::Create();
+    DatabasePtr source;
+    DatabasePtr work;
+
+    Links()
+    {
+        for (const char* name : {"sorgente.db", "lavoro.db"}) {
+            QFile f(dir.filePath(name));
+            f.open(QIODevice::WriteOnly);
+        }
+        source = ws->OpenDatabase(dir.filePath("sorgente.db"));
+        work = ws->OpenDatabase(dir.filePath("lavoro.db"));
+        for (int i = 0; i < kCount; ++i) {
+            source->Execute(QStringLiteral("CREATE TABLE S%1(Codice INTEGER, Nome TEXT(20) COLLATE NOCASE)").arg(i));
+            work->CreateLink(QStringLiteral("L%1").arg(i), QStringLiteral("S%1").arg(i), source->Name());
+        }
+    }
+};
+
+void relink(Links& l, int i)
+{
+    const QString name = QStringLiteral("L%1").arg(i);
+    l.work->DeleteTableDef(name);
+    l.work->RefreshTableDefs();
+    l.work->CreateLink(name, QStringLiteral("S%1").arg(i), l.source->Name());
+    l.work->RefreshTableDefs();
+}
+
+void BM_RebuildLinks(benchmark::State& state)
+{
+    Links l;
+    for (auto _ : state)
+        for (int i = 0; i < Links::kCount; ++i)
+            relink(l, i);
+    state.SetItemsProcessed(state.iterations() * Links::kCount);
+}
+
+void BM_RebuildLinksInTransaction(benchmark::State& state)
+{
+    Links l;
+    for (auto _ : state) {
+        l.ws->BeginTrans();
+        for (int i = 0; i < Links::kCount; ++i)
+            relink(l, i);
+        l.ws->CommitTrans();
+    }
+    state.SetItemsProcessed(state.iterations() * Links::kCount);
+}
+
 }
 
 BENCHMARK(BM_ScanRaw)->Unit(benchmark::kMillisecond);
@@ -248,5 +303,8 @@ BENCHMARK(BM_SeekRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeekRecordset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddNewRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddNewRecordset)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_RebuildLinks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildLinksInTransaction)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -166,7 +166,11 @@ bool ConnettiTabelle(QLabel *Etichetta)
     if (validi == Schema::kNumeroCollegamenti)
         return false;
 
-    // Every link is made again, in list order; the first failure stops the rebuild.
+    // Every link is made again, in list order; the first failure stops the rebuild. One
+    // transaction spares a disk write per link; it is committed on a failure too, so that the
+    // links made before it stay, as they would without it.
+    const WorkspacePtr ws = glDbLavoro->workspace();
+    ws->BeginTrans();
     try {
         Mostra(Etichetta, QStringLiteral("Connessione Tabelle Base"));
         bool visite = false;
@@ -192,7 +196,15 @@ bool ConnettiTabelle(QLabel *Etichetta)
             }
             Ricollega(glDbLavoro, l.nome, l.tabellaSorgente, file);
         }
+        ws->CommitTrans();
     } catch (const std::exception &) {
+        if (ws->TransactionLevel() > 0) {
+            try {
+                ws->CommitTrans();
+            } catch (const dao::Error &) {
+                // the box below reports the failure already
+            }
+        }
         return ErroreConnessione();
     }
     return false;
