@@ -194,6 +194,11 @@ void Parser::reportSetting(const QString &key, const QString &value)
         m_def.marginTop = number(v[1]);
         m_def.marginRight = number(v[2]);
         m_def.marginBottom = number(v[3]);
+    } else if (k == QLatin1String("body")) {
+        static const QRegularExpression nome(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+        if (v.size() != 1 || !nome.match(v[0]).hasMatch())
+            fail(QStringLiteral("body vuole il nome di una tabella di lavoro"));
+        m_def.bodyTable = v[0];
     } else if (k == QLatin1String("labels")) {
         if (v.size() != 3)
             fail(QStringLiteral("labels vuole: colonne larghezza altezza"));

@@ -77,6 +77,7 @@ struct ReportDefinition
     std::vector<QString> sums;       // summed body fields
     int labelsAcross = 0;            // 0: a list; otherwise labels in columns
     double labelWidth = 0, labelHeight = 0;
+    QString bodyTable = QStringLiteral("PrtCorpo"); // work table of the body rows
 
     // Throws ReportError naming the line at fault; `source` names the file in messages.
     static ReportDefinition parse(const QString &text, const QString &source = QString());

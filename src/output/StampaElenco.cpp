@@ -1,0 +1,156 @@
+#include "output/StampaElenco.h"
+
+#include "dao/DaoError.h"
+#include "dao/Database.h"
+#include "dao/Field.h"
+#include "dao/Recordset.h"
+#include "dao/Workspace.h"
+#include "data/ModuloStampa.h"
+#include "dialogs/ChkCli.h"
+#include "dialogs/RicercaClienti.h"
+#include "output/Gstampe.h"
+#include "shell/Global.h"
+#include "shell/SubRoutines.h"
+
+namespace {
+
+// One step of the preparation: a database error skips the step and the print goes on with
+// whatever the work tables hold.
+template <class F>
+void passo(F &&f)
+{
+    try {
+        f();
+    } catch (const dao::Error &) {
+    }
+}
+
+QString oBianco(const QString &t) { return t.isEmpty() ? QStringLiteral(" ") : t; }
+
+void riempiEtichette(const UltimaRicercaClienti &r)
+{
+    RecordsetPtr q = glDbOperativo->OpenRecordset(r.query.testo(), dao::dbOpenSnapshot, r.query.parametri);
+    RecordsetPtr w = glDbLavoro->OpenRecordset(QStringLiteral("WPrtClienti"), dao::dbOpenTable);
+    w->SetIndex(QStringLiteral("PerNome"));
+    const int colonne = qMin(w->FieldCount(), q->FieldCount());
+    for (; !q->Eof(); q->MoveNext()) {
+        const QString base = NomeEtichetta(ValoreTesto(q->Fields("CliRagsoc").Value()));
+        const QString indirizzo = ValoreTesto(q->Fields("CliIndirizzo").Value()).trimmed();
+        bool salta = false;
+        w->Seek(QStringLiteral(">="), base);
+        if (!w->NoMatch()) {
+            for (; !w->Eof(); w->MoveNext()) {
+                if (!ValoreTesto(w->Fields("CliRagsoc").Value()).startsWith(base, Qt::CaseInsensitive))
+                    break;
+                if (ValoreTesto(w->Fields("CliIndirizzo").Value()).trimmed() == indirizzo) {
+                    salta = true;
+                    break;
+                }
+            }
+        }
+        if (salta)
+            continue;
+        glWsLavoro->BeginTrans();
+        try {
+            w->AddNew();
+            for (int i = 0; i < colonne; ++i)
+                w->Fields(i) = q->Fields(i).Value();
+            w->Fields("CliRagsoc") = base;
+            w->Update();
+            glWsLavoro->CommitTrans();
+        } catch (...) {
+            glWsLavoro->Rollback();
+            throw;
+        }
+    }
+    q->Close();
+    w->Close();
+}
+
+} // namespace
+
+QString NomeEtichetta(const QString &Ragsoc)
+{
+    QString s = Ragsoc;
+    while (!s.isEmpty() && s.back().isSpace())
+        s.chop(1);
+    while (s.endsWith(QLatin1Char('*')) || s.endsWith(QLatin1Char('=')))
+        s.chop(1);
+    s = s.trimmed();
+    while (!s.isEmpty() && s.back().isDigit()) {
+        s.chop(1);
+        s = s.trimmed();
+    }
+    return s;
+}
+
+void RiempiMesi()
+{
+    static const char *const nomi[] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",
+                                       "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre"};
+    for (int m = 1; m <= 12; ++m)
+        if (glMesi[size_t(m)].isEmpty())
+            glMesi[size_t(m)] = QString::fromLatin1(nomi[m - 1]);
+}
+
+void StampaElenco(const UltimaRicercaClienti &Ricerca, const QString &Chiave)
+{
+    // Printed when the last search found at least one client.
+    if (!Ricerca.eseguita || !glDbOperativo || !glDbLavoro)
+        return;
+    bool vuota = true;
+    passo([&] {
+        RecordsetPtr rs = glDbOperativo->OpenRecordset(Ricerca.query.testo(), dao::dbOpenSnapshot, Ricerca.query.parametri);
+        vuota = rs->Eof();
+        rs->Close();
+    });
+    if (vuota)
+        return;
+
+    passo([] { glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtTesta")); });
+    passo([] { glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtClienti")); });
+    passo([] { glDbLavoro->Execute(QStringLiteral("DELETE FROM WPrtClienti")); });
+    if (Chiave == QLatin1String("CliTel")) {
+        passo([&] {
+            glDbLavoro->Execute(QStringLiteral("INSERT INTO PrtClienti ") + Ricerca.query.testo(), Ricerca.query.parametri);
+        });
+    } else {
+        passo([&] { riempiEtichette(Ricerca); });
+        passo([&] {
+            glDbLavoro->Execute(QStringLiteral("INSERT INTO PrtClienti SELECT WPrtClienti.* FROM WPrtClienti")
+                                + Ricerca.query.ordine);
+        });
+    }
+    passo([&] {
+        const CriteriRicercaClienti &c = Ricerca.criteri;
+        RiempiMesi();
+        RecordsetPtr t = glDbLavoro->OpenRecordset(QStringLiteral("PrtTesta"), dao::dbOpenTable);
+        glWsLavoro->BeginTrans();
+        try {
+            t->AddNew();
+            for (int i = 1; i <= 8; ++i)
+                t->Fields(QStringLiteral("TCampo%1").arg(i)) = oBianco(c.campo[i]);
+            t->Fields("TCampo10") = c.meseVisita >= 1 && c.meseVisita <= 12 ? glMesi[size_t(c.meseVisita)] : QStringLiteral(" ");
+            t->Fields("TCampo11") = oBianco(c.testoAzione);
+            t->Fields("TCampo12") = c.chiusi ? QStringLiteral("CHIUSI") : QStringLiteral(" ");
+            t->Fields("TCampo13") = c.abbinati ? QStringLiteral("ABBINATI") : QStringLiteral(" ");
+            t->Fields("TCampo14") = c.inGruppo ? QStringLiteral("IN GRUPPO") : QStringLiteral(" ");
+            t->Update();
+            glWsLavoro->CommitTrans();
+        } catch (...) {
+            glWsLavoro->Rollback();
+            throw;
+        }
+        t->Close();
+    });
+    glModuloStampa = LeggiModuloStampa(Chiave);
+    Gstampe::Stampa();
+}
+
+void InstallaStampaElenco()
+{
+    RiempiMesi();
+    ChkCli::ImpostaStampaElenco([](ChkCli &finestra, const QString &Chiave) {
+        StampaElenco(finestra.UltimaRicerca(), Chiave);
+    });
+}

@@ -1,0 +1,336 @@
+#include "output/StampaGrafica.h"
+
+#include "output/StampantePredefinita.h"
+#include "platform/Launcher.h"
+#include "platform/MsgBox.h"
+#include "shell/GestReg.h"
+#include "shell/Global.h"
+#include "shell/SubFile.h"
+#include "shell/TastiFunzione.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <memory>
+
+namespace {
+
+constexpr double kTwipsPerPollice = 1440;
+
+struct Lavoro {
+    std::unique_ptr<QPagedPaintDevice> dispositivo;
+    QPainter painter;
+    double dpi = 600;
+    float dimensione = 0;      // font size, points
+    qint16 spessore = 0;       // default line width, pixels
+    float origineSinistra = 0, origineAlto = 0, scartoX = 0, scartoY = 0;
+    float altezzaTesto = 0;
+    float altezzaStampabile = 0;
+    QString filePdf;           // full path of the PDF of the job
+    QString famiglia;          // font name now set on the page
+    float dimensionePagina = 0;
+    qint16 penna = -1, tratto = -1, riempimento = -1;
+};
+
+Lavoro &lavoro()
+{
+    static Lavoro l;
+    return l;
+}
+
+bool suPdf() { return gmStampanteGrafica.toUpper() == QLatin1String("PDFCREATOR"); }
+
+void scriviNomePdf(const QString &valore)
+{
+    ScriviValoreRegistro(RadiceRegistro::CurrentUser, kChiaveStampantePdf, QStringLiteral("AutosaveFilename"), valore,
+                         TipoValore::Testo);
+}
+
+double twipsDaPixel(double pixel) { return pixel * kTwipsPerPollice / lavoro().dpi; }
+
+Qt::PenStyle stile(qint16 tratto)
+{
+    switch (tratto) {
+    case 1: return Qt::DashLine;
+    case 2: return Qt::DotLine;
+    case 3: return Qt::DashDotLine;
+    case 4: return Qt::DashDotDotLine;
+    case 5: return Qt::NoPen;
+    default: return Qt::SolidLine;
+    }
+}
+
+void penna(qint16 spessore, qint16 tratto)
+{
+    Lavoro &l = lavoro();
+    l.penna = spessore;
+    l.tratto = tratto;
+    QPen p(Qt::black, twipsDaPixel(spessore), stile(tratto));
+    p.setCapStyle(Qt::FlatCap);
+    l.painter.setPen(p);
+}
+
+// The fill styles of the printer object: 0 solid, 1 transparent, then the hatches.
+QBrush pennello(qint16 riempimento)
+{
+    static const Qt::BrushStyle tratteggi[] = {Qt::HorPattern, Qt::VerPattern, Qt::BDiagPattern,
+                                               Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    const QColor colore(240, 240, 240);
+    if (riempimento == 0)
+        return QBrush(colore);
+    if (riempimento >= 2 && riempimento <= 7)
+        return QBrush(Qt::black, tratteggi[riempimento - 2]);
+    return Qt::NoBrush;
+}
+
+bool attivo() { return lavoro().painter.isActive(); }
+
+} // namespace
+
+BloccoTesto CalcolaBloccoTesto(float AltezzaStampabile, int Righe, float AltezzaRiga, float OrigineAlto,
+                               float AltezzaTesto)
+{
+    BloccoTesto b{AltezzaRiga, OrigineAlto, AltezzaTesto};
+    if (AltezzaStampabile < Righe * AltezzaRiga + OrigineAlto) {
+        b.altezzaRiga = float(int((AltezzaStampabile - OrigineAlto) / Righe));
+        b.origineAlto = OrigineAlto - 170;
+        b.altezzaTesto = Righe * b.altezzaRiga;
+    }
+    if (AltezzaStampabile < b.altezzaTesto)
+        b.altezzaTesto = AltezzaStampabile;
+    return b;
+}
+
+void ApriStampaGrafica()
+{
+    Lavoro &l = lavoro();
+    gmStampantePrecedente = StampanteCorrente();
+    ImpostaStampantePredefinita(gmStampanteGrafica);
+    if (suPdf()) {
+        VerificaPDFCreator();
+        if (gmStampantePdf.isEmpty())
+            return;
+    } else {
+        gmStampantePdf = kStampantePdf;
+    }
+    if (gmFontGrafico.trimmed().isEmpty())
+        gmFontGrafico = QStringLiteral("Courier New");
+    if (l.dimensione == 0)
+        l.dimensione = 11;
+    if (gmOrientamento == 0)
+        gmOrientamento = 1;
+    if (gmRighePagina <= 0)
+        gmRighePagina = 72;
+    if (l.altezzaTesto <= 0)
+        l.altezzaTesto = 15020;
+    if (gmAltezzaRiga <= 0)
+        gmAltezzaRiga = 215;
+    l.origineSinistra = qMax(0.f, l.origineSinistra);
+    l.origineAlto = qMax(0.f, l.origineAlto);
+    l.scartoX = qMax(0.f, l.scartoX);
+    l.scartoY = qMax(0.f, l.scartoY);
+    if (l.spessore <= 0)
+        l.spessore = 2;
+
+    const QPageLayout pagina(QPageSize(QPageSize::A4),
+                             gmOrientamento == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
+                             QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    if (suPdf()) {
+        scriviNomePdf(gmFilePdf);
+        if (!gmPdfCartella.isEmpty())
+            CancellaFile(gmPdfCartella + QLatin1Char('/') + gmFilePdf);
+        l.filePdf = FileStampantePdf(gmFilePdf);
+        auto pdf = std::make_unique<QPdfWriter>(l.filePdf);
+        pdf->setCreator(QStringLiteral("Quorvan"));
+        pdf->setTitle(gmFilePdf);
+        pdf->setResolution(600);
+        pdf->setPageLayout(pagina);
+        l.dpi = pdf->resolution();
+        l.dispositivo = std::move(pdf);
+    } else {
+        auto stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        stampante->setPrinterName(StampanteCorrente());
+        stampante->setPageLayout(pagina);
+        l.dpi = stampante->resolution();
+        l.dispositivo = std::move(stampante);
+    }
+    if (!l.painter.begin(l.dispositivo.get())) {
+        // Nothing can be drawn: said now, not discovered later as a missing page.
+        l.dispositivo.reset();
+        MsgBox(QStringLiteral("STAMPA NON ESEGUITA\nSTAMPANTE %1 NON DISPONIBILE").arg(gmStampanteGrafica), vb::Exclamation);
+        return;
+    }
+    // Positions in twips from here on.
+    l.painter.scale(l.dpi / kTwipsPerPollice, l.dpi / kTwipsPerPollice);
+    penna(l.spessore, 0);
+    l.painter.setBrush(Qt::NoBrush);
+    l.famiglia.clear();
+    l.dimensionePagina = 0;
+    ImpostaCarattere(l.dimensione, gmFontGrafico, QString());
+
+    const QRectF area = pagina.paintRect(QPageLayout::Inch);
+    gmLarghezzaPagina = float(area.width() * kTwipsPerPollice);
+    l.altezzaStampabile = float(area.height() * kTwipsPerPollice);
+    const BloccoTesto b = CalcolaBloccoTesto(l.altezzaStampabile, gmRighePagina, gmAltezzaRiga, l.origineAlto,
+                                             l.altezzaTesto);
+    gmAltezzaRiga = b.altezzaRiga;
+    l.origineAlto = b.origineAlto;
+    l.altezzaTesto = b.altezzaTesto;
+    l.origineSinistra = 0;
+}
+
+void ImpostaCarattere(float Dimensione, QString &Carattere, const QString &Stile)
+{
+    Lavoro &l = lavoro();
+    if (Carattere.isEmpty())
+        Carattere = gmFontGrafico;
+    if (!attivo() || (l.dimensionePagina == Dimensione && l.famiglia == Carattere))
+        return;
+    QFont f = l.painter.font();
+    f.setFamily(Carattere);
+    // Sizes in twips: the page is drawn in twips, 20 to the point.
+    f.setPixelSize(qMax(1, qRound(Dimensione * 20)));
+    if (Stile.contains(QLatin1Char('B')))
+        f.setBold(true);
+    if (Stile.contains(QLatin1Char('S')))
+        f.setUnderline(true);
+    if (Stile.contains(QLatin1Char('b')))
+        f.setBold(false);
+    if (Stile.contains(QLatin1Char('s')))
+        f.setUnderline(false);
+    l.painter.setFont(f);
+    l.famiglia = Carattere;
+    l.dimensionePagina = Dimensione;
+    l.dimensione = f.pixelSize() / 20.f;
+}
+
+void ImpostaCarattere(float Dimensione, const QString &Carattere, const QString &Stile)
+{
+    QString c = Carattere;
+    ImpostaCarattere(Dimensione, c, Stile);
+}
+
+void StampaTesto(const QString &Testo, float X, float Y, qint16 Allinea)
+{
+    if (!attivo())
+        return;
+    QPainter &p = lavoro().painter;
+    const QFontMetricsF m(p.font(), p.device());
+    const double larghezza = m.horizontalAdvance(Testo);
+    double x = X < 0 ? (gmLarghezzaPagina - larghezza) / 2 : X;
+    if (Allinea != 0)
+        x -= larghezza;
+    p.drawText(QPointF(x, Y + m.ascent()), Testo);
+}
+
+void StampaLinea(float X1, float Y1, float X2, float Y2, qint16 &Spessore, qint16 Tratto)
+{
+    if (Spessore == 0)
+        Spessore = lavoro().spessore;
+    if (!attivo())
+        return;
+    Lavoro &l = lavoro();
+    if (l.penna != Spessore || l.tratto != Tratto)
+        penna(Spessore, Tratto);
+    if (Spessore >= 10) {
+        const float d = Spessore / 2.f;
+        X1 -= d; Y1 -= d; X2 -= d; Y2 -= d;
+    }
+    l.painter.drawLine(QPointF(X1, Y1), QPointF(X2, Y2));
+}
+
+void StampaRiquadro(float X1, float Y1, float &X2, float &Y2, qint16 Riempimento, qint16 &Spessore, qint16 Tratto)
+{
+    if (Spessore == 0)
+        Spessore = lavoro().spessore;
+    if (X2 < 0)
+        X2 = X1 - X2;
+    if (Y2 < 0)
+        Y2 = Y1 - Y2;
+    if (!attivo())
+        return;
+    Lavoro &l = lavoro();
+    if (l.penna != Spessore || l.tratto != Tratto)
+        penna(Spessore, Tratto);
+    float x1 = X1, y1 = Y1, x2 = X2, y2 = Y2;
+    if (Spessore >= 10) {
+        const float d = Spessore / 2.f;
+        x1 -= d; y1 -= d; x2 -= d; y2 -= d;
+    }
+    l.painter.setBrush(pennello(Riempimento));
+    l.painter.drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
+    l.painter.setBrush(Qt::NoBrush);
+}
+
+void StampaImmagine(const QString &NomeFile, bool Opzione, float X, float Y)
+{
+    if (!attivo())
+        return;
+    QString nome = NomeFile.trimmed();
+    if (nome.size() >= 4 && nome[nome.size() - 4] == QLatin1Char('.'))
+        nome.chop(4);
+    QString trovato;
+    for (const QString &cartella : {glCartellaModuliOperatore, glCartellaModuli}) {
+        if (cartella.isEmpty())
+            continue;
+        for (const char *estensione : {".gif", ".jpg", ".bmp"}) {
+            QString percorso = cartella + nome + QLatin1String(estensione);
+            if (EsistePercorso(percorso, 0, true)) {
+                trovato = percorso;
+                break;
+            }
+        }
+        if (!trovato.isEmpty())
+            break;
+    }
+    QImage immagine;
+    if (trovato.isEmpty() || !immagine.load(trovato))
+        return;
+    Lavoro &l = lavoro();
+    if (Opzione) {
+        // Its own size: the picture's resolution, 96 to the inch when it names none.
+        const double dpiX = immagine.dotsPerMeterX() > 0 ? immagine.dotsPerMeterX() * 0.0254 : 96;
+        const double dpiY = immagine.dotsPerMeterY() > 0 ? immagine.dotsPerMeterY() * 0.0254 : 96;
+        l.painter.drawImage(QRectF(X, Y, immagine.width() * kTwipsPerPollice / dpiX,
+                                   immagine.height() * kTwipsPerPollice / dpiY), immagine);
+    } else {
+        l.painter.drawImage(QRectF(l.origineSinistra + l.scartoX, l.origineAlto + l.scartoY, gmLarghezzaPagina,
+                                   l.altezzaTesto), immagine);
+    }
+}
+
+void ChiudiStampaGrafica(bool ApriPdf)
+{
+    Lavoro &l = lavoro();
+    if (l.painter.isActive())
+        l.painter.end();
+    l.dispositivo.reset();
+    QCoreApplication::processEvents();
+
+    gmFontGrafico.clear();
+    l.dimensione = 0;
+    gmOrientamento = 0;
+    gmRighePagina = 0;
+    gmCaratteriRiga = 0;
+    gmAltezzaRiga = 0;
+    l.spessore = 0;
+    l.origineSinistra = l.origineAlto = l.scartoX = l.scartoY = 0;
+    l.altezzaTesto = 0;
+    l.penna = l.tratto = l.riempimento = -1;
+
+    if (suPdf()) {
+        if (ApriPdf && !gmPdfCartella.isEmpty()) {
+            const QString file = gmPdfCartella + QLatin1Char('/') + gmFilePdf;
+            if (AttendiFile(file))
+                Launcher::apri(file);
+        }
+        scriviNomePdf(QStringLiteral("<Title>"));
+    }
+    l.filePdf.clear();
+    gmFilePdf.clear();
+    ImpostaStampantePredefinita(gmStampantePrecedente);
+    QCoreApplication::processEvents();
+}

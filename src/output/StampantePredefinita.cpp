@@ -1,0 +1,169 @@
+#include "output/StampantePredefinita.h"
+
+#include "platform/Paths.h"
+#include "shell/GestReg.h"
+#include "shell/SubRoutines.h"
+#include "shell/TastiFunzione.h"
+
+#include <QCoreApplication>
+#include <QPrinterInfo>
+#include <optional>
+
+namespace {
+
+ElencoStampanti &elenco()
+{
+    static ElencoStampanti e;
+    return e;
+}
+
+std::optional<QString> &corrente()
+{
+    static std::optional<QString> c;
+    return c;
+}
+
+QStringList stampantiDiSistema()
+{
+    QStringList nomi = QPrinterInfo::availablePrinterNames();
+    nomi.removeIf([](const QString &n) { return n.compare(kStampantePdf, Qt::CaseInsensitive) == 0; });
+    nomi << kStampantePdf;
+    return nomi;
+}
+
+QString leggiPdf(const char *nome)
+{
+    return LeggiRegistro(RadiceRegistro::CurrentUser, kChiaveStampantePdf, QLatin1String(nome));
+}
+
+void attiva(const QString &nome)
+{
+    QCoreApplication::processEvents();
+    corrente() = nome;
+    QCoreApplication::processEvents();
+}
+
+// The title with the printer's substitutions applied: entries "search|replace" separated by "\".
+QString sostituisci(QString titolo)
+{
+    const QStringList voci = leggiPdf("FilenameSubstitutions").split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    for (const QString &voce : voci) {
+        const int bar = voce.indexOf(QLatin1Char('|'));
+        if (bar > 0)
+            titolo.replace(voce.left(bar), voce.mid(bar + 1));
+    }
+    return titolo;
+}
+
+// A title made fit to be a file name: no folder separators.
+QString nomeSicuro(QString nome)
+{
+    nome.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    nome = nome.trimmed();
+    if (nome.isEmpty() || nome == QLatin1String(".") || nome == QLatin1String(".."))
+        nome = QStringLiteral("Documento");
+    return nome;
+}
+
+} // namespace
+
+QStringList StampantiInstallate()
+{
+    return elenco() ? elenco()() : stampantiDiSistema();
+}
+
+ElencoStampanti ImpostaElencoStampanti(ElencoStampanti nuovo)
+{
+    ElencoStampanti vecchio = std::move(elenco());
+    elenco() = std::move(nuovo);
+    corrente().reset();
+    return vecchio;
+}
+
+QString StampanteCorrente()
+{
+    if (!corrente()) {
+        const QStringList nomi = StampantiInstallate();
+        const QString sistema = elenco() ? QString() : QPrinterInfo::defaultPrinterName();
+        corrente() = !sistema.isEmpty() ? sistema : nomi.value(0);
+    }
+    return *corrente();
+}
+
+void ImpostaStampantePredefinita(const QString &Nome)
+{
+    if (Nome.isEmpty() || StampanteCorrente() == Nome)
+        return;
+    if (StampantiInstallate().contains(Nome))
+        attiva(Nome);
+    else
+        QCoreApplication::processEvents();
+}
+
+void SelezionaStampante(const QString &NomeStampante)
+{
+    if (StampanteCorrente().compare(NomeStampante, Qt::CaseInsensitive) == 0)
+        return;
+    for (const QString &nome : StampantiInstallate()) {
+        if (nome.compare(NomeStampante, Qt::CaseInsensitive) == 0) {
+            attiva(nome);
+            return;
+        }
+    }
+}
+
+void VerificaPDFCreator()
+{
+    gmStampantePdf.clear();
+    gmPdfNomeFile.clear();
+    gmPdfCartella.clear();
+    bool trovata = false;
+    for (const QString &nome : StampantiInstallate())
+        if (nome.toUpper() == QLatin1String("PDFCREATOR")) {
+            trovata = true;
+            break;
+        }
+    if (!trovata)
+        return;
+    gmStampantePdf = kStampantePdf;
+    if (ValoreNumerico(leggiPdf("UseAutosave")).toDouble() == 0) {
+        gmStampantePdf.clear();
+        return;
+    }
+    if (leggiPdf("AutosaveFilename").trimmed() != QLatin1String("<Title>"))
+        return;
+    gmPdfCartella = leggiPdf("AutosaveDirectory").trimmed();
+    // The settings may come from Windows ("\") or from here ("/").
+    if (gmPdfCartella.endsWith(QLatin1Char('\\')) || (gmPdfCartella.endsWith(QLatin1Char('/')) && gmPdfCartella.size() > 1))
+        gmPdfCartella.chop(1);
+    gmPdfNomeFile = Paths::nomeEseguibile();
+    QString s = QLatin1Char('\\') + leggiPdf("FilenameSubstitutions").trimmed();
+    const int da = s.indexOf(QLatin1Char('\\') + gmPdfNomeFile);
+    if (da < 0)
+        return;
+    s = s.mid(da);
+    const int bar = s.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return;
+    s = s.mid(bar + 1);
+    const int fine = s.indexOf(QLatin1Char('\\'));
+    gmPdfNomeFile = fine >= 0 ? s.left(fine) : s;
+}
+
+QString FileStampantePdf(const QString &Titolo, bool *Aprire)
+{
+    const bool automatico = ValoreNumerico(leggiPdf("UseAutosave")).toDouble() != 0;
+    const QString cartella = leggiPdf("AutosaveDirectory").trimmed();
+    QString nome = leggiPdf("AutosaveFilename").trimmed();
+    if (Aprire)
+        *Aprire = !automatico || cartella.isEmpty();
+    if (!automatico || cartella.isEmpty())
+        return Paths::cartellaTemporanea() + nomeSicuro(Titolo) + QStringLiteral(".pdf");
+    if (nome.isEmpty())
+        nome = QStringLiteral("<Title>");
+    nome.replace(QLatin1String("<Title>"), sostituisci(Titolo));
+    nome = nomeSicuro(nome);
+    if (!nome.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        nome += QStringLiteral(".pdf");
+    return Paths::conBarra(cartella) + nome;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The program's current printer, switched by name, and the built-in PDF printer.
+//
+// The current printer stands for the printer object of the program and for the system default
+// the reports print on: switching it never changes the desktop's own default printer. The
+// installed printers are the system's plus the built-in PDF printer "PDFCreator", which writes
+// each document as a PDF file. Its settings live in the settings store (registry.ini) under
+// "SOFTWARE\PDFCreator\Program" of the current user: "UseAutosave", "AutosaveFilename"
+// ("<Title>": the document's title), "AutosaveDirectory", "FilenameSubstitutions".
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+inline const QString kStampantePdf = QStringLiteral("PDFCreator");
+inline const QString kChiaveStampantePdf = QStringLiteral("SOFTWARE\\PDFCreator\\Program");
+
+// Device names of the installed printers, the built-in PDF printer last. Tests replace the list
+// (an empty function restores the real one) and get the previous function back.
+QStringList StampantiInstallate();
+using ElencoStampanti = std::function<QStringList()>;
+ElencoStampanti ImpostaElencoStampanti(ElencoStampanti elenco);
+
+// The device name of the program's current printer: at first the system default, else the first
+// installed printer.
+QString StampanteCorrente();
+
+// Makes the installed printer named exactly Nome the current one; an empty or unknown name, or
+// the printer already current, changes nothing.
+void ImpostaStampantePredefinita(const QString &Nome);
+// The same, with the name matched without regard to case.
+void SelezionaStampante(const QString &NomeStampante);
+
+// Fills gmStampantePdf, gmPdfCartella and gmPdfNomeFile from the PDF printer's settings.
+void VerificaPDFCreator();
+
+// The file the built-in PDF printer writes for a document of this title: the auto-save folder and
+// name when it saves automatically ("<Title>" giving the title after the substitutions, ".pdf"
+// added when missing); otherwise the title in the temporary folder, and Aprire tells the caller
+// to open it, the user having no folder to find it in.
+QString FileStampantePdf(const QString &Titolo, bool *Aprire = nullptr);
