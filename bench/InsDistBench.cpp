@@ -1,0 +1,230 @@
+// Saving a remittance of 5,000 movements (half of them with a giro record) through the engine's
+// recordsets, against a raw SQLite program doing the same inserts and deletes in one transaction
+// on its own copy of the same files.
+#include "dao/Database.h"
+#include "dao/Recordset.h"
+#include "dao/Workspace.h"
+#include "remittances/SalvaDistinta.h"
+#include "schema/Schema.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kMovimenti = 5000;
+
+void check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+struct Files {
+    QTemporaryDir dir;
+    QString operativo, lavoro;
+
+    explicit Files(const char *nome)
+    {
+        operativo = dir.filePath(QStringLiteral("%1-dati.db").arg(QLatin1String(nome)));
+        lavoro = dir.filePath(QStringLiteral("%1-work.db").arg(QLatin1String(nome)));
+        QString errore;
+        if (!Schema::creaDatabase(DbKind::Operativo, operativo, &errore) ||
+            !Schema::creaDatabase(DbKind::Lavoro, lavoro, &errore)) {
+            std::fprintf(stderr, "schema: %s\n", qPrintable(errore));
+            std::abort();
+        }
+    }
+
+    // Empty Distinte and Distinte04, a full working copy.
+    void prepara() const
+    {
+        sqlite3 *db = nullptr;
+        check(sqlite3_open(QFile::encodeName(operativo).constData(), &db), db);
+        check(sqlite3_exec(db, "DELETE FROM Distinte; DELETE FROM Distinte04;", nullptr, nullptr, nullptr), db);
+        sqlite3_close(db);
+        check(sqlite3_open(QFile::encodeName(lavoro).constData(), &db), db);
+        check(sqlite3_exec(db, "DELETE FROM BkDistinte; BEGIN", nullptr, nullptr, nullptr), db);
+        sqlite3_stmt *ins = nullptr;
+        check(sqlite3_prepare_v2(db,
+                                 "INSERT INTO BkDistinte (dstCodice, dstPrg, dstData, dstDitta, dstCliente,"
+                                 " dstCausale, dstMoneta, dstImporto, dstAssegno, dstBanca, dstSpeseUT, dstCodP0,"
+                                 " dstCodP1, dstCodP2, dstCodP3, dstCodP4, dstChiusa)"
+                                 " VALUES (?, ?, 45366, 'ALFA SPA', ?, '001', 'EUR', 1234.5, 'A123', 'BPM', 0,"
+                                 " 'FONDO1', 'FONDO2', ' ', ' ', ' ', ' ')",
+                                 -1, &ins, nullptr),
+              db);
+        for (int i = 1; i <= kMovimenti; ++i) {
+            for (int prg = 0; prg <= (i % 2 == 0 ? 1 : 0); ++prg) {
+                sqlite3_bind_int(ins, 1, i);
+                sqlite3_bind_text(ins, 2, prg ? "1" : "0", 1, SQLITE_STATIC);
+                sqlite3_bind_int(ins, 3, i % 300 + 1);
+                check(sqlite3_step(ins), db);
+                sqlite3_reset(ins);
+            }
+        }
+        sqlite3_finalize(ins);
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+        sqlite3_close(db);
+    }
+};
+
+void BM_SalvataggioMotore(benchmark::State &state)
+{
+    Files f("motore");
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.prepara();
+        WorkspacePtr ws = dao::Workspace::Create();
+        DatabasePtr operativo = ws->OpenDatabase(f.operativo);
+        DatabasePtr lavoro = ws->OpenDatabase(f.lavoro);
+        state.ResumeTiming();
+        RecordsetPtr distinte = operativo->OpenRecordset(QStringLiteral("Distinte"), dao::dbOpenTable);
+        distinte->SetIndex(QStringLiteral("primaria"));
+        RecordsetPtr distinte04 = operativo->OpenRecordset(QStringLiteral("Distinte04"), dao::dbOpenTable);
+        distinte04->SetIndex(QStringLiteral("primaria"));
+        SalvaDistinta(*distinte, *distinte04, *lavoro);
+        state.PauseTiming();
+        ws->Close();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kMovimenti);
+}
+
+// The same work with prepared statements: copy in number order with the pending marks, delete
+// each giro movement from the working copy, register the rest, empty the working copy.
+void BM_SalvataggioSQLite(benchmark::State &state)
+{
+    Files f("raw");
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.prepara();
+        sqlite3 *db = nullptr;
+        check(sqlite3_open(QFile::encodeName(f.operativo).constData(), &db), db);
+        const QByteArray attach = "ATTACH '" + QFile::encodeName(f.lavoro) + "' AS w";
+        check(sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr), db);
+        state.ResumeTiming();
+
+        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+        auto ultimo = [db](const char *sql) {
+            sqlite3_stmt *s = nullptr;
+            check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db);
+            const int n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+            sqlite3_finalize(s);
+            return n;
+        };
+        int numero = ultimo("SELECT max(dstCodice) FROM Distinte WHERE dstCodice < 2147483646");
+        sqlite3_stmt *sel = nullptr, *ins = nullptr, *del = nullptr;
+        const char *colonne = "dstCodice, dstPrg, dstData, dstDitta, dstCliente, dstCausale, dstMoneta, dstImporto,"
+                              " dstAssegno, dstBanca, dstSpeseUT, dstCodP0, dstCodP1, dstCodP2, dstCodP3, dstCodP4,"
+                              " dstChiusa";
+        const QByteArray selSql = QByteArray("SELECT ") + colonne + " FROM w.BkDistinte ORDER BY dstCodice, dstPrg";
+        check(sqlite3_prepare_v2(db, selSql.constData(), -1, &sel, nullptr), db);
+        const QByteArray insSql = QByteArray("INSERT INTO Distinte (") + colonne +
+                                  ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+        check(sqlite3_prepare_v2(db, insSql.constData(), -1, &ins, nullptr), db);
+        check(sqlite3_prepare_v2(db, "DELETE FROM w.BkDistinte WHERE dstCodice = ?", -1, &del, nullptr), db);
+        struct Riga {
+            int codice;
+            std::string prg;
+            std::vector<std::string> testo;
+            double data, importo, spese;
+            int cliente;
+        };
+        std::vector<Riga> copia;
+        while (sqlite3_step(sel) == SQLITE_ROW) {
+            Riga r;
+            r.codice = sqlite3_column_int(sel, 0);
+            r.prg = reinterpret_cast<const char *>(sqlite3_column_text(sel, 1));
+            r.data = sqlite3_column_double(sel, 2);
+            r.cliente = sqlite3_column_int(sel, 4);
+            r.importo = sqlite3_column_double(sel, 7);
+            r.spese = sqlite3_column_double(sel, 10);
+            for (int c : {3, 5, 6, 8, 9, 11, 12, 13, 14, 15, 16})
+                r.testo.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(sel, c)));
+            copia.push_back(std::move(r));
+        }
+        sqlite3_finalize(sel);
+        for (Riga &r : copia) {
+            if (r.prg == "0")
+                ++numero;
+            sqlite3_bind_int(ins, 1, numero);
+            sqlite3_bind_text(ins, 2, r.prg.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(ins, 3, r.data);
+            sqlite3_bind_text(ins, 4, r.testo[0].c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(ins, 5, r.cliente);
+            sqlite3_bind_text(ins, 6, r.testo[1].c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 7, r.testo[2].c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(ins, 8, r.importo);
+            sqlite3_bind_text(ins, 9, r.testo[3].c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 10, r.testo[4].c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(ins, 11, r.spese);
+            for (int c = 0; c < 5; ++c) {
+                std::string codice = r.testo[size_t(5 + c)];
+                if (codice != " ")
+                    codice += '\n';
+                sqlite3_bind_text(ins, 12 + c, codice.c_str(), -1, SQLITE_TRANSIENT);
+            }
+            sqlite3_bind_text(ins, 17, r.testo[10].c_str(), -1, SQLITE_TRANSIENT);
+            check(sqlite3_step(ins), db);
+            sqlite3_reset(ins);
+            if (r.prg == "1") {
+                sqlite3_bind_int(del, 1, r.codice);
+                check(sqlite3_step(del), db);
+                sqlite3_reset(del);
+            }
+        }
+        sqlite3_finalize(ins);
+        sqlite3_finalize(del);
+
+        numero = ultimo("SELECT max(dstCodice) FROM Distinte04 WHERE dstCodice < 800000000");
+        sqlite3_stmt *resto = nullptr, *reg = nullptr;
+        check(sqlite3_prepare_v2(db,
+                                 "SELECT dstData, dstDitta, dstCliente, dstCausale, dstMoneta, dstImporto, dstCodP0,"
+                                 " dstCodP1, dstCodP2, dstCodP3, dstCodP4 FROM w.BkDistinte ORDER BY dstCodice, dstPrg",
+                                 -1, &resto, nullptr),
+              db);
+        check(sqlite3_prepare_v2(db,
+                                 "INSERT INTO Distinte04 (dstCodice, dstData, dstDitta, dstCliente, dstCausale,"
+                                 " dstMoneta, dstImporto, dstCodP) VALUES (?,?,?,?,?,?,?,?)",
+                                 -1, &reg, nullptr),
+              db);
+        while (sqlite3_step(resto) == SQLITE_ROW) {
+            std::string uniti;
+            for (int c = 6; c <= 10; ++c) {
+                const std::string codice = reinterpret_cast<const char *>(sqlite3_column_text(resto, c));
+                if (codice == " ")
+                    continue;
+                if (!uniti.empty())
+                    uniti += ',';
+                uniti += codice;
+            }
+            sqlite3_bind_int(reg, 1, ++numero);
+            for (int c = 0; c < 6; ++c)
+                sqlite3_bind_value(reg, 2 + c, sqlite3_column_value(resto, c));
+            sqlite3_bind_text(reg, 8, uniti.c_str(), -1, SQLITE_TRANSIENT);
+            check(sqlite3_step(reg), db);
+            sqlite3_reset(reg);
+        }
+        sqlite3_finalize(resto);
+        sqlite3_finalize(reg);
+        check(sqlite3_exec(db, "DELETE FROM w.BkDistinte; COMMIT", nullptr, nullptr, nullptr), db);
+
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kMovimenti);
+}
+
+} // namespace
+
+BENCHMARK(BM_SalvataggioSQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalvataggioMotore)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
