@@ -7,6 +7,7 @@
 #include "shell/Geometria.h"
 #include "shell/Global.h"
 
+#include <QFileInfo>
 #include <cmath>
 
 namespace {
@@ -88,6 +89,8 @@ void StampaReport::lancioStampa()
         return;
     }
     const QString precedente = StampanteCorrente();
+    // The document's title (what the PDF printer names its file after) is the report's name.
+    const QString titolo = QFileInfo(stNomeModuloStampa).completeBaseName();
     const int copie = stCopie <= 0 ? 1 : qMin(stCopie, 255);
     MotoreStampa &motore = Motore();
     try {
@@ -101,7 +104,7 @@ void StampaReport::lancioStampa()
             stMask = nullptr;
             if (scelta) {
                 annotaStampante();
-                motore.stampa(percorso, stNomeModuloStampa, copie);
+                motore.stampa(percorso, titolo, copie);
             }
         } else if (stTipoStampa == QLatin1String("V")) {
             LeggiBarraApplicazioni();
@@ -117,7 +120,7 @@ void StampaReport::lancioStampa()
         } else if (stTipoStampa == QLatin1String("D")) {
             ImpostaStampantePredefinita(glStampante);
             annotaStampante();
-            motore.stampa(percorso, stNomeModuloStampa, copie);
+            motore.stampa(percorso, titolo, copie);
         }
     } catch (const ReportError &e) {
         // A print that failed is said so: the user must not take it for a finished one.

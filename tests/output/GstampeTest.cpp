@@ -84,7 +84,7 @@ TEST_F(GstampeTest, ThreeRefusalsShowTheErrorThenTheLauncherRuns)
     for (int i = 2; i < 5; ++i)
         EXPECT_EQ(chiamate()[size_t(i)], "rpPrint Cliente1 0");
     EXPECT_EQ(chiamate()[5], "rpClose");
-    EXPECT_EQ(chiamate()[6], "stampa " + amb.cartella("generale") + "Cliente1.rpt Cliente1.rpt 1");
+    EXPECT_EQ(chiamate()[6], "stampa " + amb.cartella("generale") + "Cliente1.rpt Cliente1 1");
     EXPECT_EQ(orologio.waitedMs, 1000);
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_EQ(box.calls[0].text, "REPORT RIFIUTATO");

@@ -1,0 +1,156 @@
+#include "StampeProva.h"
+#include "common/DbFixture.h"
+#include "common/Seams.h"
+#include "dao/Database.h"
+#include "dao/Field.h"
+#include "dao/Recordset.h"
+#include "dialogs/RicercaClienti.h"
+#include "output/StampaElenco.h"
+
+#include <QProcess>
+
+namespace {
+
+class StampaElencoTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        glTipoStampa = QStringLiteral("V");
+        AmbienteStampa::crea(amb.cartella("generale") + "CliTel.rpt");
+        AmbienteStampa::crea(amb.cartella("generale") + "CliEtic.rpt");
+    }
+    void cliente(int codice, const QString &nome, const QString &indirizzo, const QString &gruppo = QString())
+    {
+        glDbOperativo->Execute("INSERT INTO Clienti (CliCodice, CliRagsoc, CliIndirizzo, CliRagsocEstesa) VALUES (?, ?, ?, ?)",
+                               {codice, nome, indirizzo, gruppo.isEmpty() ? QVariant() : QVariant(gruppo)});
+    }
+    // The search by code, ascending, as the window runs it.
+    static UltimaRicercaClienti ricerca(const CriteriRicercaClienti &c = {})
+    {
+        UltimaRicercaClienti r;
+        r.criteri = c;
+        r.query = QueryRicercaClienti(c);
+        r.eseguita = true;
+        return r;
+    }
+    static QStringList righe(const char *colonna)
+    {
+        QStringList out;
+        RecordsetPtr rs = glDbLavoro->OpenRecordset(
+            QStringLiteral("SELECT %1 FROM PrtClienti ORDER BY rowid").arg(QLatin1String(colonna)), dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext())
+            out << rs->Fields(0).Value().toString();
+        return out;
+    }
+    static QString testa(const char *campo)
+    {
+        RecordsetPtr rs = glDbLavoro->OpenRecordset("SELECT * FROM PrtTesta", dao::dbOpenSnapshot);
+        return rs->Eof() ? QStringLiteral("<nessuna riga>") : rs->Fields(campo).Value().toString();
+    }
+
+    AmbienteStampa amb;
+    ScriptedMsgBox box;
+};
+
+TEST_F(StampaElencoTest, LabelsOncePerStrippedNameAndAddress)
+{
+    cliente(1, "ROSSI MARIO", "VIA ROMA 1");
+    cliente(2, "ROSSI MARIO 2", "VIA ROMA 1 ");
+    cliente(3, "ROSSI*", "VIA ROMA 1");
+    cliente(4, "ROSSI MARIO", "VIA VERDI 9");
+    cliente(5, "BIANCHI ANNA=", "VIA PO 3");
+    StampaElenco(ricerca(), QStringLiteral("CliEtic"));
+    // ROSSI* is ROSSI, and a ROSSI... label at its address exists already.
+    EXPECT_EQ(righe("CliRagsoc"), (QStringList{"ROSSI MARIO", "ROSSI MARIO", "BIANCHI ANNA"}));
+    EXPECT_EQ(righe("CliCodice"), (QStringList{"1", "4", "5"}));
+    EXPECT_EQ(glModuloStampa, "CliEtic");
+    EXPECT_EQ(amb.motore->chiamate.size(), 1u);
+    EXPECT_EQ(glEsito, 0);
+}
+
+TEST_F(StampaElencoTest, ListKeepsTheSearchRowsAndCriteria)
+{
+    cliente(1, "ROSSI MARIO", "VIA ROMA 1", "12");
+    cliente(2, "ROSSI MARIO 2", "VIA ROMA 1", "12");
+    cliente(3, "VERDI", "VIA PO 3");
+    CriteriRicercaClienti c;
+    c.inGruppo = true;
+    c.colonnaOrdine = 0;
+    c.pulsanteOrdine = 2; // descending
+    c.campo[3] = QStringLiteral("ROSSI");
+    c.meseVisita = 0;
+    StampaElenco(ricerca(c), QStringLiteral("CliTel"));
+    EXPECT_EQ(righe("CliRagsoc"), (QStringList{"ROSSI MARIO 2", "ROSSI MARIO"}));
+    EXPECT_EQ(testa("TCampo3"), "ROSSI");
+    EXPECT_EQ(testa("TCampo1"), " ");
+    EXPECT_EQ(testa("TCampo10"), " ");
+    EXPECT_EQ(testa("TCampo14"), "IN GRUPPO");
+    EXPECT_EQ(testa("TCampo12"), " ");
+}
+
+TEST_F(StampaElencoTest, OneClientPrintsAndMonthHasItsName)
+{
+    cliente(1, "ROSSI MARIO", "VIA ROMA 1");
+    CriteriRicercaClienti c;
+    c.campo[3] = QStringLiteral("ROSSI");
+    StampaElenco(ricerca(c), QStringLiteral("CliTel"));
+    EXPECT_EQ(righe("CliCodice"), QStringList{"1"});
+    EXPECT_EQ(amb.motore->chiamate.size(), 1u);
+
+    // A search that finds nobody prints nothing and leaves the tables alone.
+    c.meseVisita = 3;
+    c.campo[3] = QStringLiteral("NESSUNO");
+    StampaElenco(ricerca(c), QStringLiteral("CliTel"));
+    EXPECT_EQ(righe("CliCodice"), QStringList{"1"});
+    EXPECT_EQ(amb.motore->chiamate.size(), 1u);
+
+    RiempiMesi();
+    EXPECT_EQ(glMesi[3], "Marzo");
+    EXPECT_EQ(glMesi[12], "Dicembre");
+}
+
+TEST(NomeEtichettaTest, StripsMarkersAndNumbers)
+{
+    const struct { const char *nome, *atteso; } casi[] = {
+        {"ROSSI MARIO 2", "ROSSI MARIO"}, {"ROSSI*", "ROSSI"}, {"ROSSI 12 *=", "ROSSI"},
+        {"ROSSI 2A", "ROSSI 2A"}, {"  ", ""}};
+    for (const auto &c : casi)
+        EXPECT_EQ(NomeEtichetta(QString::fromLatin1(c.nome)), QString::fromLatin1(c.atteso)) << c.nome;
+}
+
+} // namespace
+
+namespace {
+
+QString testoPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(StampaElencoTest, ShippedLabelsAndListPrintToPdf)
+{
+    ImpostaMotore(nullptr);
+    glCartellaModuli = QStringLiteral(QUORVAN_REPORTS_DIR "/");
+    amb.pdfAutomatico();
+    glTipoStampa = QStringLiteral("D");
+    glStampante = kStampantePdf;
+    cliente(1, "ROSSI MARIO", "VIA ROMA 1");
+    cliente(2, "ROSSI MARIO 2", "VIA ROMA 1");
+    cliente(3, "BIANCHI ANNA", "VIA PO 3");
+    StampaElenco(ricerca(), QStringLiteral("CliEtic"));
+    const QString etichette = testoPdf(amb.cartella("pdf") + "CliEtic.pdf");
+    EXPECT_EQ(etichette.count(QStringLiteral("ROSSI MARIO")), 1) << etichette.toStdString();
+    EXPECT_TRUE(etichette.contains(QStringLiteral("VIA PO 3")));
+
+    StampaElenco(ricerca(), QStringLiteral("CliTel"));
+    const QString elenco = testoPdf(amb.cartella("pdf") + "CliTel.pdf");
+    EXPECT_TRUE(elenco.contains(QStringLiteral("ROSSI MARIO 2"))) << elenco.toStdString();
+    EXPECT_TRUE(elenco.contains(QStringLiteral("ELENCO CLIENTI")));
+    EXPECT_TRUE(box.calls.empty());
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#include "StampeProva.h"
+#include "common/Seams.h"
+#include "output/PaginaProva.h"
+#include "output/StampaGrafica.h"
+#include "shell/SubFile.h"
+#include "platform/Paths.h"
+#include "shell/TastiFunzione.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StampaGraficaTest, TestPageLandsInThePdfFolderAndOpens)
+{
+    AmbienteStampa amb;
+    amb.pdfAutomatico();
+    RecordingLauncher lanci;
+    ScriptedMsgBox box;
+    ImpostaStampantePredefinita(QStringLiteral("Ufficio"));
+    gmAttesaFile = 0;
+    PaginaProva();
+    const QString pdf = amb.cartella("pdf") + "TestGrafica.pdf";
+    EXPECT_GT(QFileInfo(pdf).size(), 100);
+    ASSERT_EQ(lanci.requests.size(), 1u);
+    EXPECT_EQ(lanci.requests[0].kind, LaunchRequest::Open);
+    EXPECT_EQ(lanci.requests[0].program, pdf);
+    EXPECT_EQ(AmbienteStampa::valorePdf("AutosaveFilename"), "<Title>");
+    EXPECT_EQ(StampanteCorrente(), "Ufficio");
+    EXPECT_TRUE(gmFilePdf.isEmpty());
+    EXPECT_EQ(gmOrientamento, 0);
+    EXPECT_TRUE(box.calls.empty());
+}
+
+TEST(StampaGraficaTest, WithoutAutosaveThereIsNoJob)
+{
+    AmbienteStampa amb;
+    RecordingLauncher lanci;
+    ImpostaStampantePredefinita(QStringLiteral("Ufficio"));
+    PaginaProva();
+    EXPECT_TRUE(gmStampantePdf.isEmpty());
+    EXPECT_TRUE(lanci.requests.empty());
+    EXPECT_FALSE(QFileInfo::exists(amb.cartella("pdf") + "TestGrafica.pdf"));
+    EXPECT_EQ(StampanteCorrente(), "Ufficio");
+}
+
+TEST(StampaGraficaTest, ForeignFileNamePatternKeepsTheFolderUnknown)
+{
+    AmbienteStampa amb;
+    amb.pdfAutomatico(QStringLiteral("<Author>"));
+    RecordingLauncher lanci;
+    gmStampanteGrafica = QStringLiteral("pdfcreator");
+    gmFilePdf = QStringLiteral("Grafico.pdf");
+    ApriStampaGrafica();
+    EXPECT_EQ(gmStampantePdf, "PDFCreator");
+    EXPECT_TRUE(gmPdfCartella.isEmpty());
+    EXPECT_EQ(AmbienteStampa::valorePdf("AutosaveFilename"), "Grafico.pdf");
+    // A negative corner is a size from the first one, written back.
+    float x2 = -500, y2 = 2000;
+    qint16 spessore = 0;
+    StampaRiquadro(1000, 1000, x2, y2, 1, spessore, 0);
+    EXPECT_EQ(x2, 1500);
+    EXPECT_EQ(spessore, 2);
+    ChiudiStampaGrafica(true);
+    EXPECT_TRUE(lanci.requests.empty());
+    EXPECT_EQ(AmbienteStampa::valorePdf("AutosaveFilename"), "<Title>");
+}
+
+TEST(StampaGraficaTest, TextBlockShrinksToThePrintableHeight)
+{
+    const BloccoTesto b = CalcolaBloccoTesto(14000, 72, 215, 0, 15020);
+    EXPECT_EQ(b.altezzaRiga, 194);
+    EXPECT_EQ(b.origineAlto, -170);
+    EXPECT_EQ(b.altezzaTesto, 13968);
+    const BloccoTesto c = CalcolaBloccoTesto(16000, 72, 215, 0, 15020);
+    EXPECT_EQ(c.altezzaRiga, 215);
+    EXPECT_EQ(c.altezzaTesto, 15020);
+}
+
+TEST(StampanteTest, PdfPrinterSettings)
+{
+    AmbienteStampa amb;
+    const QString sezione = SezioneRegistro(RadiceRegistro::CurrentUser, kChiaveStampantePdf);
+    amb.pdfAutomatico();
+    RegistryScrivi(sezione, "AutosaveDirectory", "C:\\Pdf\\");
+    RegistryScrivi(sezione, "FilenameSubstitutions", "Microsoft Word - |\\" + Paths::nomeEseguibile() + " - |Stampa\\x|y");
+    VerificaPDFCreator();
+    EXPECT_EQ(gmStampantePdf, "PDFCreator");
+    EXPECT_EQ(gmPdfCartella, "C:\\Pdf");
+    EXPECT_EQ(gmPdfNomeFile, "Stampa");
+    RegistryScrivi(sezione, "UseAutosave", "0");
+    VerificaPDFCreator();
+    EXPECT_TRUE(gmStampantePdf.isEmpty());
+
+    // Case-insensitive choice; an unknown name changes nothing.
+    ImpostaStampantePredefinita(QStringLiteral("Ufficio"));
+    SelezionaStampante(QStringLiteral("MAGAZZINO"));
+    EXPECT_EQ(StampanteCorrente(), "Magazzino");
+    ImpostaStampantePredefinita(QStringLiteral("ufficio"));
+    EXPECT_EQ(StampanteCorrente(), "Magazzino");
+    ImpostaStampantePredefinita(QStringLiteral("Altrove"));
+    EXPECT_EQ(StampanteCorrente(), "Magazzino");
+}
+
+} // namespace
