@@ -7,7 +7,7 @@ namespace vbKey {
 enum : int {
     Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Menu = 18, Escape = 27, Space = 32,
     PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40,
-    Insert = 45, Delete = 46, F1 = 112, F2 = 113, F3 = 114, F4 = 115, F8 = 119, F12 = 123,
+    Insert = 45, Delete = 46, F1 = 112, F2 = 113, F3 = 114, F4 = 115, F5 = 116, F8 = 119, F9 = 120, F12 = 123,
 };
 enum : int { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
 }
