@@ -42,6 +42,29 @@ struct Files {
         }
     }
 
+    // Both programs must have done the whole save.
+    void verifica() const
+    {
+        sqlite3 *db = nullptr;
+        check(sqlite3_open(QFile::encodeName(operativo).constData(), &db), db);
+        const QByteArray attach = "ATTACH '" + QFile::encodeName(lavoro) + "' AS w";
+        check(sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr), db);
+        sqlite3_stmt *s = nullptr;
+        check(sqlite3_prepare_v2(db,
+                                 "SELECT (SELECT count(*) FROM Distinte), (SELECT count(*) FROM Distinte04),"
+                                 " (SELECT count(*) FROM w.BkDistinte)",
+                                 -1, &s, nullptr),
+              db);
+        check(sqlite3_step(s), db);
+        if (sqlite3_column_int(s, 0) != kMovimenti * 3 / 2 || sqlite3_column_int(s, 1) != kMovimenti / 2 ||
+            sqlite3_column_int(s, 2) != 0) {
+            std::fprintf(stderr, "incomplete save\n");
+            std::abort();
+        }
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+
     // Empty Distinte and Distinte04, a full working copy.
     void prepara() const
     {
@@ -92,6 +115,7 @@ void BM_SalvataggioMotore(benchmark::State &state)
         SalvaDistinta(*distinte, *distinte04, *lavoro);
         state.PauseTiming();
         ws->Close();
+        f.verifica();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kMovimenti);
@@ -109,6 +133,10 @@ void BM_SalvataggioSQLite(benchmark::State &state)
         check(sqlite3_open(QFile::encodeName(f.operativo).constData(), &db), db);
         const QByteArray attach = "ATTACH '" + QFile::encodeName(f.lavoro) + "' AS w";
         check(sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr), db);
+        // Read both schemas now, as the engine does when it opens its databases.
+        check(sqlite3_exec(db, "SELECT 1 FROM Distinte LIMIT 0; SELECT 1 FROM w.BkDistinte LIMIT 0", nullptr,
+                           nullptr, nullptr),
+              db);
         state.ResumeTiming();
 
         check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
@@ -218,6 +246,7 @@ void BM_SalvataggioSQLite(benchmark::State &state)
 
         state.PauseTiming();
         sqlite3_close(db);
+        f.verifica();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kMovimenti);

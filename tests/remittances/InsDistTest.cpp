@@ -8,6 +8,7 @@
 #include "dao/Workspace.h"
 #include "data/ModuloStampa.h"
 #include "remittances/InsDist.h"
+#include "remittances/SalvaDistinta.h"
 #include "shell/Global.h"
 
 #include <QApplication>
@@ -552,3 +553,21 @@ TEST_F(InsDistTest, AFailureInTheMiddleOfTheSaveChangesNothingAndKeepsTheWindow)
 }
 
 } // namespace
+
+TEST(SalvaDistinta, ProductCodesAreMarkedPendingWithinTheFieldWidth)
+{
+    const QString m = QString(QChar(10));
+    const struct {
+        const char *codice;
+        QString salvato;
+    } casi[] = {
+        {"FONDO1", QStringLiteral("FONDO1") + m},
+        {"  FONDO1  ", QStringLiteral("FONDO1") + m},
+        {"ABCDEFGHIJKLMN", QStringLiteral("ABCDEFGHIJKLMN") + m},  // 14: the mark still fits
+        {"ABCDEFGHIJKLMNO", QStringLiteral("ABCDEFGHIJKLMNO")},      // 15: saved as done
+        {"", QStringLiteral(" ")},
+        {"   ", QStringLiteral(" ")},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(CodiceSalvato(QString::fromLatin1(c.codice)), c.salvato) << c.codice;
+}
