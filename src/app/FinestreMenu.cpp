@@ -1,4 +1,7 @@
 #include "app/Startup.h"
+#include "output/PaginaProva.h"
+#include "output/StampaElenco.h"
+#include "output/StampantePredefinita.h"
 #include "remittances/InsDist.h"
 
 // One line per menu entry whose window exists:
@@ -6,4 +9,11 @@
 void InstallaFinestreMenu()
 {
     Startup::RegistraFinestra(0, [] { return InsDist::Carica(); });
+
+    // Prints: the PDF printer looked up at start-up, the test page, the client search's list print.
+    Startup::Servizi servizi = Startup::servizi();
+    servizi.verificaPDFCreator = VerificaPDFCreator;
+    servizi.paginaProva = PaginaProva;
+    Startup::ImpostaServizi(std::move(servizi));
+    InstallaStampaElenco();
 }
