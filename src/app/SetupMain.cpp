@@ -2,6 +2,7 @@
 // Prepares a demo installation: the base folder, a local settings file in the settings folder
 // that points the program at it, the operator's folder and the shipped report definitions.
 // A second run keeps the settings file and the folders that exist.
+#include "dao/Database.h"
 #include "dao/Recordset.h"
 #include "data/SubVarnix.h"
 #include "platform/IniFile.h"
@@ -106,6 +107,15 @@ bool PreparaDatabase(const QString &base, const QString &lavoro, const QString &
     });
     ProgramEnd::impostaHandler([&fallito](int) { fallito = true; });
     ApriDatabase(nullptr);
+    // Every report key the program prints, mapped to its shipped definition (kept when present).
+    if (!fallito && glDbOperativo) {
+        for (const char *chiave : {"DistXcli", "DistXdit", "DistC04", "InterMed", "InterCumul", "CliTel", "CliEtic"}) {
+            const QString k = QString::fromLatin1(chiave);
+            glDbOperativo->Execute(QStringLiteral("INSERT INTO Moduli (MdKey, MdFile) SELECT ?, ? "
+                                                  "WHERE NOT EXISTS (SELECT 1 FROM Moduli WHERE MdKey = ?)"),
+                                   {k, k + QStringLiteral(".rpt"), k});
+        }
+    }
     glRsIndici.reset();
     ChiudiDatabase();
     return !fallito;
