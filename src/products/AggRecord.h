@@ -1,0 +1,122 @@
+#pragma once
+// The frame of the one-record maintenance windows: a code box, an array of value fields, the
+// buttons USCITA / CONFERMA / ELIMINA / ANNULLA, the two record-move buttons and a status bar with
+// the key hint and the record count. A typed or looked-up code that exists shows its row for
+// change or deletion; a new code starts an insertion. The table is the window's own table-type
+// recordset on index "primaria" (the code).
+//
+// A window derives from AggRecord, names its table, texts and fields, and supplies how a row is
+// shown and written and how its fields are checked. The exact code is matched first; a code that
+// only begins an existing one is a new code, and the existing row is shown when the user declines
+// to insert it.
+#include "platform/FormBase.h"
+
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "dao/DaoFwd.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+namespace dao {
+class Error;
+class Recordset;
+}
+
+class AggRecord : public FormBase {
+    Q_OBJECT
+public:
+    struct Struttura {
+        int lunghezzaCodice = 3;
+        std::vector<int> lunghezzeCampi;   // maximum length of Btxt(1..N)
+        std::vector<QString> etichette;    // their labels
+        bool ricerca = true;               // F4 / double click on the code box
+        bool muoviti = true;               // the two record-move buttons
+        bool annulla = true;               // "&ANNULLA"
+    };
+    AggRecord(const Struttura &struttura, QWidget *parent = nullptr);
+    ~AggRecord() override;
+
+    // Load: placement, the table, code entry with blank fields.
+    void Carica();
+    bool tabellaAperta() const { return m_aperta; }
+
+    // ---- Controls.
+    QLabel *Lcod = nullptr;
+    QLineEdit *Cod1 = nullptr;
+    std::vector<QLineEdit *> Btxt;             // 1..N
+    std::vector<QLabel *> Etichette;           // 1..N
+    std::array<QPushButton *, 4> Cmdv{};       // USCITA, CONFERMA, ELIMINA, ANNULLA (may be null)
+    std::array<QPushButton *, 2> Muoviti{};    // "&+  >", "&-  <" (may be null)
+    QStatusBar *StatusBar1 = nullptr;
+    std::array<QLabel *, 3> Pannello{};        // panels 1 and 2
+
+    // ---- Actions of the buttons, as a click runs them.
+    void Conferma();
+    void Elimina();
+    void Annulla();
+    void Muovi(int Indice);
+    void RicercaCampo();
+
+protected:
+    // ---- What each window supplies.
+    virtual QString NomeTabella() const = 0;
+    // The Retry/Cancel box of a table that did not open; returns the answer.
+    virtual int ErroreApertura(const dao::Error &e) = 0;
+    virtual QString DidascaliaCodice() const = 0;
+    virtual QString DidascaliaInserimento() const = 0;
+    virtual QString DidascaliaVariazione() const = 0;
+    virtual QString MessaggioCodiceVuoto() const = 0;
+    // The new-code question; "" inserts at once.
+    virtual QString DomandaNuovoCodice() const { return {}; }
+    virtual QString DomandaCancellazione() const = 0;
+    // The row's values into the fields (after PulisciScheda and the code).
+    virtual void MostraCampi(dao::Recordset &rs) = 0;
+    // The fields into the row being added or edited.
+    virtual void ScriviCampi(dao::Recordset &rs) = 0;
+    virtual void PulisciScheda();
+    // glEsito = field number when the field is wrong, else 0.
+    virtual void ControllaCampo(int Indice);
+    virtual void MostraErrore() {}
+    // The lookup window; afterwards the frame puts a chosen glCodiceScelto into the code box.
+    virtual void Ricerca() {}
+    virtual void DopoRicerca() {}
+    // The window's own steps when the insert state starts.
+    virtual void InizioInserimento() {}
+    // Enter on the last field sends a Tab instead of moving to the first field.
+    virtual bool InvioSuUltimoPassaOltre() const { return false; }
+
+    void GotFocus(QWidget *control, bool skipped) override;
+    void LostFocus(QWidget *control, bool skipped) override;
+    void KeyPress(QWidget *control, int &keyAscii) override;
+    void KeyDown(int &keyCode, int shift) override;
+    void DblClick(QLineEdit *field) override;
+    void Click(QAbstractButton *button) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+    dao::Recordset *tabella() const { return m_rs.get(); }
+    int campoCorrente() const { return m_campoCorrente; }
+
+private:
+    void ApriTabella();
+    void MostraRiga();
+    void CodiceLasciato();
+    void StatoInserimento();
+    void TornaACodice();
+    int indiceCampo(const QWidget *w) const;
+    void mostraMuoviti(bool visibili);
+    QString titolo(const char *suffisso) const;
+
+    Struttura m_struttura;
+    RecordsetPtr m_rs;
+    bool m_aperta = false;
+    int m_campoCorrente = -1;
+    bool m_muovi = false;
+    qint64 m_conteggio = 0;
+    QString m_codice;
+};
