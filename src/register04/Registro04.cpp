@@ -1,0 +1,197 @@
+#include "register04/Registro04.h"
+
+#include "dao/Database.h"
+#include "dao/DaoError.h"
+#include "dao/DaoTypes.h"
+#include "dao/Recordset.h"
+#include "dao/Workspace.h"
+#include "data/ClienteCorrente.h"
+#include "dialogs/ListaCli.h"
+#include "platform/Clock.h"
+#include "platform/MsgBox.h"
+#include "shell/Geometria.h"
+#include "data/SubRecord.h"
+#include "shell/Global.h"
+#include "shell/SubRoutines.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QStringList>
+#include <cmath>
+
+namespace registro04 {
+
+const QString kSelezione = QStringLiteral(
+    "SELECT Distinte04.*, CliRagsoc, Descrizione, Segno"
+    " FROM (Clienti INNER JOIN Distinte04 ON Clienti.CliCodice = Distinte04.dstCliente)"
+    " INNER JOIN DistCausali ON Distinte04.dstCausale = DistCausali.Codice");
+
+void ApriDistinte04(RecordsetPtr &Rs)
+{
+    ApriTabellaCondivisa(glDbOperativo, QStringLiteral("Distinte04"),
+                         QStringLiteral("ERRORE IN APERTURA ARCHIVIO 'DISTINTE04'"), QStringLiteral("primaria"),
+                         Rs, [](bool aperto) { glEsito = aperto ? 0 : 9; });
+}
+
+qint32 ProssimoNumero(dao::Recordset &Rs)
+{
+    Rs.Seek(QStringLiteral("<"), kLimite);
+    qint32 ultimo = Rs.NoMatch() ? 0 : Rs.Fields("dstCodice").Value().toInt();
+    return qMax(ultimo, kBaseManuali) + 1;
+}
+
+qint32 InserisciRiga(dao::Recordset &Rs, const std::function<void(dao::Recordset &)> &Riempi)
+{
+    WorkspacePtr ws = glDbOperativo ? glDbOperativo->workspace() : dao::Workspace::Default();
+    ws->BeginTrans();
+    try {
+        const qint32 numero = ProssimoNumero(Rs);
+        Rs.AddNew();
+        Rs.Fields("dstCodice") = numero;
+        Riempi(Rs);
+        Rs.Update();
+        ws->CommitTrans();
+        return numero;
+    } catch (...) {
+        if (Rs.EditMode() != dao::dbEditNone)
+            Rs.CancelUpdate();
+        ws->Rollback();
+        throw;
+    }
+}
+
+QString Condizioni(const Filtro &F, QVariantList &Parametri)
+{
+    QString w = QStringLiteral(" WHERE (dstData BETWEEN %1 AND %2)").arg(F.dal).arg(F.al);
+    if (F.cliente > 0)
+        w += QStringLiteral(" AND dstCliente = %1").arg(F.cliente);
+    if (!F.ditta.trimmed().isEmpty()) {
+        w += QStringLiteral(" AND dstDitta = ?");
+        Parametri << F.ditta.trimmed();
+    }
+    if (!F.movimenti)
+        w += QStringLiteral(" AND dstTrasfer = 1");
+    if (!F.trasferimenti)
+        w += QStringLiteral(" AND dstTrasfer = 0");
+    return w;
+}
+
+namespace {
+double Arrotonda(double v, int decimali)
+{
+    const double scala = std::pow(10.0, decimali);
+    // The decimal text of the value, as the format functions round it, not its binary neighbour.
+    return std::round(QString::number(v * scala, 'f', 6).toDouble()) / scala;
+}
+}
+
+double ImportoNelPeriodo(double Importo, const QString &Moneta, qint32 Data)
+{
+    if (PeriodoLire(Data)) {
+        if (Moneta.trimmed() == glCodiceEuro)
+            Importo *= glCambioLire;
+        return Arrotonda(Importo, 0);
+    }
+    if (Moneta.trimmed() == glCodiceLire)
+        Importo /= glCambioLire;
+    return Arrotonda(Importo, 2);
+}
+
+qint32 GiornoDaTesto(const QString &Testo)
+{
+    const QStringList parti = Testo.split(QLatin1Char('/'));
+    if (parti.size() != 3 || parti[2].trimmed().size() > 4)
+        return 0;
+    bool okG = false, okM = false, okA = false;
+    const int g = parti[0].toInt(&okG), m = parti[1].toInt(&okM);
+    int a = parti[2].toInt(&okA);
+    if (!okG || !okM || !okA)
+        return 0;
+    if (parti[2].trimmed().size() <= 2)
+        a += a < 30 ? 2000 : 1900;
+    const QDate d(a, m, g);
+    return d.isValid() ? qint32(dao::dayNumber(d)) : 0;
+}
+
+QString TestoData(const QLineEdit *Giorno, const QLineEdit *Mese, const QLineEdit *Anno)
+{
+    return Giorno->text().trimmed() + QLatin1Char('/') + Mese->text().trimmed() + QLatin1Char('/') +
+           Anno->text().trimmed();
+}
+
+qint32 GiornoOggi()
+{
+    const QDate d = QDate::fromString(glDataOggi, QStringLiteral("dd/MM/yyyy"));
+    return qint32(dao::dayNumber(d.isValid() ? d : Clock::oggi()));
+}
+
+int NumeroIniziale(const QString &Testo)
+{
+    int n = 0, cifre = 0;
+    for (QChar c : Testo.trimmed()) {
+        if (!c.isDigit() || cifre == 4)
+            break;
+        n = n * 10 + c.digitValue();
+        ++cifre;
+    }
+    return n;
+}
+
+bool ClienteDaCodice(const QString &Testo, bool *Vuoto)
+{
+    glCliente.CliCodice = 0;
+    bool ok = false;
+    const qint64 codice = Testo.trimmed().toLongLong(&ok);
+    *Vuoto = !ok || codice <= 0;
+    if (*Vuoto)
+        return true;
+    if (codice > 2147483647)
+        return false;
+    LeggiCliente(qint32(codice));
+    return glCliente.CliCodice != 0;
+}
+
+EsitoNome ClienteDaNome(const QString &Nome, QWidget *Finestra, const QLineEdit *CampoNome, bool Chiusi)
+{
+    glCliente.CliCodice = 0;
+    if (Nome.trimmed().isEmpty())
+        return EsitoNome::Vuoto;
+    glListaClientiAttiva = false;
+    ListaCli *lista = ListaCli::Predefinita();
+    lista->chkClose->setChecked(Chiusi);
+    const int trovati = lista->CercaNomi(Nome.trimmed());
+    if (trovati == 0)
+        return EsitoNome::Nessuno;
+    if (trovati > 1) {
+        const GeometriaForm g = LeggiGeometria(Finestra);
+        const QPoint sotto = CampoNome->mapTo(Finestra, QPoint(0, CampoNome->height()));
+        lista->plPosX = g.left;
+        lista->plPosY = g.top + qint32(sotto.y() * TwipsPerPixelY()) + 360;
+        const bool prima = glRicercaInCorso;
+        glRicercaInCorso = true;
+        lista->Mostra(Finestra);
+        glRicercaInCorso = prima;
+        if (glCliente.CliCodice <= 0)
+            return EsitoNome::NonScelto;
+        LeggiCliente(glCliente.CliCodice);
+    }
+    return EsitoNome::Trovato;
+}
+
+void MostraErroreArchivio(const dao::Error &e)
+{
+    MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
+           kNomeEseguibile + QStringLiteral(" -ERRORE"));
+}
+
+void MostraErroreScrittura(const dao::Error &e)
+{
+    MsgBox(e.Description() + QLatin1Char('\n') + QStringLiteral("Errore in scrittura: operazione impossibile"),
+           vb::Critical, kNomeEseguibile + QStringLiteral(" -ERRORE"));
+}
+
+QString TestoLire(double Valore) { return FormattaNumero(Valore, 0); }
+QString TestoEuro(double Valore) { return FormattaNumero(Valore, 2); }
+
+}

@@ -1,0 +1,98 @@
+#include "register04/SelezioneGruppo.h"
+
+#include "dao/Database.h"
+#include "dao/Recordset.h"
+#include "data/SubRecord.h"
+#include "dialogs/EleCli.h"
+#include "platform/MsgBox.h"
+#include "dao/DaoError.h"
+#include "shell/Global.h"
+#include "shell/SubRoutines.h"
+
+#include <QListWidget>
+
+namespace {
+
+MostraMembriGruppo &mostra()
+{
+    static MostraMembriGruppo m = [](EleCli &lista, QWidget *finestra) { lista.Mostra(finestra); };
+    return m;
+}
+
+QString Colonna(const QString &testo, int larghezza) { return testo.left(larghezza).leftJustified(larghezza); }
+
+} // namespace
+
+MostraMembriGruppo ImpostaMostraMembriGruppo(MostraMembriGruppo m)
+{
+    MostraMembriGruppo prima = std::move(mostra());
+    mostra() = std::move(m);
+    return prima;
+}
+
+QString RigaMembroGruppo(qint32 Codice, const QString &Ragsoc, const QString &Localita, const QString &Indirizzo)
+{
+    return Colonna(QString::number(Codice), 6) + QLatin1Char(' ') + Colonna(Ragsoc, 30) +
+           QLatin1Char(' ') + Colonna(Localita, 22) + QLatin1Char(' ') + Colonna(Indirizzo, 22);
+}
+
+void ClickGruppo(QWidget *Finestra, const QString &Gruppo, qint32 ClienteEstratto, RecordsetPtr &RsMembri,
+                 const std::function<void()> &Passa)
+{
+    const qint32 gruppo = ValoreNumerico(Gruppo.trimmed()).toInt();
+    if (gruppo == 0)
+        return;
+    MouseAttesa();
+    try {
+        glSql = QStringLiteral("SELECT * FROM Squadre WHERE Squadra = ?");
+        RsMembri = glDbOperativo->OpenRecordset(glSql, dao::dbOpenForwardOnly, {gruppo});
+        if (!RsMembri->Eof()) {
+            ApriClienti(QStringLiteral("Clienti"));
+            if (glApertoClienti) {
+                glRsClienti->SetIndex(QStringLiteral("primaria"));
+                EleCli lista(Finestra);
+                lista.Lista1->clear();
+                lista.setWindowTitle(QStringLiteral("ELENCO CLIENTI COMPONENTI IL GRUPPO N. ") + Gruppo.trimmed());
+                const QString spazio = QStringLiteral(" ");
+                for (; !RsMembri->Eof(); RsMembri->MoveNext()) {
+                    const qint32 codice = ValoreNumerico(RsMembri->Fields("Cliente").Value()).toInt();
+                    glRsClienti->Seek(QStringLiteral("="), codice);
+                    if (glRsClienti->NoMatch())
+                        lista.Lista1->addItem(RigaMembroGruppo(codice, QStringLiteral("*** CODICE INESISTENTE ***"),
+                                                               spazio, spazio));
+                    else
+                        lista.Lista1->addItem(RigaMembroGruppo(
+                            codice, ValoreTesto(glRsClienti->Fields("CliRagsoc").Value(), spazio),
+                            ValoreTesto(glRsClienti->Fields("CliLocalita").Value(), spazio),
+                            ValoreTesto(glRsClienti->Fields("CliIndirizzo").Value(), spazio)));
+                }
+                if (lista.Lista1->count() > 0) {
+                    // Only a member actually chosen counts: glCliente is put back after "&USCITA".
+                    const RecordCliente prima = glCliente;
+                    glCliente.CliCodice = 0;
+                    mostra()(lista, Finestra);
+                    if (glCliente.CliCodice == 0)
+                        glCliente = prima;
+                    else if (glCliente.CliCodice != ClienteEstratto)
+                        Passa();
+                }
+            }
+            ChiudiClienti();
+        }
+    } catch (const dao::Error &e) {
+        try {
+            ChiudiClienti();
+        } catch (...) {
+        }
+        MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
+               kNomeEseguibile + QStringLiteral(" -ERRORE"));
+    }
+    if (RsMembri) {
+        try {
+            RsMembri->Close();
+        } catch (...) {
+        }
+        RsMembri.reset();
+    }
+    MouseNormale();
+}

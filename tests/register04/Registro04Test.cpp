@@ -1,0 +1,393 @@
+// The register-04 windows over a fresh base folder: extraction, sort, transfer flag, the movement
+// editor's numbering and delete, the print's work tables and the yearly balances.
+#include "common/DbFixture.h"
+#include "common/Seams.h"
+#include "dao/Database.h"
+#include "dao/DaoTypes.h"
+#include "dao/Field.h"
+#include "dao/Recordset.h"
+#include "register04/GesDist4.h"
+#include "register04/InsSald4.h"
+#include "register04/Registro04.h"
+#include "register04/SelezioneGruppo.h"
+#include "register04/StampaDistinta.h"
+#include "dialogs/EleCli.h"
+#include "shell/Global.h"
+#include "shell/Settings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+namespace {
+
+void pump()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+qint32 giorno(int a, int m, int g) { return qint32(dao::dayNumber(QDate(a, m, g))); }
+
+QString valore(const DatabasePtr &db, const QString &sql)
+{
+    RecordsetPtr rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
+    return rs->Eof() ? QStringLiteral("<none>") : rs->Fields(0).Value().toString();
+}
+
+class Registro04Test : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        glDbOperativo->Execute(QStringLiteral(
+            "INSERT INTO Clienti (CliCodice, CliRagsoc, CliRagsocEstesa) VALUES (1, 'ROSSI MARIO', '7'),"
+            " (2, 'BIANCHI ANNA', '7'), (3, 'VERDI LUCA', ' ')"));
+        glDbOperativo->Execute(QStringLiteral(
+            "INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES ('001', 'VERSAMENTO', '+'),"
+            " ('002', 'RIMBORSO', '-'), ('007', 'SALDO VERS.', '+'), ('008', 'SALDO PREL.', '-')"));
+        glDbOperativo->Execute(QStringLiteral(
+            "INSERT INTO Societa (SocNome, SocIndirizzo) VALUES ('ALFA', 'VIA UNO'), ('BE\"TA', 'VIA DUE')"));
+        glDbOperativo->Execute(QStringLiteral("INSERT INTO Squadre (Squadra, Cliente) VALUES (7, 1), (7, 2)"));
+        // Client 1: a lira-period deposit in euro, a euro-period withdrawal in lire, a transfer.
+        // Client 2: one euro row. Client 3: one row of company BE"TA.
+        glDbOperativo->Execute(
+            QStringLiteral("INSERT INTO Distinte04 (dstCodice, dstData, dstDitta, dstCliente, dstCausale, dstMoneta,"
+                           " dstImporto, dstCodP, dstTrasfer) VALUES"
+                           " (10, %1, 'ALFA', 1, '001', 'EUR', 100, 'A1', 0),"
+                           " (11, %2, 'ALFA', 1, '002', 'LIT', 1936270, 'B1', 0),"
+                           " (12, %3, 'ALFA', 1, '001', 'EUR', 50, 'T1', 1),"
+                           " (13, %3, 'ALFA', 2, '001', 'EUR', 30, 'C1', 0),"
+                           " (14, %4, 'BE\"TA', 3, '002', 'EUR', 5, 'D1', 0)")
+                .arg(giorno(2001, 12, 31))
+                .arg(giorno(2002, 1, 1))
+                .arg(giorno(2003, 5, 10))
+                .arg(giorno(2004, 2, 2)));
+        glCodiceEuro = glMonetaBase = QStringLiteral("EUR");
+        glCodiceLire = QStringLiteral("LIT");
+        glCambioLire = 1936.27;
+        glDataOggi = QStringLiteral("15/03/2024");
+        glAvvioAutonomo = true;
+        glColoreRicerca = 255 | (255 << 8) | (192 << 16);
+        glCliente = RecordCliente{};
+        glEsito = 0;
+    }
+
+    void TearDown() override
+    {
+        delete w;
+        delete s;
+        pump();
+    }
+
+    void apri()
+    {
+        w = GesDist4::Carica();
+        ASSERT_EQ(glEsito, 0);
+        w->show();
+        w->activateWindow();
+        pump();
+    }
+
+    void filtro(const QString &dal, const QString &cliente, const QString &ditta, bool mov, bool trasf)
+    {
+        const QStringList p = dal.split(QLatin1Char('/'));
+        for (int i = 0; i < 3; ++i)
+            w->Txt[size_t(10 + i)]->setText(p.value(i));
+        w->Txt[16]->setText(cliente);
+        w->cmbSoc[1]->setCurrentIndex(w->cmbSoc[1]->findText(ditta));
+        w->chkAll[0]->setChecked(mov);
+        w->chkAll[1]->setChecked(trasf);
+        w->Estrai();
+    }
+
+    QStringList numeri() const
+    {
+        QStringList r;
+        for (int i = 0; i < w->modello->rowCount(); ++i)
+            r << w->modello->item(i, GesDist4::ColPrg)->text();
+        return r;
+    }
+
+    GesDist4 *w = nullptr;
+    InsSald4 *s = nullptr;
+    ScriptedMsgBox box;
+};
+
+TEST_F(Registro04Test, ExtractionFiltersByPeriodClientCompanyAndKind)
+{
+    apri();
+    EXPECT_EQ(w->modello->rowCount(), 0);  // empty until the first extraction
+    struct Caso {
+        const char *dal, *cliente, *ditta;
+        bool mov, trasf;
+        QStringList attesi;
+    };
+    const Caso casi[] = {
+        {"", "", "", true, false, {"10", "11", "13", "14"}},
+        {"1/1/2002", "", "", true, true, {"11", "12", "13", "14"}},
+        {"", "1", "", true, true, {"10", "11", "12"}},
+        {"", "", "ALFA", false, true, {"12"}},
+        {"", "", "BE\"TA", true, false, {"14"}},
+        {"", "3", "ALFA", true, true, {}},
+    };
+    for (const Caso &c : casi) {
+        filtro(QString::fromLatin1(c.dal), QString::fromLatin1(c.cliente), QString::fromLatin1(c.ditta), c.mov, c.trasf);
+        EXPECT_EQ(numeri(), c.attesi) << c.dal << " " << c.cliente << " " << c.ditta;
+        EXPECT_EQ(w->Command1[2]->isVisibleTo(w), !c.attesi.isEmpty());
+    }
+    // Unticking the only ticked kind ticks the other one and extracts again.
+    filtro("", "", "", true, false);
+    w->chkAll[0]->click();
+    pump();
+    EXPECT_TRUE(w->chkAll[1]->isChecked());
+    EXPECT_EQ(numeri(), QStringList{"12"});
+}
+
+TEST_F(Registro04Test, HeaderSortLeftAscendingRightDescending)
+{
+    apri();
+    filtro("", "", "", true, true);
+    w->RilascioMouse(GesDist4::ColData, -1, 2, true);
+    EXPECT_EQ(w->ordine(), QStringLiteral(" ORDER BY dstData DESC, dstCodice DESC"));
+    EXPECT_EQ(numeri(), (QStringList{"14", "13", "12", "11", "10"}));
+    w->RilascioMouse(GesDist4::ColNominativo, -1, 2, true);
+    EXPECT_EQ(w->ordine(), QStringLiteral(" ORDER BY CliRagsoc DESC, dstData, dstCodice DESC"));
+    EXPECT_EQ(numeri(), (QStringList{"14", "10", "11", "12", "13"}));
+    w->RilascioMouse(GesDist4::ColImporto, -1, 1, true);
+    EXPECT_EQ(w->ordine(), QStringLiteral(" ORDER BY dstImporto, dstData, dstCodice"));
+    EXPECT_EQ(numeri(), (QStringList{"14", "13", "12", "10", "11"}));
+    // A header without a key keeps the order in force.
+    w->RilascioMouse(GesDist4::ColPrg, -1, 1, true);
+    EXPECT_EQ(w->ordine(), QStringLiteral(" ORDER BY dstImporto, dstData, dstCodice"));
+}
+
+TEST_F(Registro04Test, DoubleClickInCausalFlipsTheTransferFlag)
+{
+    apri();
+    filtro("", "1", "", true, true);
+    ASSERT_EQ(numeri(), (QStringList{"10", "11", "12"}));
+    w->RilascioMouse(GesDist4::ColCausale, 0, 1, false);
+    w->DoppioClickGriglia();
+    EXPECT_EQ(valore(glDbOperativo, "SELECT dstTrasfer FROM Distinte04 WHERE dstCodice = 10"), "1");
+    EXPECT_EQ(w->modello->item(0, GesDist4::ColTrasfer)->text(), "1");
+    EXPECT_EQ(w->modello->item(0, 0)->background().color(), QColor(255, 224, 192));
+    EXPECT_FALSE(w->pctMod->isVisible());
+    w->RilascioMouse(GesDist4::ColCausale, 0, 1, false);
+    w->DoppioClickGriglia();
+    EXPECT_EQ(valore(glDbOperativo, "SELECT dstTrasfer FROM Distinte04 WHERE dstCodice = 10"), "0");
+    // Elsewhere the editor opens on the row.
+    w->RilascioMouse(GesDist4::ColOperazione, 1, 1, false);
+    w->DoppioClickGriglia();
+    pump();
+    EXPECT_TRUE(w->pctMod->isVisible());
+    EXPECT_EQ(w->Txt[5]->text(), "ROSSI MARIO");
+    EXPECT_EQ(w->Txt[3]->text(), "2002");
+}
+
+TEST_F(Registro04Test, NewMovementTakesItsNumberWhenSaved)
+{
+    glDbOperativo->Execute(QStringLiteral(
+        "INSERT INTO Distinte04 (dstCodice, dstData, dstCliente, dstCausale) VALUES (800000041, 45000, 1, '001')"));
+    apri();
+    filtro("", "", "", true, true);
+    w->NuovoMovimento();
+    pump();
+    EXPECT_EQ(w->movimento(), 800000042);
+    // Another window stores a balance meanwhile and takes 800000042.
+    RecordsetPtr altro = glDbOperativo->OpenRecordset(QStringLiteral("Distinte04"), dao::dbOpenTable);
+    altro->SetIndex(QStringLiteral("primaria"));
+    EXPECT_EQ(registro04::InserisciRiga(*altro, [](dao::Recordset &rs) { rs.Fields("dstCliente") = 2; }), 800000042);
+    const QString oggi = glDataOggi;
+    w->Txt[1]->setText(oggi.left(2));
+    w->Txt[2]->setText(oggi.mid(3, 2));
+    w->Txt[3]->setText(oggi.mid(6));
+    w->Txt[4]->setText(QStringLiteral("1"));
+    w->Txt[6]->setText(QStringLiteral("1"));
+    w->Txt[7]->setText(QStringLiteral("A MANO"));
+    w->Txt[8]->setText(QStringLiteral("EUR"));
+    w->Txt[9]->setText(QStringLiteral("12,5"));
+    w->Conferma();
+    pump();
+    EXPECT_TRUE(box.calls.empty());
+    EXPECT_EQ(valore(glDbOperativo, "SELECT dstCliente FROM Distinte04 WHERE dstCodice = 800000042"), "2");
+    EXPECT_EQ(valore(glDbOperativo, "SELECT dstCodP || '|' || dstCausale || '|' || dstImporto FROM Distinte04"
+                                    " WHERE dstCodice = 800000043"),
+              "A MANO|001|12.5");
+    EXPECT_FALSE(w->pctMod->isVisible());
+}
+
+TEST_F(Registro04Test, DayCheckTypedKeyByKey)
+{
+    apri();
+    filtro("", "", "", true, true);
+    w->NuovoMovimento();
+    pump();
+    ASSERT_EQ(QApplication::focusWidget(), w->Txt[1]);
+    for (char c : {'3', '2'}) {
+        QTest::keyClick(QApplication::focusWidget(), c);
+        pump();
+    }
+    ASSERT_FALSE(box.calls.empty());
+    EXPECT_EQ(box.calls.back().text, "GIORNO ERRATO");
+    EXPECT_EQ(box.calls.back().title, "VARNIX - ERRORE N. 1");
+    EXPECT_EQ(QApplication::focusWidget(), w->Txt[1]);
+}
+
+TEST_F(Registro04Test, DeleteRollsBackOnFailure)
+{
+    apri();
+    filtro("", "1", "", true, true);
+    w->RilascioMouse(GesDist4::ColOperazione, 0, 1, false);
+    w->DoppioClickGriglia();
+    pump();
+    ASSERT_EQ(w->movimento(), 10);
+    glDbOperativo->Execute(QStringLiteral(
+        "CREATE TRIGGER NoDelete BEFORE DELETE ON Distinte04 BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    box.answer(vb::Yes);
+    w->Elimina();
+    pump();
+    ASSERT_EQ(box.calls.size(), 2u);
+    EXPECT_EQ(box.calls[1].text, "NON CANCELLO IL MOVIMENTO  ");
+    EXPECT_EQ(valore(glDbOperativo, "SELECT COUNT(*) FROM Distinte04 WHERE dstCodice = 10"), "1");
+    EXPECT_TRUE(w->pctMod->isVisible());
+    glDbOperativo->Execute(QStringLiteral("DROP TRIGGER NoDelete"));
+    box.answer(vb::Yes);
+    w->Elimina();
+    pump();
+    EXPECT_EQ(valore(glDbOperativo, "SELECT COUNT(*) FROM Distinte04 WHERE dstCodice = 10"), "0");
+    EXPECT_FALSE(w->pctMod->isVisible());
+}
+
+TEST_F(Registro04Test, PrintTablesCarryBothCurrenciesAndTheGroupTotals)
+{
+    QString modulo;
+    LancioStampaDistinta prima = ImpostaLancioStampa([&modulo] { modulo = glModuloStampa; });
+    apri();
+    filtro("", "1", "", true, false);  // rows 10 (lira period, EUR 100) and 11 (euro period, LIT)
+    w->lbTeam->setText(QStringLiteral("7"));
+    w->StampaDistinta();
+    ImpostaLancioStampa(prima);
+    EXPECT_EQ(modulo, "DistC04.rpt");
+    EXPECT_EQ(valore(glDbLavoro, "SELECT CCampo8 || '|' || CNumero2 || '|' || CCampo11 || '|' || CCampo1 FROM PrtCorpo"
+                                 " WHERE CNumero1 = 10"),
+              "0|193627.0|193.627|31/12/01");
+    EXPECT_EQ(valore(glDbLavoro, "SELECT CCampo8 || '|' || CNumero2 || '|' || CCampo12 || '|' || CCampo7 FROM PrtCorpo"
+                                 " WHERE CNumero1 = 11"),
+              "1|1000.0|1.000,00|-");
+    EXPECT_EQ(valore(glDbLavoro, "SELECT PCampo1 || '|' || PCampo2 || '|' || PCampo7 || '|' || PCampo8 FROM PrtPiede"),
+              "193.627|100,00|1.000,00|1.936.270");
+    // Own: +100 EUR (lire 193627) and -1000 EUR; the other member (client 2): +30 EUR in 2003.
+    RecordsetPtr p = glDbLavoro->OpenRecordset(QStringLiteral("SELECT * FROM PrtPiede"), dao::dbOpenSnapshot);
+    auto n = [&p](const char *c) { return p->Fields(c).Value().toDouble(); };
+    EXPECT_NEAR(n("Pnumero4"), 100, 1e-6);
+    EXPECT_NEAR(n("Pnumero5"), 1000, 1e-6);
+    EXPECT_NEAR(n("Pnumero6"), -900, 1e-6);
+    EXPECT_NEAR(n("Pnumero1"), 193627, 1e-6);
+    EXPECT_NEAR(n("Pnumero14"), 30, 1e-6);
+    EXPECT_NEAR(n("Pnumero24"), 130, 1e-6);
+    EXPECT_NEAR(n("Pnumero26"), -870, 1e-6);
+    EXPECT_NEAR(n("Pnumero21"), 193627 + 30 * 1936.27, 1e-6);
+    EXPECT_EQ(p->Fields("PCampo19").Value().toString(), "( 1, 2 )");
+    EXPECT_EQ(p->Fields("PCampo15").Value().toString(), "30,00");
+    EXPECT_EQ(valore(glDbLavoro, "SELECT TCampo9 || '|' || TCampo1 FROM PrtTesta"), "1| ");
+}
+
+TEST_F(Registro04Test, ReportFileByClientAndGroup)
+{
+    EXPECT_EQ(ModuloStampaDistinta(0, QStringLiteral("7")), "DistXdit.rpt");
+    EXPECT_EQ(ModuloStampaDistinta(1, QStringLiteral("7")), "DistC04.rpt");
+    EXPECT_EQ(ModuloStampaDistinta(1, QStringLiteral(" ")), "DistC041.rpt");
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO Moduli (MdKey, MdFile) VALUES ('DistC04', 'Registro')"));
+    EXPECT_EQ(ModuloStampaDistinta(1, QString()), "Registro1.rpt");
+}
+
+TEST_F(Registro04Test, GroupMemberChoiceSwitchesTheListAndExitChangesNothing)
+{
+    apri();
+    filtro("", "1", "", true, true);
+    w->lbTeam->setText(QStringLiteral("7"));
+    QStringList righe;
+    MostraMembriGruppo prima = ImpostaMostraMembriGruppo([&righe](EleCli &lista, QWidget *) {
+        for (int i = 0; i < lista.Lista1->count(); ++i)
+            righe << lista.Lista1->item(i)->text();
+        lista.Cmde[1]->click();  // "&USCITA"
+    });
+    glCliente.CliCodice = 2;  // another client left loaded by the editor
+    w->ClickGruppo();
+    EXPECT_EQ(righe.size(), 2);
+    EXPECT_EQ(righe.value(0).left(38), QStringLiteral("1      ROSSI MARIO                    "));
+    EXPECT_EQ(righe.value(0).size(), 83);
+    EXPECT_EQ(glCliente.CliCodice, 2);
+    EXPECT_EQ(numeri(), (QStringList{"10", "11", "12"}));
+    ImpostaMostraMembriGruppo([](EleCli &lista, QWidget *) {
+        lista.Lista1->setCurrentRow(1);
+        lista.Cmde[0]->click();  // "&CONFERMA" on member 2
+    });
+    w->ClickGruppo();
+    ImpostaMostraMembriGruppo(prima);
+    EXPECT_EQ(w->Txt[16]->text(), "2");
+    EXPECT_EQ(w->Txt[17]->text(), "BIANCHI ANNA");
+    EXPECT_EQ(w->lbTeam->text(), "7");
+    EXPECT_EQ(numeri(), QStringList{"13"});
+}
+
+TEST_F(Registro04Test, YearlyBalanceRowsFromTheSettings)
+{
+    QTemporaryDir cartella;
+    glFileIni = cartella.filePath(QStringLiteral("q.ini"));
+    s = InsSald4::Carica();
+    ASSERT_EQ(glEsito, 0);
+    s->show();
+    pump();
+    auto carica = [this](const char *cliente, const char *anno, const char *importo) {
+        for (auto [i, t] : {std::pair{1, cliente}, std::pair{3, anno}, std::pair{5, importo}}) {
+            s->Txt[size_t(i)]->setFocus();
+            pump();
+            s->Txt[size_t(i)]->setText(QString::fromLatin1(t));
+        }
+        s->Txt[4]->setFocus();
+        pump();
+    };
+    // Without a client nothing is stored.
+    s->Txt[5]->setText(QStringLiteral("1000"));
+    s->Conferma();
+    EXPECT_EQ(box.calls.back().text, "CLIENTE NON CODIFICATO");
+    EXPECT_EQ(valore(glDbOperativo, "SELECT COUNT(*) FROM Distinte04"), "5");
+
+    carica("2", "2004", "1000");
+    EXPECT_EQ(s->Txt[4]->text(), "al 31/12/2004 Movimenti vari");
+    s->Txt[4]->setText(QStringLiteral("SALDO AL 31/12/2004 MOV. VARI"));
+    s->Imposta();
+    s->Conferma();
+    pump();
+    EXPECT_EQ(s->ultimoCodice(), 800000001);
+    EXPECT_TRUE(s->Option1[1]->isChecked());
+    s->Txt[5]->setText(QStringLiteral("400"));
+    s->Conferma();
+    pump();
+    EXPECT_EQ(s->ultimoCodice(), 800000002);
+    EXPECT_EQ(valore(glDbOperativo,
+                     QStringLiteral("SELECT group_concat(dstCausale || '|' || dstMoneta || '|' || dstImporto || '|' ||"
+                                    " dstCodP || '|' || dstCliente || '|' || (dstData = %1), ';') FROM Distinte04"
+                                    " WHERE dstCodice > 800000000")
+                         .arg(giorno(2004, 1, 1))),
+              "007|LIT|1000.0|SALDO AL 31/12/2004 MOV. VARI|2|1;008|LIT|400.0|SALDO AL 31/12/2004 MOV. VARI|2|1");
+    delete s;
+    s = nullptr;
+    // The stored pattern keeps its blanks across a restart.
+    s = InsSald4::Carica();
+    EXPECT_EQ(s->testoPrima(), "SALDO AL 31/12/");
+    EXPECT_EQ(s->testoDopo(), " MOV. VARI");
+}
+
+} // namespace
