@@ -1,5 +1,7 @@
 #include "statements/Tir.h"
 
+#include "shell/SubRoutines.h"
+
 #include <cmath>
 #include <optional>
 
@@ -18,26 +20,6 @@ constexpr int kMancatiPerPassata = 10;
 constexpr int kPassateMassime = 1000;
 
 int segno(double x) { return (x > 0) - (x < 0); }
-
-// Days from b to a, 1 when they are the same day: a flow on the start date is one day in.
-qint32 differenzaGiorni(qint32 a, qint32 b) { return a == b ? 1 : a - b; }
-
-// Rounds as the "#0.00" format does: halves away from zero, judged on the 15 significant
-// digits a double shows, so that 2.675 gives 2.68 although it is stored as 2.67499...
-double arrotondaAlCentesimo(double x)
-{
-    const double centesimi = QString::number(x * 100, 'g', 15).toDouble();
-    return std::round(centesimi) / 100;
-}
-
-// The row's sign character; an empty or missing Segno counts as "+".
-QChar segnoRiga(const QString& segnoColonna)
-{
-    const QString t = segnoColonna.trimmed();
-    if (t.isEmpty() || t == u"~" || segnoColonna.startsWith(QChar(0)))
-        return u'+';
-    return segnoColonna.at(0);
-}
 
 struct Valore {
     double v = 0;
@@ -74,6 +56,39 @@ std::optional<Valore> valoreAttuale(std::span<const FlussoTir> flussi, double r)
 }
 
 }  // namespace
+
+double ArrotondaDecimali(double valore, int decimali)
+{
+    // What FormattaNumero shows, without building the text: through 15 significant digits
+    // first, so 2.675 rounds as written, not as stored.
+    const double scala = std::pow(10.0, decimali);
+    const double arrotondato = std::round(QString::number(valore * scala, 'g', 15).toDouble()) / scala;
+    return arrotondato == 0 ? 0 : arrotondato;
+}
+
+QChar SegnoRiga(const QString &segnoColonna)
+{
+    const QString t = ValoreTesto(segnoColonna, QStringLiteral("+"));
+    return t.isEmpty() ? QChar(u'+') : t.at(0);
+}
+
+double Valute::inEuro(const QString &moneta, double importo, qint32 giorno) const
+{
+    const QString m = moneta.trimmed();
+    if (m.isEmpty() || m == codiceEuro)
+        return importo;
+    if (m == codiceLire)
+        return importo / cambioLire;
+    if (!cambio)
+        return importo;
+    const double c = cambio(m, giorno);
+    return c == 0 ? importo : importo / c;
+}
+
+double Valute::inEuroAlCentesimo(const QString &moneta, double importo, qint32 giorno) const
+{
+    return ArrotondaDecimali(inEuro(moneta, importo, giorno), 2);
+}
 
 double ZidevizAirX(std::span<FlussoTir> flussi, int segnoGuadagno, long* valutazioni)
 {
@@ -155,20 +170,17 @@ std::vector<FlussoTir> FlussiTirDiGruppo(std::span<const RigaTir> righe, const C
     // stores the last one.
     for (std::size_t i = 0; i <= righe.size(); ++i) {
         if (inSospeso != 0 && dataPrecedente > 0)
-            flussi.push_back({double(differenzaGiorni(dataPrecedente, contesto.dataInizio)), inSospeso});
+            flussi.push_back({double(DifferenzaGiorni(dataPrecedente, contesto.dataInizio)), inSospeso});
         if (i == righe.size())
             break;
         const RigaTir& riga = righe[i];
-        double importo = riga.dstImporto;
-        if (riga.dstMoneta == contesto.codiceLire)
-            importo /= contesto.cambioLire;
-        importo = arrotondaAlCentesimo(importo);
-        if (segnoRiga(riga.Segno) == u'-')
+        double importo = contesto.inEuroAlCentesimo(riga.dstMoneta, riga.dstImporto, riga.dstData);
+        if (SegnoRiga(riga.Segno) == u'-')
             importo = -importo;
         inSospeso = importo;
         dataPrecedente = riga.dstData;
     }
-    flussi.push_back({double(differenzaGiorni(contesto.dataFine, contesto.dataInizio)), -contesto.saldoFinale});
+    flussi.push_back({double(DifferenzaGiorni(contesto.dataFine, contesto.dataInizio)), -contesto.saldoFinale});
     return flussi;
 }
 

@@ -5,10 +5,33 @@
 // hands them over.
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <span>
 #include <vector>
 
 namespace statements {
+
+// The one currency rule of the statements: the lira converts at the fixed rate, the euro and a
+// blank code stay as they are, any other currency converts at its rate on the row's date.
+struct Valute {
+    QString codiceLire;           // glCodiceLire
+    QString codiceEuro;           // glCodiceEuro
+    double cambioLire = 1936.27;  // glCambioLire
+    // Units of the currency per euro at a day (LeggiCambio); none: taken as they are.
+    std::function<double(const QString &moneta, qint32 giorno)> cambio;
+
+    // The amount in euro, not rounded.
+    double inEuro(const QString &moneta, double importo, qint32 giorno) const;
+    // The same rounded to the cent, as "#0.00" rounds.
+    double inEuroAlCentesimo(const QString &moneta, double importo, qint32 giorno) const;
+};
+
+// The value rounded as a number format with that many decimals rounds it (halves away from
+// zero, on the digits the value shows).
+double ArrotondaDecimali(double valore, int decimali);
+
+// The row's sign: the first character of Segno, "+" when it is blank or missing.
+QChar SegnoRiga(const QString &segnoColonna);
 
 // One flow: days from the statement start and the amount in euro (paid in positive,
 // taken out negative).
@@ -37,18 +60,16 @@ struct RigaTir {
     QString Segno;
 };
 
-struct ContestoTir {
+struct ContestoTir : Valute {
     qint32 dataInizio = 0;      // earliest row date
     qint32 dataFine = 0;        // statement end date
     double saldoFinale = 0;     // euro value at the end date, never 0
     double guadagno = 0;        // final balance less invested capital
-    QString codiceLire;         // glCodiceLire
-    double cambioLire = 1936.27;  // glCambioLire
 };
 
-// Each row becomes one flow dated on its own date (lira amounts in euro, rounded to the
-// cent; a row that rounds to 0.00 gives none); the last flow is the final balance taken
-// out at the end date.
+// Each row becomes one flow dated on its own date (its amount in euro, rounded to the cent; a
+// row that rounds to 0.00 gives none); the last flow is the final balance taken out at the
+// end date.
 std::vector<FlussoTir> FlussiTirDiGruppo(std::span<const RigaTir> righe, const ContestoTir& contesto);
 
 // The group's rate: 0 when there are no rows, else ZidevizAirX over the rows' flows with

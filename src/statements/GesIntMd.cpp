@@ -1,0 +1,639 @@
+#include "statements/GesIntMd.h"
+
+#include "dao/Database.h"
+#include "dao/DaoTypes.h"
+#include "dao/Recordset.h"
+#include "data/Cambi.h"
+#include "data/ClienteCorrente.h"
+#include "data/LayoutGriglie.h"
+#include "data/ScegliColore.h"
+#include "output/EsportaCsv.h"
+#include "output/StampaGrafica.h"
+#include "output/StampantePredefinita.h"
+#include "platform/Clock.h"
+#include "platform/KeyCodes.h"
+#include "platform/MsgBox.h"
+#include "platform/ProgramEnd.h"
+#include "register04/Registro04.h"
+#include "register04/SelezioneGruppo.h"
+#include "shell/Geometria.h"
+#include "shell/Global.h"
+#include "shell/Settings.h"
+#include "shell/SubRoutines.h"
+#include "statements/GraficoAnnuale.h"
+#include "statements/StampaInteressi.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+constexpr int kCampi = 21;
+const QString kSezione = QStringLiteral("INTERMED");
+const QStringList kStili{QStringLiteral("Pieno"), QStringLiteral("Trasparente"), QStringLiteral("Linee orizzontali"),
+                         QStringLiteral("Linee verticali"), QStringLiteral("Diagonale verso il basso"),
+                         QStringLiteral("Diagonale verso l'alto"), QStringLiteral("Intersecante"),
+                         QStringLiteral("Diagonale Intersecante")};
+
+qint32 giornoDiTesto(const QString &testo, bool *valido = nullptr)
+{
+    const QDate d = QDate::fromString(testo, QStringLiteral("d/M/yyyy"));
+    if (valido)
+        *valido = d.isValid();
+    return d.isValid() ? qint32(dao::dayNumber(d)) : 0;
+}
+
+qint32 oggi() { return qint32(dao::dayNumber(Clock::oggi())); }
+
+QColor coloreRgb(qint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+}  // namespace
+
+GesIntMd::GesIntMd(QWidget *parent) : EntryForm(parent)
+{
+    setObjectName(QStringLiteral("GesIntMd"));
+    setWindowTitle(QStringLiteral("STAMPA MOVIMENTI CON INTERESSI MEDI"));
+    creaControlli();
+}
+
+GesIntMd::~GesIntMd() { Form_Unload(); }
+
+GesIntMd *GesIntMd::Carica()
+{
+    auto *w = new GesIntMd();
+    w->Form_Load();
+    return w;
+}
+
+void GesIntMd::creaControlli()
+{
+    static const int lunghezze[kCampi + 1] = {0, 2, 2, 4, 6, 35, 3, 60, 3, 16, 2, 2, 4, 2, 2, 4, 3, 10, 3, 10, 6, 35};
+    Txt.assign(kCampi + 1, nullptr);
+    pctLista = new QWidget(this);
+    pctMod = new QFrame(this);
+    pctMod->setFrameShape(QFrame::Panel);
+    pctMod->hide();
+    for (int i = 1; i <= kCampi; ++i) {
+        Txt[size_t(i)] = new QLineEdit(i <= 9 ? static_cast<QWidget *>(pctMod) : pctLista);
+        Txt[size_t(i)]->setObjectName(QStringLiteral("Txt%1").arg(i));
+        Txt[size_t(i)]->setMaxLength(lunghezze[i]);
+    }
+    for (int i : {4, 6, 8, 16, 18, 20})
+        ImpostaColoreSfondo(Txt[size_t(i)], glColoreRicerca);
+    const int xs[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 70, 100, 190, 220, 250, 340, 380, 500, 540, 660, 730};
+    for (int i = 10; i <= kCampi; ++i)
+        Txt[size_t(i)]->setGeometry(xs[i], 10, i == 21 ? 220 : (i == 17 || i == 19 ? 110 : 40), 24);
+
+    for (int i = 0; i < 2; ++i) {
+        cmbSoc[size_t(i)] = new QComboBox(i == 0 ? static_cast<QWidget *>(pctMod) : pctLista);
+        cmbSoc[size_t(i)]->setObjectName(QStringLiteral("cmbSoc%1").arg(i));
+    }
+    cmbSoc[1]->setGeometry(40, 40, 220, 24);
+    chkAll[0] = new QCheckBox(QStringLiteral("Movimenti"), pctLista);
+    chkAll[1] = new QCheckBox(QStringLiteral("Trasferimenti"), pctLista);
+    chkAll[0]->setGeometry(280, 40, 110, 24);
+    chkAll[1]->setGeometry(390, 40, 120, 24);
+    for (QCheckBox *c : chkAll)
+        c->setChecked(true);
+    chkClose = new QCheckBox(QStringLiteral("Chiusi"), pctLista);
+    chkClose->setGeometry(520, 40, 80, 24);
+    lbTeam = new QLabel(pctLista);
+    lbTeam->setObjectName(QStringLiteral("lbTeam"));
+    lbTeam->setGeometry(610, 40, 60, 24);
+    lbTeam->installEventFilter(this);
+
+    static const char *testi[] = {"&USCITA", "&ESTRAI", "&STAMPA", "&AGGIUNGI", "&GRAFICO"};
+    for (int i = 0; i < 5; ++i) {
+        Command1[size_t(i)] = new QPushButton(QString::fromLatin1(testi[i]), pctLista);
+        Command1[size_t(i)]->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        Command1[size_t(i)]->setGeometry(960 + 100 * i, 10, 95, 28);
+    }
+
+    TDBGrid1 = new QTableView(pctLista);
+    TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
+    TDBGrid1->setGeometry(0, 80, 1400, 500);
+    modello = new QStandardItemModel(0, 9, TDBGrid1);
+    static const char *intestazioni[] = {"PRG", "T", "DATA", "NOMINATIVO", "OPERAZIONE", "CAUSALE", "MON", "IMPORTO",
+                                         "dstTrasfer"};
+    for (int c = 0; c < 9; ++c)
+        modello->setHorizontalHeaderItem(c, new QStandardItem(QString::fromLatin1(intestazioni[c])));
+    TDBGrid1->setModel(modello);
+    TDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TDBGrid1->installEventFilter(this);
+
+    // Statement options panel.
+    pctInterMed = new QFrame(this);
+    pctInterMed->setFrameShape(QFrame::Panel);
+    pctInterMed->setAutoFillBackground(true);
+    pctInterMed->setGeometry(700, 20, 420, 200);
+    auto *titolo = new QLabel(QStringLiteral("STAMPA INTERESSI MEDI"), pctInterMed);
+    titolo->setGeometry(10, 5, 300, 20);
+    new QLabel(QStringLiteral("Interessi:"), pctInterMed);
+    Option1[0] = new QRadioButton(QStringLiteral("Medi"), pctInterMed);
+    Option1[1] = new QRadioButton(QStringLiteral("Cumulati su base annua"), pctInterMed);
+    Option1[0]->setGeometry(90, 30, 80, 20);
+    Option1[1]->setGeometry(180, 30, 220, 20);
+    Option1[0]->setChecked(true);
+    cmdInterMedB[0] = new QPushButton(QStringLiteral("&STAMPA"), pctInterMed);
+    cmdInterMedB[1] = new QPushButton(QStringLiteral("&USCITA"), pctInterMed);
+    cmdInterMedB[0]->setGeometry(100, 150, 95, 28);
+    cmdInterMedB[1]->setGeometry(220, 150, 95, 28);
+    pctInterMed->hide();
+
+    // Chart options panel.
+    pctGrafico = new QFrame(this);
+    pctGrafico->setFrameShape(QFrame::Panel);
+    pctGrafico->setAutoFillBackground(true);
+    pctGrafico->setGeometry(700, 20, 480, 300);
+    auto *lbGrafico = new QLabel(QStringLiteral("STAMPA MOVIMENTAZIONE ANNUALE"), pctGrafico);
+    lbGrafico->setGeometry(10, 5, 400, 20);
+    (new QLabel(QStringLiteral("Titolo:               (&&1 = anno iniz.,  &&2=anno finale)"), pctGrafico))
+        ->setGeometry(10, 28, 460, 20);
+    for (int i = 0; i < 3; ++i) {
+        TxtGrf[size_t(i)] = new QLineEdit(pctGrafico);
+        TxtGrf[size_t(i)]->setGeometry(10, 50 + 30 * i + (i == 2 ? 22 : 0), 460, 24);
+    }
+    (new QLabel(QStringLiteral("Utile:                 (&&m=moneta)"), pctGrafico))->setGeometry(10, 110, 460, 20);
+    (new QLabel(QStringLiteral("Stile"), pctGrafico))->setGeometry(10, 170, 60, 20);
+    cbStyle = new QComboBox(pctGrafico);
+    cbStyle->setGeometry(70, 170, 200, 24);
+    pctBarra = new QLabel(pctGrafico);
+    pctBarra->setToolTip(QStringLiteral("Click per cambiare il colore"));
+    pctBarra->setGeometry(290, 170, 60, 24);
+    pctBarra->installEventFilter(this);
+    (new QLabel(QStringLiteral("Stampa"), pctGrafico))->setGeometry(10, 205, 60, 20);
+    cbPrinter = new QComboBox(pctGrafico);
+    cbPrinter->setGeometry(70, 205, 280, 24);
+    cmdGraficoB[0] = new QPushButton(QStringLiteral("&STAMPA"), pctGrafico);
+    cmdGraficoB[1] = new QPushButton(QStringLiteral("&USCITA"), pctGrafico);
+    cmdGraficoB[0]->setGeometry(120, 250, 95, 28);
+    cmdGraficoB[1]->setGeometry(240, 250, 95, 28);
+    pctGrafico->hide();
+
+    connect(cbStyle, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+        if (i >= 0)
+            stileRiempimento_ = i;
+        DisegnaCampione();
+    });
+    connect(cbPrinter, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { gmStampanteGrafica = cbPrinter->itemText(i); });
+    for (QCheckBox *c : chkAll)
+        connect(c, &QCheckBox::clicked, this, [this, c] {
+            const int i = c == chkAll[0] ? 0 : 1;
+            if (!chkAll[0]->isChecked() && !chkAll[1]->isChecked())
+                chkAll[size_t(1 - i)]->setChecked(true);
+            PremiComando(1);
+        });
+    connect(cmbSoc[1], qOverload<int>(&QComboBox::activated), this, [this](int i) {
+        if (i != posizioneSoc_)
+            PremiComando(1);
+    });
+    for (int i = 0; i < 2; ++i) {
+        connect(cmdInterMedB[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdInterMed(i); });
+        connect(cmdGraficoB[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdGrafico(i); });
+    }
+    attachFields();
+}
+
+void GesIntMd::Form_Load()
+{
+    glEsito = 0;
+    registro04::ApriDistinte04(glRsDistinte04);
+    if (glEsito > 0)
+        return;
+    if (glAvvioAutonomo)
+        RipristinaPosizioneForm(this, false, 0, 0, QString());
+    for (QComboBox *c : cmbSoc) {
+        c->clear();
+        c->addItem(QString());
+    }
+    try {
+        glRsAppoggio = glDbOperativo->OpenRecordset(QStringLiteral("SELECT * FROM Societa ORDER BY SocNome"),
+                                                    dao::dbOpenSnapshot);
+        while (!glRsAppoggio->Eof()) {
+            const QString nome = glRsAppoggio->Fields("SocNome").Value().toString();
+            for (QComboBox *c : cmbSoc)
+                c->addItem(nome);
+            glRsAppoggio->MoveNext();
+        }
+        glRsAppoggio->Close();
+    } catch (...) {
+    }
+    glRsAppoggio.reset();
+
+    titoli_[0] = LeggiIni(glFileIni, kSezione, QStringLiteral("Titolo1"), 1).trimmed();
+    if (titoli_[0].isEmpty())
+        titoli_[0] = QStringLiteral("MOVIMENTAZIONE  ANNUALE");
+    titoli_[1] = LeggiIni(glFileIni, kSezione, QStringLiteral("Titolo2"), 1).trimmed();
+    titoli_[2] = LeggiIni(glFileIni, kSezione, QStringLiteral("Titolo3"), 1).trimmed();
+    try {
+        CaricaLayoutTDBGrid(TDBGrid1, QStringLiteral("GesIntMd"));
+    } catch (...) {
+    }
+    for (int i : {2, 3, 4})
+        Command1[size_t(i)]->hide();
+    try {
+        righe_ = glDbLavoro->OpenRecordset(QStringLiteral("WInterMedi"), dao::dbOpenTable);
+        righe_->SetIndex(QStringLiteral("primaria"));
+    } catch (...) {
+        righe_.reset();
+    }
+    glOpzionePeriodo = -99;
+    stileRiempimento_ = int(TestoInDouble(LeggiIni(glFileIni, kSezione, QStringLiteral("FILLSTYLE"), 1).trimmed()));
+    if (stileRiempimento_ <= 0 || stileRiempimento_ > 7)
+        stileRiempimento_ = 7;
+    coloreRiempimento_ = qint32(TestoInDouble(LeggiIni(glFileIni, kSezione, QStringLiteral("FILLCOLOR"), 1).trimmed()));
+    gmStampanteGrafica = LeggiIni(glFileIni, kSezione, QStringLiteral("STAMPANTE"), 1).trimmed();
+    if (gmStampanteGrafica.isEmpty())
+        gmStampanteGrafica = StampanteCorrente();
+    cbPrinter->clear();
+    cbPrinter->addItems(StampantiInstallate());
+    cbPrinter->setCurrentIndex(cbPrinter->findText(gmStampanteGrafica, Qt::MatchFixedString));
+    cbStyle->clear();
+    cbStyle->addItems(kStili);
+    cbStyle->setCurrentIndex(stileRiempimento_);
+}
+
+qint32 GesIntMd::gruppo() const { return ValoreNumerico(lbTeam->text().trimmed()).toInt(); }
+
+void GesIntMd::DateComandi()
+{
+    const auto testo = [this](int primo) {
+        return Txt[size_t(primo)]->text().trimmed() + QLatin1Char('/') + Txt[size_t(primo + 1)]->text().trimmed()
+               + QLatin1Char('/') + Txt[size_t(primo + 2)]->text().trimmed();
+    };
+    dataInizio_ = giornoDiTesto(testo(10));
+    bool valida = false;
+    dataFine_ = giornoDiTesto(testo(13), &valida);
+    if (!valida)
+        dataFine_ = oggi();
+}
+
+void GesIntMd::PremiComando(int indice)
+{
+    DateComandi();
+    switch (indice) {
+    case 0: close(); break;
+    case 1: Estrai(); break;
+    case 2: ApriStampa(); break;
+    case 3: break;  // the movement editor
+    case 4: ApriGrafico(); break;
+    }
+}
+
+void GesIntMd::Estrai()
+{
+    campoCorrente = 0;
+    posizioneSoc_ = cmbSoc[1]->currentIndex();
+    statements::FiltroEstrazione f;
+    f.dal = dataInizio_;
+    f.al = dataFine_;
+    filtroCliente_ = ValoreNumerico(Txt[20]->text().trimmed()).toInt();
+    f.cliente = filtroCliente_;
+    f.gruppo = gruppo();
+    f.ditta = cmbSoc[1]->currentText();
+    f.movimenti = chkAll[0]->isChecked();
+    f.trasferimenti = chkAll[1]->isChecked();
+    try {
+        queryLista_ = statements::EstraiMovimenti(f);
+        primo_ = statements::LeggiPrimoMovimento(dataInizio_, filtroCliente_);
+        ScriviSaldoIniziale();
+    } catch (const dao::Error &e) {
+        MsgBox(e.Description() + QStringLiteral("\nESTRAZIONE NON RIUSCITA"), vb::Critical);
+    }
+    RiempiGriglia();
+    const bool righe = modello->rowCount() > 0;
+    Command1[2]->setVisible(righe);
+    Command1[4]->setVisible(righe);
+    Command1[3]->setVisible(true);
+}
+
+void GesIntMd::ScriviSaldoIniziale()
+{
+    if (!righe_)
+        return;
+    statements::SaldoIniziale s;
+    s.importo = ValoreNumerico(Txt[17]->text().trimmed()).toDouble();
+    bool valida = false;
+    const QString testo = Txt[10]->text().trimmed() + QLatin1Char('/') + Txt[11]->text().trimmed() + QLatin1Char('/')
+                          + Txt[12]->text().trimmed();
+    s.data = giornoDiTesto(testo, &valida);
+    if (!valida)
+        s.data = primo_.data;
+    if (primo_.cliente == 0)
+        primo_.cliente = ValoreNumerico(Txt[20]->text().trimmed()).toInt();
+    s.cliente = primo_.cliente;
+    s.moneta = Txt[16]->text();
+    s.ditta = cmbSoc[1]->currentText();
+    statements::InserisciSaldoIniziale(*righe_, s);
+}
+
+void GesIntMd::RiempiGriglia()
+{
+    modello->removeRows(0, modello->rowCount());
+    if (queryLista_.isEmpty())
+        return;
+    RecordsetPtr rs = glDbLavoro->OpenRecordset(queryLista_, dao::dbOpenSnapshot);
+    static const char *campi[] = {"dstCodice", "dstPrg", "dstData", "CliRagsoc", "dstCodP", "Descrizione", "dstMoneta",
+                                  "dstImporto", "dstTrasfer"};
+    const QColor trasferimento(255, 224, 192);
+    while (!rs->Eof()) {
+        QList<QStandardItem *> riga;
+        for (int c = 0; c < 9; ++c) {
+            const QVariant v = rs->Fields(campi[c]).Value();
+            QString t;
+            if (c == 2)
+                t = v.isNull() ? QString() : dao::dateFromDayNumber(v.toDouble()).toString(QStringLiteral("dd/MM/yyyy"));
+            else if (c == 7)
+                t = FormattaNumero(v.toDouble(), 2);
+            else
+                t = TestoDiValore(v).trimmed();
+            riga << new QStandardItem(t);
+        }
+        if (riga[8]->text() > QLatin1String("0"))
+            for (QStandardItem *i : riga)
+                i->setBackground(trasferimento);
+        modello->appendRow(riga);
+        rs->MoveNext();
+    }
+    rs->Close();
+}
+
+bool GesIntMd::ClienteESaldo()
+{
+    glCliente.CliCodice = ValoreNumerico(Txt[20]->text().trimmed()).toInt();
+    if (glCliente.CliCodice == 0) {
+        MsgBox(QStringLiteral("INDICARE IL CLIENTE"), vb::OKOnly);
+        return false;
+    }
+    saldoFinale_ = ValoreNumerico(Txt[19]->text().trimmed()).toDouble();
+    if (saldoFinale_ == 0) {
+        MsgBox(QStringLiteral("INDICARE IL SALDO"), vb::OKOnly);
+        return false;
+    }
+    return true;
+}
+
+void GesIntMd::ApriStampa()
+{
+    if (!ClienteESaldo())
+        return;
+    // A negative balance converts like a positive one.
+    saldoFinale_ = statements::ArrotondaDecimali(saldoFinale_ / LeggiCambio(Txt[18]->text().trimmed(), dataFine_), 2);
+    cbPrinter->setParent(pctInterMed);
+    cbPrinter->move(84, 80);
+    cbPrinter->show();
+    pctInterMed->show();
+    pctInterMed->raise();
+    pctLista->setEnabled(false);
+    cmdInterMedB[0]->setFocus();
+}
+
+void GesIntMd::cmdInterMed(int indice)
+{
+    if (indice == 0) {
+        statements::DatiStampaInteressi d;
+        d.queryLista = queryLista_;
+        d.dataFine = dataFine_;
+        d.saldoFinale = saldoFinale_;
+        d.gruppo = lbTeam->text();
+        d.nomeCliente = Txt[21]->text();
+        d.ditta = cmbSoc[1]->currentText();
+        const QString elenco = statements::ElencoGruppo(gruppo(), membri_);
+        const statements::RisultatoStampa r = Option1[0]->isChecked()
+                                                  ? statements::StampaInteressiMedi(d, elenco)
+                                                  : statements::StampaInteressiCumulati(d, elenco);
+        if (!r.corpo.empty())
+            dataInizio_ = r.dataInizio;
+    }
+    pctLista->setEnabled(true);
+    pctInterMed->hide();
+    cbPrinter->setParent(pctGrafico);
+    cbPrinter->move(70, 205);
+    cbPrinter->show();
+    ScriviIni(glFileIni, kSezione, QStringLiteral("STAMPANTE"), gmStampanteGrafica);
+    glValorePrecedente = Txt[10]->text().trimmed();
+}
+
+void GesIntMd::ApriGrafico()
+{
+    if (!ClienteESaldo())
+        return;
+    for (int i = 0; i < 3; ++i)
+        TxtGrf[size_t(i)]->setText(titoli_[size_t(i)]);
+    cbStyle->setCurrentIndex(stileRiempimento_);
+    DisegnaCampione();
+    pctGrafico->show();
+    pctGrafico->raise();
+    pctLista->setEnabled(false);
+}
+
+void GesIntMd::cmdGrafico(int indice)
+{
+    if (indice == 0) {
+        for (int i = 0; i < 3; ++i) {
+            titoli_[size_t(i)] = TxtGrf[size_t(i)]->text().trimmed();
+            ScriviIni(glFileIni, kSezione, QStringLiteral("Titolo%1").arg(i + 1), titoli_[size_t(i)]);
+        }
+        ScriviIni(glFileIni, kSezione, QStringLiteral("FILLSTYLE"), QString::number(stileRiempimento_));
+        ScriviIni(glFileIni, kSezione, QStringLiteral("FILLCOLOR"), QString::number(coloreRiempimento_));
+        if (!queryLista_.isEmpty()) {
+            statements::DatiGrafico d;
+            d.righe = statements::LeggiRighe(queryLista_);
+            for (int i = 0; i < 3; ++i)
+                d.titoli[i] = titoli_[size_t(i)];
+            d.stileRiempimento = stileRiempimento_;
+            d.coloreRiempimento = coloreRiempimento_;
+            d.cliente = glCliente.CliCodice;
+            d.nomeCliente = Txt[21]->text();
+            d.monetaSaldo = Txt[18]->text();
+            d.saldoFinale = statements::ArrotondaDecimali(
+                saldoFinale_ / LeggiCambio(Txt[18]->text().trimmed(), dataFine_), 2);
+            d.cambi = statements::ValuteCorrenti();
+            statements::StampaGraficoAnnuale(d);
+        }
+    }
+    pctLista->setEnabled(true);
+    pctGrafico->hide();
+    ScriviIni(glFileIni, kSezione, QStringLiteral("STAMPANTE"), gmStampanteGrafica);
+}
+
+void GesIntMd::DisegnaCampione()
+{
+    QPixmap p(qMax(1, pctBarra->width()), qMax(1, pctBarra->height()));
+    p.fill(Qt::white);
+    QPainter painter(&p);
+    const int stile = stileRiempimento_;
+    static const Qt::BrushStyle tratteggi[] = {Qt::SolidPattern, Qt::NoBrush, Qt::HorPattern, Qt::VerPattern,
+                                               Qt::BDiagPattern, Qt::FDiagPattern, Qt::CrossPattern,
+                                               Qt::DiagCrossPattern};
+    if (stile == 1)
+        painter.setBrush(QBrush(Qt::white));
+    else
+        painter.setBrush(QBrush(coloreRgb(coloreRiempimento_), tratteggi[qBound(0, stile, 7)]));
+    painter.drawRect(0, 0, p.width() - 1, p.height() - 1);
+    painter.end();
+    pctBarra->setPixmap(p);
+}
+
+void GesIntMd::EsportaLista()
+{
+    if (queryLista_.isEmpty())
+        return;
+    RecordsetPtr rs = glDbLavoro->OpenRecordset(queryLista_, dao::dbOpenSnapshot);
+    EsportaRecordset(*rs, QStringLiteral("InterMed"), -1);
+    rs->Close();
+}
+
+void GesIntMd::ClickGruppo()
+{
+    RecordsetPtr membri;
+    ::ClickGruppo(this, lbTeam->text(), primo_.cliente, membri, [this] {
+        occupato = true;
+        Txt[20]->setText(QString::number(glCliente.CliCodice));
+        Txt[21]->setText(glCliente.CliRagsoc.trimmed());
+        occupato = false;
+        PremiComando(1);
+    });
+}
+
+void GesIntMd::ImpostaTipiCampo()
+{
+    for (quint8 &t : tipiCampo)
+        t = TipoTesto;
+    for (int i : {1, 2, 3, 6, 10, 11, 12, 13, 14, 15, 20})
+        tipiCampo[size_t(i)] = TipoCifre;
+    for (int i : {9, 17, 19})
+        tipiCampo[size_t(i)] = TipoDecimale;
+    tipiCampo[7] = 9;
+}
+
+void GesIntMd::ControllaCampo(int index)
+{
+    glEsito = 0;
+    const QString t = Txt[size_t(index)]->text().trimmed();
+    if (index == 16 || index == 18) {
+        // A balance currency other than the base one needs a rate at the period's end.
+        if (t.isEmpty() || t == glMonetaBase || t == glCodiceLire || t == glCodiceEuro)
+            return;
+        DateComandi();
+        const qint32 giorno = index == 16 ? (dataInizio_ ? dataInizio_ : oggi()) : dataFine_;
+        RecordsetPtr rs = glDbOperativo->OpenRecordset(
+            QStringLiteral("SELECT CmbValore FROM TabCambi WHERE CmbMoneta = ? AND CmbData <= ? AND CmbValore <> 0"),
+            dao::dbOpenSnapshot, {t, giorno});
+        if (rs->Eof())
+            glEsito = index;
+        rs->Close();
+    } else if (index == 20) {
+        if (t.isEmpty()) {
+            Txt[21]->clear();
+            lbTeam->clear();
+            return;
+        }
+        LeggiCliente(ValoreNumerico(t).toInt());
+        if (glCliente.CliCodice == 0) {
+            glEsito = index;
+            return;
+        }
+        occupato = true;
+        Txt[21]->setText(glCliente.CliRagsoc.trimmed());
+        occupato = false;
+        lbTeam->setText(glCliente.CliRagsocEstesa.testo().trimmed());
+    }
+}
+
+QString GesIntMd::TestoErrore(int codice) const
+{
+    switch (codice) {
+    case 16:
+    case 18: return QStringLiteral("MONETA SENZA CAMBIO");
+    case 20:
+    case 21: return QStringLiteral("CLIENTE NON CODIFICATO");
+    default: return {};
+    }
+}
+
+void GesIntMd::DopoControllo(int index)
+{
+    if (index < 10)
+        return;
+    const bool uguale = Txt[size_t(index)]->text().trimmed() == glValorePrecedente.trimmed();
+    Command1[2]->setVisible(uguale);
+    Command1[4]->setVisible(uguale);
+    DateComandi();
+    try {
+        ScriviSaldoIniziale();
+    } catch (const dao::Error &e) {
+        MsgBox(e.Description(), vb::Critical);
+    }
+}
+
+void GesIntMd::PredefinitoCampo(int index)
+{
+    if ((index == 16 || index == 18) && Txt[size_t(index)]->text().trimmed().isEmpty()) {
+        DateComandi();
+        const qint32 giorno = index == 16 ? (dataInizio_ ? dataInizio_ : oggi()) : dataFine_;
+        occupato = true;
+        Txt[size_t(index)]->setText(giorno < registro04::kGiornoEuro ? glCodiceLire : glMonetaBase);
+        occupato = false;
+    }
+}
+
+void GesIntMd::GotFocus(QWidget *control, bool skipped)
+{
+    if (const int i = indiceCampo(control); i > 0)
+        glValorePrecedente = Txt[size_t(i)]->text();
+    EntryForm::GotFocus(control, skipped);
+}
+
+void GesIntMd::KeyDown(int &keyCode, int shift)
+{
+    if (keyCode == 69 && (shift & 2) && TDBGrid1->hasFocus()) {
+        EsportaLista();
+        return;
+    }
+    if ((keyCode == 13) && campoCorrente == 21) {
+        Command1[1]->setFocus();
+        return;
+    }
+    EntryForm::KeyDown(keyCode, shift);
+}
+
+void GesIntMd::Click(QAbstractButton *button)
+{
+    for (int i = 0; i < 5; ++i)
+        if (button == Command1[size_t(i)])
+            PremiComando(i);
+}
+
+void GesIntMd::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    EntryForm::closeEvent(event);
+}
+
+void GesIntMd::Form_Unload()
+{
+    if (scaricato_)
+        return;
+    scaricato_ = true;
+    statements::ChiudiRecordset(righe_);
+    statements::ChiudiRecordset(glRsDistinte04);
+    try {
+        SalvaLayoutTDBGrid(TDBGrid1, QStringLiteral("GesIntMd"));
+    } catch (...) {
+    }
+    if (!glAvvioAutonomo)
+        ProgramEnd::termina();
+}

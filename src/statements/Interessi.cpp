@@ -1,0 +1,181 @@
+#include "statements/Interessi.h"
+
+#include "shell/SubRoutines.h"
+
+#include <algorithm>
+
+namespace statements {
+namespace {
+
+int segno(double x) { return (x > 0) - (x < 0); }
+
+double importoFirmato(const RigaEstratta& r, const Valute& v)
+{
+    const double euro = v.inEuroAlCentesimo(r.dstMoneta, r.dstImporto, r.dstData);
+    return SegnoRiga(r.Segno) == u'-' ? -euro : euro;
+}
+
+// The row loop both prints share: one body row per statement row, the balances running over all
+// rows in list order, each client's last period cut at the end date. With flussi the single
+// client's flows are written too, the last being the final balance taken out at the end date.
+void cicloRighe(std::span<const RigaEstratta> righe, const ContestoStampa& c, RisultatoStampa& out, bool flussi)
+{
+    double saldoLire = 0, saldoEuro = 0;
+    qint32 dataPrecedente = 0, clientePrecedente = 0, cliente = 0;
+    QString nome;
+    bool piuPrecedente = true;
+    double lirePrecedente = 0, euroPrecedente = 0;
+    out.corpo.reserve(righe.size());
+    if (flussi)
+        out.flussi.reserve(righe.size() + 1);
+
+    for (std::size_t i = 0;; ++i) {
+        const bool finite = i >= righe.size();
+        qint32 dataCorrente = c.dataFine;
+        if (!finite) {
+            dataCorrente = righe[i].dstData;
+            cliente = righe[i].dstCliente;
+        }
+        const bool nuovoCliente = clientePrecedente > 0 && clientePrecedente != cliente;
+        if (nuovoCliente)
+            dataCorrente = c.dataFine;
+
+        if (dataPrecedente >= 1) {
+            RigaCorpo b;
+            b.data = dataPrecedente;
+            b.cliente = clientePrecedente;
+            b.nome = nome;
+            b.lire = dataPrecedente < kPrimoGiornoEuro;
+            b.piu = piuPrecedente;
+            b.importoLire = lirePrecedente;
+            b.importoEuro = euroPrecedente;
+            b.saldoLire = saldoLire;
+            b.saldoEuro = saldoEuro;
+            b.giorni = DifferenzaGiorni(dataCorrente, dataPrecedente);
+            b.interesse = out.guadagnoGiorno * b.giorni * (b.lire ? c.cambioLire : 1.0);
+            const double saldo = b.lire ? saldoLire : saldoEuro;
+            b.percentuale = saldo == 0 ? 0 : ArrotondaDecimali(b.interesse / saldo * 100, 3);
+            if (b.lire) {
+                (b.piu ? out.lireEntrate : out.lireUscite) += b.importoLire;
+            }
+            (b.piu ? out.euroEntrate : out.euroUscite) += b.importoEuro;
+            out.corpo.push_back(std::move(b));
+            if (flussi)
+                out.flussi.push_back({double(DifferenzaGiorni(dataPrecedente, out.dataInizio)), euroPrecedente});
+        }
+        if (finite) {
+            if (flussi) {
+                out.segnoGuadagno = segno(out.guadagno);
+                out.flussi.push_back({double(DifferenzaGiorni(c.dataFine, out.dataInizio)), -c.saldoFinale});
+            }
+            break;
+        }
+
+        const RigaEstratta& r = righe[i];
+        piuPrecedente = SegnoRiga(r.Segno) == u'+';
+        const QString moneta = r.dstMoneta.trimmed();
+        const double euro = c.inEuro(moneta, r.dstImporto, r.dstData);
+        const double lire = moneta == c.codiceLire ? r.dstImporto : euro * c.cambioLire;
+        const double fattore = SegnoRiga(r.Segno) == u'-' ? -1 : 1;
+        lirePrecedente = fattore * ArrotondaDecimali(lire, 0);
+        euroPrecedente = fattore * ArrotondaDecimali(euro, 2);
+        saldoLire += lirePrecedente;
+        saldoEuro += euroPrecedente;
+
+        dataPrecedente = nuovoCliente ? r.dstData : dataCorrente;
+        clientePrecedente = cliente;
+        nome = r.CliRagsoc;
+    }
+}
+
+}  // namespace
+
+RisultatoStampa CalcolaInteressiMedi(std::span<const RigaEstratta> righe, const ContestoStampa& c)
+{
+    RisultatoStampa out;
+    if (righe.empty())
+        return out;
+
+    qint32 inizio = 99999;
+    double ponderata = 0;
+    for (const RigaEstratta& r : righe) {
+        inizio = std::min(inizio, r.dstData);
+        const double importo = importoFirmato(r, c);
+        out.investito += importo;
+        ponderata += importo * DifferenzaGiorni(c.dataFine, r.dstData);
+    }
+    out.dataInizio = inizio;
+    out.giorni = DifferenzaGiorni(c.dataFine, inizio);
+    out.media = ponderata / out.giorni;
+    out.guadagno = c.saldoFinale - out.investito;
+    out.guadagnoGiorno = out.guadagno / out.giorni;
+
+    if (c.gruppo) {
+        // The group's rate takes all its rows together, in date order.
+        std::vector<RigaTir> perData;
+        perData.reserve(righe.size());
+        std::vector<const RigaEstratta*> ordine;
+        ordine.reserve(righe.size());
+        for (const RigaEstratta& r : righe)
+            ordine.push_back(&r);
+        std::stable_sort(ordine.begin(), ordine.end(), [](const RigaEstratta* a, const RigaEstratta* b) {
+            return a->dstData != b->dstData ? a->dstData < b->dstData : a->dstCodice < b->dstCodice;
+        });
+        for (const RigaEstratta* r : ordine)
+            perData.push_back({r->dstData, r->dstMoneta, r->dstImporto, r->Segno});
+        ContestoTir t;
+        static_cast<Valute&>(t) = c;
+        t.dataInizio = out.dataInizio;
+        t.dataFine = c.dataFine;
+        t.saldoFinale = c.saldoFinale;
+        t.guadagno = out.guadagno;
+        out.tasso = CaricaFlussiTir(perData, t);
+    }
+
+    cicloRighe(righe, c, out, !c.gruppo);
+    if (!c.gruppo)
+        out.tasso = ZidevizAirX(out.flussi, out.segnoGuadagno);
+    return out;
+}
+
+RisultatoStampa CalcolaInteressiCumulati(std::span<const RigaEstratta> righe, const ContestoStampa& c)
+{
+    RisultatoStampa out;
+    if (righe.empty())
+        return out;
+
+    qint32 inizio = righe.front().dstData;
+    qint32 precedente = righe.front().dstData;
+    qint32 cliente = righe.front().dstCliente;
+    double saldo = 0, ponderata = 0;
+    for (const RigaEstratta& r : righe) {
+        inizio = std::min(inizio, r.dstData);
+        if (c.gruppo && r.dstCliente != cliente) {
+            // The client's balance runs to the end date; the next client starts on its own.
+            ponderata += saldo * DifferenzaGiorni(c.dataFine, precedente);
+            saldo = 0;
+            precedente = r.dstData;
+            cliente = r.dstCliente;
+        }
+        ponderata += saldo * DifferenzaGiorni(r.dstData, precedente);
+        precedente = r.dstData;
+        saldo += importoFirmato(r, c);
+    }
+    ponderata += saldo * DifferenzaGiorni(c.dataFine, precedente);
+    out.dataInizio = inizio;
+    out.giorni = DifferenzaGiorni(c.dataFine, inizio);
+    out.media = ArrotondaDecimali(ponderata / out.giorni, 2);
+    out.guadagno = ArrotondaDecimali(c.saldoFinale - out.media, 2);
+    out.guadagnoGiorno = out.guadagno / out.giorni;
+
+    cicloRighe(righe, c, out, false);
+
+    out.rendimentoValido = out.media != 0;
+    if (out.rendimentoValido) {
+        out.rendimento = ArrotondaDecimali(out.guadagno * 100 / out.media, 2);
+        out.tasso = ArrotondaDecimali(out.rendimento * 365 / out.giorni, 3);
+    }
+    return out;
+}
+
+}  // namespace statements

@@ -1,0 +1,126 @@
+#include "statements/Estrazione.h"
+
+#include "common/DbFixture.h"
+#include "dao/Database.h"
+#include "dao/Recordset.h"
+#include "shell/Global.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+
+using namespace statements;
+
+namespace {
+
+class Estrazione : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        auto op = [](const QString &sql, const QVariantList &p = {}) { glDbOperativo->Execute(sql, p); };
+        for (auto [codice, nome] : {std::pair{5, "BIANCHI"}, {12, "ROSSI"}, {40, "VERDI"}, {50, "NERI"}})
+            op("INSERT INTO Clienti (CliCodice, CliRagsoc) VALUES (?, ?)", {codice, nome});
+        op("INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES ('VER', 'Versamento', '+')");
+        op("INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES ('RIS', 'Riscatto', '-')");
+        for (auto [squadra, cliente] : {std::pair{3, 40}, {3, 5}, {3, 12}, {4, 50}})
+            op("INSERT INTO Squadre (Squadra, Cliente) VALUES (?, ?)", {squadra, cliente});
+        // number, client, date, causal, amount, company, transfer
+        struct R { int n, cli, data; const char *cau; double imp; const char *ditta; int trasf; };
+        for (const R &r : {R{1, 12, 40010, "VER", 1000, "AZ \"UNO\"", 0}, R{2, 12, 40100, "RIS", 200, "BETA", 0},
+                           R{3, 12, 40150, "VER", 0, "BETA", 0}, R{4, 5, 40050, "VER", 700, "BETA", 1},
+                           R{5, 40, 40060, "XXX", 900, "BETA", 0}, R{6, 99, 40070, "VER", 900, "BETA", 0},
+                           R{7, 50, 40080, "VER", 300, "BETA", 0}, R{8, 12, 41000, "VER", 50, "BETA", 0}})
+            op("INSERT INTO Distinte04 (dstCodice, dstCliente, dstData, dstCausale, dstMoneta, dstImporto, dstDitta,"
+               " dstCodP, dstTrasfer) VALUES (?, ?, ?, ?, 'EUR', ?, ?, 'P1', ?)",
+               {r.n, r.cli, r.data, r.cau, r.imp, r.ditta, r.trasf});
+    }
+
+    std::vector<qint32> codici(const QString &query)
+    {
+        std::vector<qint32> out;
+        for (const RigaEstratta &r : LeggiRighe(query))
+            out.push_back(r.dstCodice);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(Estrazione, OneClientWithAnInitialBalance)
+{
+    FiltroEstrazione f;
+    f.al = 40500;
+    f.cliente = 12;
+    const QString query = EstraiMovimenti(f);
+    EXPECT_EQ(query, "SELECT * FROM WInterMedi ORDER BY dstData, dstCodice;");
+    // The zero amount and the later movement stay out.
+    EXPECT_EQ(codici(query), (std::vector<qint32>{1, 2}));
+
+    const PrimoMovimento p = LeggiPrimoMovimento(0, 12);
+    EXPECT_EQ(p.cliente, 12);
+    EXPECT_EQ(p.data, 40010);
+
+    RecordsetPtr rs = glDbLavoro->OpenRecordset("WInterMedi", dao::dbOpenTable);
+    rs->SetIndex("primaria");
+    InserisciSaldoIniziale(*rs, {-500, "EUR", p.data, p.cliente, ""});
+    const std::vector<RigaEstratta> righe = LeggiRighe(query);
+    ASSERT_EQ(righe.size(), 3u);
+    const auto it = std::find_if(righe.begin(), righe.end(),
+                                 [](const RigaEstratta &r) { return r.dstCodice == kCodiceSaldoIniziale; });
+    ASSERT_NE(it, righe.end());
+    EXPECT_EQ(it->dstData, 40010);
+    EXPECT_EQ(it->CliRagsoc.trimmed(), "ROSSI");
+    EXPECT_DOUBLE_EQ(it->dstImporto, 500);  // stored without its sign
+    EXPECT_EQ(it->Segno, "-");
+    RecordsetPtr chk = glDbLavoro->OpenRecordset(
+        "SELECT dstCausale, Descrizione, dstDitta FROM WInterMedi WHERE dstCodice = 999999999", dao::dbOpenSnapshot);
+    EXPECT_EQ(chk->Fields("dstCausale").Value().toString(), "900");
+    EXPECT_EQ(chk->Fields("Descrizione").Value().toString(), "Saldo iniziale");
+    EXPECT_EQ(chk->Fields("dstDitta").Value().toString(), " ");
+    chk->Close();
+
+    // A balance cleared again removes the row.
+    InserisciSaldoIniziale(*rs, {0, "EUR", p.data, p.cliente, ""});
+    EXPECT_EQ(codici(query), (std::vector<qint32>{1, 2}));
+    rs->Close();
+}
+
+TEST_F(Estrazione, GroupOverridesTheClientAndOrdersByClient)
+{
+    FiltroEstrazione f;
+    f.al = 40500;
+    f.cliente = 50;
+    f.gruppo = 3;
+    const QString query = EstraiMovimenti(f);
+    EXPECT_EQ(query, "SELECT * FROM WInterMedi ORDER BY dstCliente, dstData, dstCodice;");
+    // Member 40's movement has an unknown causal; client 99 is no member and unknown.
+    EXPECT_EQ(codici(query), (std::vector<qint32>{4, 1, 2}));
+
+    std::vector<qint32> membri;
+    EXPECT_EQ(ElencoGruppo(3, membri), "5, 12, 40");
+    EXPECT_EQ(membri, (std::vector<qint32>{5, 12, 40}));
+    EXPECT_EQ(ElencoGruppo(0, membri), "");
+    EXPECT_TRUE(membri.empty());
+}
+
+TEST_F(Estrazione, EverybodyAndTheOtherFilters)
+{
+    FiltroEstrazione f;
+    f.al = 40500;
+    EXPECT_EQ(codici(EstraiMovimenti(f)), (std::vector<qint32>{1, 4, 7, 2}));
+    const PrimoMovimento p = LeggiPrimoMovimento(0, 0);
+    EXPECT_EQ(p.cliente, 12);
+    EXPECT_EQ(p.data, 40010);
+
+    f.movimenti = false;  // transfers only
+    EXPECT_EQ(codici(EstraiMovimenti(f)), (std::vector<qint32>{4}));
+    f.movimenti = true;
+    f.trasferimenti = false;
+    EXPECT_EQ(codici(EstraiMovimenti(f)), (std::vector<qint32>{1, 7, 2}));
+    f.trasferimenti = true;
+    f.ditta = "AZ \"UNO\"";  // a quote in the company cannot change the statement
+    EXPECT_EQ(codici(EstraiMovimenti(f)), (std::vector<qint32>{1}));
+    f.ditta.clear();
+    f.dal = 40060;
+    EXPECT_EQ(codici(EstraiMovimenti(f)), (std::vector<qint32>{7, 2}));
+}
