@@ -54,6 +54,13 @@ qint32 giornoDiTesto(const QString &testo, bool *valido = nullptr)
     return d.isValid() ? qint32(dao::dayNumber(d)) : 0;
 }
 
+// A text setting, "" when it is missing or empty.
+QString testoIni(const QString &chiave)
+{
+    const QString t = LeggiIni(glFileIni, kSezione, chiave, TipoIni::Testo).trimmed();
+    return t == QLatin1String("~") ? QString() : t;
+}
+
 qint32 oggi() { return qint32(dao::dayNumber(Clock::oggi())); }
 
 QColor coloreRgb(qint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -232,11 +239,11 @@ void GesIntMd::Form_Load()
     }
     glRsAppoggio.reset();
 
-    titoli_[0] = LeggiIni(glFileIni, kSezione, QStringLiteral("Titolo1"), 1).trimmed();
+    titoli_[0] = testoIni(QStringLiteral("Titolo1"));
     if (titoli_[0].isEmpty())
         titoli_[0] = QStringLiteral("MOVIMENTAZIONE  ANNUALE");
-    titoli_[1] = LeggiIni(glFileIni, kSezione, QStringLiteral("Titolo2"), 1).trimmed();
-    titoli_[2] = LeggiIni(glFileIni, kSezione, QStringLiteral("Titolo3"), 1).trimmed();
+    titoli_[1] = testoIni(QStringLiteral("Titolo2"));
+    titoli_[2] = testoIni(QStringLiteral("Titolo3"));
     try {
         CaricaLayoutTDBGrid(TDBGrid1, QStringLiteral("GesIntMd"));
     } catch (...) {
@@ -250,19 +257,22 @@ void GesIntMd::Form_Load()
         righe_.reset();
     }
     glOpzionePeriodo = -99;
-    stileRiempimento_ = int(TestoInDouble(LeggiIni(glFileIni, kSezione, QStringLiteral("FILLSTYLE"), 1).trimmed()));
+    stileRiempimento_ = int(TestoInDouble(LeggiIni(glFileIni, kSezione, QStringLiteral("FILLSTYLE"), TipoIni::Numero).trimmed()));
     if (stileRiempimento_ <= 0 || stileRiempimento_ > 7)
         stileRiempimento_ = 7;
-    coloreRiempimento_ = qint32(TestoInDouble(LeggiIni(glFileIni, kSezione, QStringLiteral("FILLCOLOR"), 1).trimmed()));
-    gmStampanteGrafica = LeggiIni(glFileIni, kSezione, QStringLiteral("STAMPANTE"), 1).trimmed();
+    coloreRiempimento_ = qint32(TestoInDouble(LeggiIni(glFileIni, kSezione, QStringLiteral("FILLCOLOR"), TipoIni::NumeroZero).trimmed()));
+    gmStampanteGrafica = testoIni(QStringLiteral("STAMPANTE"));
     if (gmStampanteGrafica.isEmpty())
         gmStampanteGrafica = StampanteCorrente();
     cbPrinter->clear();
     cbPrinter->addItems(StampantiInstallate());
     cbPrinter->setCurrentIndex(cbPrinter->findText(gmStampanteGrafica, Qt::MatchFixedString));
+    const int stile = stileRiempimento_;  // filling the box selects its first entry
     cbStyle->clear();
     cbStyle->addItems(kStili);
-    cbStyle->setCurrentIndex(stileRiempimento_);
+    cbStyle->setCurrentIndex(stile);
+    stileRiempimento_ = stile;
+    DisegnaCampione();
 }
 
 qint32 GesIntMd::gruppo() const { return ValoreNumerico(lbTeam->text().trimmed()).toInt(); }

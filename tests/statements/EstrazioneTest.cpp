@@ -1,10 +1,20 @@
 #include "statements/Estrazione.h"
+#include "statements/GesIntMd.h"
+#include "common/Seams.h"
+#include "statements/StampaInteressi.h"
+#include "output/DatiStampa.h"
+#include "output/ReportEngine.h"
 
 #include "common/DbFixture.h"
 #include "dao/Database.h"
 #include "dao/Recordset.h"
 #include "shell/Global.h"
 
+#include <QColor>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QFrame>
+#include <QStandardItemModel>
 #include <gtest/gtest.h>
 #include <algorithm>
 
@@ -123,4 +133,78 @@ TEST_F(Estrazione, EverybodyAndTheOtherFilters)
     f.ditta.clear();
     f.dal = 40060;
     EXPECT_EQ(codici(EstraiMovimenti(f)), (std::vector<qint32>{7, 2}));
+}
+
+TEST_F(Estrazione, AveragePrintFillsTheWorkTablesAndItsReportLaysThemOut)
+{
+    glCodiceLire = "LIT";
+    glCodiceEuro = "EUR";
+    glCambioLire = 1936.27;
+    glCartellaModuli = QStringLiteral(QUORVAN_REPORTS_DIR "/");
+    int lanci = 0;
+    const auto prima = ImpostaLancioStampaInteressi([&lanci] { ++lanci; });
+    FiltroEstrazione f;
+    f.al = 40500;
+    f.cliente = 12;
+    DatiStampaInteressi d;
+    d.queryLista = EstraiMovimenti(f);
+    d.dataFine = 40500;
+    d.saldoFinale = 900;
+    d.nomeCliente = "ROSSI";
+    glCliente.CliCodice = 12;
+    for (const bool cumulati : {false, true}) {
+        const RisultatoStampa r = cumulati ? StampaInteressiCumulati(d, "") : StampaInteressiMedi(d, "");
+        ASSERT_EQ(r.corpo.size(), 2u);
+        EXPECT_EQ(glModuloStampa, cumulati ? "InterCumul1.rpt" : "InterMed1.rpt");
+        RecordsetPtr testa = glDbLavoro->OpenRecordset("SELECT * FROM PrtTesta", dao::dbOpenSnapshot);
+        EXPECT_EQ(testa->Fields("TCampo3").Value().toString(), "16/07/2009");  // 40010
+        EXPECT_DOUBLE_EQ(testa->Fields("TNumero2").Value().toDouble(), cumulati ? r.guadagno : 100.0);
+        EXPECT_EQ(testa->Fields("TCampo16").Value().toString(), cumulati ? "S" : "N");
+        testa->Close();
+        const ReportData dati = LeggiDatiStampa(glDbLavoro);
+        const ReportEngine motore = ReportEngine::fromFile(QStringLiteral(QUORVAN_REPORTS_DIR "/") + glModuloStampa);
+        EXPECT_GE(motore.layout(dati).pages.size(), 1u);
+    }
+    EXPECT_EQ(lanci, 2);
+    EXPECT_EQ(ModuloStampaInteressi("InterMed", "3"), "InterMed.rpt");
+    ImpostaLancioStampaInteressi(prima);
+}
+
+TEST_F(Estrazione, WindowExtractsListsAndRefusesAPrintWithoutClientOrBalance)
+{
+    glAvvioAutonomo = true;
+    ScriptedMsgBox box;
+    GesIntMd *w = GesIntMd::Carica();
+    ASSERT_EQ(glEsito, 0);
+    w->Txt[13]->setText("1");
+    w->Txt[14]->setText("1");
+    w->Txt[15]->setText("2010");
+    w->Txt[16]->setText("EUR");
+    w->Txt[17]->setText("250");
+    w->PremiComando(1);
+    // Everybody's rows plus the initial balance, dated on the earliest row.
+    EXPECT_EQ(w->modello->rowCount(), 5);
+    EXPECT_FALSE(w->Command1[2]->isHidden());
+    EXPECT_EQ(w->modello->item(1, 0)->text(), "999999999");
+    // The transfer row stands out.
+    EXPECT_EQ(w->modello->item(2, 8)->text(), "1");
+    EXPECT_EQ(w->modello->item(2, 0)->background().color(), QColor(255, 224, 192));
+
+    w->PremiComando(2);
+    w->Txt[20]->setText("12");
+    w->PremiComando(2);
+    ASSERT_EQ(box.calls.size(), 2u);
+    EXPECT_EQ(box.calls[0].text, "INDICARE IL CLIENTE");
+    EXPECT_EQ(box.calls[1].text, "INDICARE IL SALDO");
+    EXPECT_TRUE(w->pctInterMed->isHidden());
+    w->Txt[19]->setText("1000");
+    w->PremiComando(2);
+    EXPECT_FALSE(w->pctInterMed->isHidden());
+    EXPECT_DOUBLE_EQ(w->saldoFinale(), 1000);
+    w->cmdInterMed(1);
+    EXPECT_TRUE(w->pctInterMed->isHidden());
+    EXPECT_EQ(w->titoloGrafico(0), "MOVIMENTAZIONE  ANNUALE");
+    EXPECT_EQ(w->stileRiempimento(), 7);
+    w->close();
+    delete w;
 }
