@@ -1,0 +1,54 @@
+#pragma once
+// Field checks that the remittance windows share: the number a day or month box begins with, the
+// three-box date, the causal and currency codes, the client found by code or by name, and the
+// longest product code a slot keeps with its pending mark.
+#include <QDate>
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+namespace distinta {
+
+// Longest product code: a slot holds it and its pending mark.
+constexpr int kLunghezzaCodice = 14;
+// The pending mark that follows a code still to be handed in.
+inline const QString kMarcaSospeso = QString(QChar(10));
+
+// The number a day, month or year text begins with (0 when it begins with no digit).
+int NumeroIniziale(const QString &testo);
+
+// Today as the program has it (glDataOggi), the clock's day when that is not set.
+QDate OggiDelProgramma();
+
+// "day/month/year" read day first; a one- or two-digit year is taken in 1930..2029. False when the
+// text is no date.
+bool DataDaTesto(const QString &testo, QDate *data = nullptr);
+
+// The day boxes joined as "day/month/year" (each trimmed; three empty boxes give "//").
+QString TestoData(const QLineEdit *giorno, const QLineEdit *mese, const QLineEdit *anno);
+
+// The causal in `campo`, zero-padded to three digits and looked up in DistCausali. An empty code
+// passes unless `richiesta`. Found: its description goes to `descrizione`.
+bool CausaleValida(QLineEdit *campo, QLineEdit *descrizione, bool richiesta);
+
+// The currency in `campo` (empty: the base currency) has a rate at the day number `giorno`.
+bool MonetaValida(QLineEdit *campo, double giorno);
+
+// Loads the client whose code is the whole text (glCliente.CliCodice 0 first). True when a code
+// above 0 found its client, or when the text holds no code (`vuoto` then true).
+bool ClienteDaCodice(const QString &testo, bool *vuoto);
+
+// The client search by name of the remittance windows: the pick list is filled and, with more
+// than one match, shown below `campoNome` of `finestra`. Trovato: glCliente holds the client.
+enum class EsitoNome { Vuoto, Trovato, Nessuno, NonScelto };
+EsitoNome ClienteDaNome(const QString &nome, QWidget *finestra, const QLineEdit *campoNome);
+
+// The text without the blanks around it; the pending mark (a line feed) stays.
+QString TogliSpazi(const QString &testo);
+
+// A code typed into a product field fits its slot.
+inline bool CodiceAmmesso(const QString &testo) { return testo.trimmed().size() <= kLunghezzaCodice; }
+QString TestoCodiceTroppoLungo();
+
+}

@@ -1,0 +1,491 @@
+// The remittance management window and the small-table editors driven as a user drives them: one
+// key or mouse step at a time, with the event loop turning in between, over a fresh base folder.
+#include "common/DbFixture.h"
+#include "common/Seams.h"
+#include "dao/Database.h"
+#include "dao/Field.h"
+#include "dao/Recordset.h"
+#include "dao/Workspace.h"
+#include "remittances/ElencoDistinte.h"
+#include "remittances/GesCauDs.h"
+#include "remittances/GesDist.h"
+#include "remittances/InsDist.h"
+#include "shell/Global.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QtTest/QTest>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr qint32 kColoreRicerca = 255 | (255 << 8) | (192 << 16);
+const QString M = QString(QChar(10));  // the pending mark
+
+void pump()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QWidget *fuoco() { return QApplication::focusWidget(); }
+
+void tasti(const QString &testo)
+{
+    for (QChar c : testo) {
+        QTest::keyClick(fuoco(), c.toLatin1());
+        pump();
+    }
+}
+
+void tasto(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(fuoco(), key, mods);
+    pump();
+}
+
+void clic(QWidget *w)
+{
+    const QPoint centro = w->rect().center();
+    QTest::mousePress(w, Qt::LeftButton, {}, centro);
+    pump();
+    QTest::mouseRelease(w, Qt::LeftButton, {}, centro);
+    pump();
+}
+
+// Movement, record type, codes 0-3 and closed flag of every Distinte record, in key order.
+QStringList movimenti()
+{
+    QStringList r;
+    RecordsetPtr rs = glDbOperativo->OpenRecordset(
+        QStringLiteral("SELECT * FROM Distinte ORDER BY dstCodice, dstPrg"), dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        QStringList campi;
+        for (const char *c : {"dstCodice", "dstPrg", "dstCliente", "dstCodP0", "dstCodP1", "dstCodP2", "dstCodP3",
+                              "dstChiusa"})
+            campi << rs->Fields(c).Value().toString();
+        r << campi.join(QLatin1Char('|'));
+    }
+    return r;
+}
+
+// A trigger of this connection that makes the engine refuse a change of Distinte.
+void rifiuta(const QString &quando)
+{
+    const QString sql = QStringLiteral("CREATE TEMP TRIGGER rifiuto ") + quando.arg(glDbOperativo->SchemaName()) +
+                        QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
+    ASSERT_EQ(sqlite3_exec(glDbOperativo->workspace()->handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr),
+              SQLITE_OK);
+}
+
+class GesDistTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        glDbOperativo->Execute(QStringLiteral(
+            "INSERT INTO Clienti (CliCodice, CliRagsoc) VALUES (1, 'ROSSI MARIO'), (2, 'BIANCHI ANNA')"));
+        glDbOperativo->Execute(QStringLiteral(
+            "INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES ('001', 'VERSAMENTO', '+'),"
+            " ('007', 'PRELIEVO', '-')"));
+        glDbOperativo->Execute(QStringLiteral("INSERT INTO Societa (SocNome) VALUES ('BETA'), ('ALFA')"));
+        glDbOperativo->Execute(QStringLiteral("INSERT INTO DistBanche (CodBanca) VALUES ('BPM')"));
+        // 10: client 1, ALFA, 01/03/2024, main and giro; 11: client 2, BETA, 10/03/2024, one pending
+        // code; 12: client 1, BETA, 01/02/2024, closed; 13: client 2, ALFA, 14/03/2024.
+        glDbOperativo->Execute(
+            QStringLiteral("INSERT INTO Distinte (dstCodice, dstPrg, dstData, dstDitta, dstCliente, dstCausale,"
+                           " dstMoneta, dstImporto, dstAssegno, dstBanca, dstSpeseUT, dstCodP0, dstCodP1, dstCodP2,"
+                           " dstCodP3, dstCodP4, dstChiusa) VALUES"
+                           " (10, '0', 45352, 'ALFA', 1, '001', 'EUR', 100, ' ', 'BPM', 0, ?, 'B', ?, ' ', ' ', ' '),"
+                           " (10, '1', 45352, 'ALFA', 1, '001', 'EUR', 100, ' ', 'BPM', 0, 'D', ?, ' ', ' ', ' ', ' '),"
+                           " (11, '0', 45361, 'BETA', 2, '007', 'EUR', 50, ' ', ' ', 0, ?, 'X', ' ', ' ', ' ', ' '),"
+                           " (12, '0', 45323, 'BETA', 1, '001', 'EUR', 70, ' ', ' ', 0, 'Y', ' ', ' ', ' ', ' ', 'S'),"
+                           " (13, '0', 45365, 'ALFA', 2, '001', 'EUR', 30, ' ', ' ', 0, ?, ' ', ' ', ' ', ' ', ' ')"),
+            {QString("A" + M), QString("C" + M), QString("F" + M), QString("E" + M), QString("Q" + M)});
+        glColoreRicerca = kColoreRicerca;
+        glCodiceEuro = glMonetaBase = QStringLiteral("EUR");
+        glDataOggi = QStringLiteral("15/03/2024");
+        glAvvioAutonomo = true;
+        glCliente = RecordCliente{};
+        glEsito = 0;
+        glRicercaInCorso = false;
+    }
+
+    void TearDown() override
+    {
+        delete w.data();
+        delete ins.data();
+        delete cau.data();
+        pump();
+    }
+
+    void apri()
+    {
+        w = GesDist::Carica();
+        ASSERT_EQ(glEsito, 0);
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(1000, 700);
+        w->show();
+        w->activateWindow();
+        pump();
+        ASSERT_TRUE(w->isActiveWindow());
+    }
+
+    void vai(int campo)
+    {
+        w->Txt[size_t(campo)]->setFocus();
+        pump();
+        box.calls.clear();
+    }
+
+    void scrivi(int campo, const QString &testo)
+    {
+        vai(campo);
+        w->Txt[size_t(campo)]->selectAll();
+        tasto(Qt::Key_Backspace);
+        tasti(testo);
+    }
+
+    // Movement number and record type of each listed row.
+    QStringList elenco() const
+    {
+        QStringList r;
+        for (int i = 0; i < w->Data1->rowCount(); ++i)
+            r << w->Data1->valore(i, ElencoDistinte::ColPrg).toString() + w->Data1->valore(i, ElencoDistinte::ColTipo).toString();
+        return r;
+    }
+
+    int riga(const QString &movimento) const { return int(elenco().indexOf(movimento)); }
+
+    void doppioClic(int r, int colonna)
+    {
+        const QPoint p = w->TDBGrid1->visualRect(w->Data1->index(r, colonna)).center();
+        QTest::mouseClick(w->TDBGrid1->viewport(), Qt::LeftButton, {}, p);
+        pump();
+        QTest::mouseDClick(w->TDBGrid1->viewport(), Qt::LeftButton, {}, p);
+        pump();
+    }
+
+    ScriptedMsgBox box;
+    FakeClock orologio{QDateTime(QDate(2024, 3, 15), QTime(10, 0))};
+    QPointer<GesDist> w;
+    QPointer<InsDist> ins;
+    QPointer<GesCauDs> cau;
+};
+
+TEST_F(GesDistTest, OpensEmptyWithTodayAsLastDate)
+{
+    apri();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("GESTIONE DISTINTA DOCUMENTI"));
+    EXPECT_EQ(w->Txt[21]->text(), QStringLiteral(" "));
+    EXPECT_EQ(w->Txt[24]->text() + w->Txt[25]->text() + w->Txt[26]->text(), QStringLiteral("15032024"));
+    EXPECT_FALSE(w->Check1->isChecked());
+    EXPECT_EQ(w->Data1->rowCount(), 0);
+    EXPECT_FALSE(w->Command1[2]->isVisible());
+    EXPECT_FALSE(w->cmdExcel->isVisible());
+    EXPECT_FALSE(w->pctMod->isVisible());
+    EXPECT_EQ(w->cmbSoc[1]->count(), 3);
+    EXPECT_TRUE(box.calls.empty());
+}
+
+TEST_F(GesDistTest, ExtractsByPeriodClientAndCompany)
+{
+    apri();
+    clic(w->Command1[1]);
+    EXPECT_EQ(elenco(), (QStringList{"100", "101", "110", "130"}));  // closed 12 left out, date order
+    EXPECT_TRUE(w->Command1[2]->isVisible());
+    EXPECT_TRUE(w->cmdExcel->isVisible());
+
+    // Period typed key by key: 05/03/2024 to 14/03/2024.
+    scrivi(21, QStringLiteral("05"));
+    scrivi(22, QStringLiteral("03"));
+    scrivi(23, QStringLiteral("2024"));
+    scrivi(24, QStringLiteral("14"));
+    tasto(Qt::Key_Tab);
+    clic(w->Command1[1]);
+    EXPECT_EQ(elenco(), (QStringList{"110", "130"}));
+    EXPECT_TRUE(box.calls.empty());
+
+    // A client code left with Enter extracts at once.
+    scrivi(27, QStringLiteral("2"));
+    tasto(Qt::Key_Return);
+    EXPECT_EQ(w->Txt[28]->text(), QStringLiteral("BIANCHI ANNA"));
+    EXPECT_EQ(elenco(), (QStringList{"110", "130"}));
+    scrivi(27, QStringLiteral("1"));
+    tasto(Qt::Key_Return);
+    EXPECT_EQ(elenco(), QStringList{});
+    EXPECT_FALSE(w->Command1[2]->isVisible());
+
+    // Whole period, client 2, then company ALFA chosen from the list.
+    scrivi(21, QString());
+    scrivi(22, QString());
+    scrivi(23, QString());
+    scrivi(27, QStringLiteral("2"));
+    tasto(Qt::Key_Return);
+    EXPECT_EQ(elenco(), (QStringList{"110", "130"}));
+    w->cmbSoc[1]->setFocus();
+    pump();
+    tasto(Qt::Key_Down);  // "BETA"... the list is in name order: "", ALFA, BETA
+    EXPECT_EQ(w->cmbSoc[1]->currentText(), QStringLiteral("ALFA"));
+    EXPECT_EQ(elenco(), QStringList{"130"});
+
+    // Closed movements included.
+    scrivi(27, QString());
+    scrivi(28, QString());
+    tasto(Qt::Key_Return);
+    EXPECT_EQ(elenco(), (QStringList{"100", "101", "130"}));
+    clic(w->Check1);
+    EXPECT_EQ(elenco(), (QStringList{"100", "101", "130"}));
+    w->cmbSoc[1]->setFocus();
+    pump();
+    tasto(Qt::Key_Up);
+    EXPECT_EQ(elenco(), (QStringList{"120", "100", "101", "110", "130"}));
+    EXPECT_TRUE(box.calls.empty());
+}
+
+TEST_F(GesDistTest, ColoursPendingClosedAndGiroCells)
+{
+    apri();
+    clic(w->Check1);
+    const auto colore = [this](const QString &mov, int col) {
+        return w->Data1->data(w->Data1->index(riga(mov), col), Qt::ForegroundRole).value<QBrush>().color();
+    };
+    EXPECT_EQ(colore("100", ElencoDistinte::ColCod0), QColor(255, 0, 0));
+    EXPECT_EQ(colore("100", ElencoDistinte::ColCod0 + 1), QColor(0, 0, 0));
+    EXPECT_EQ(colore("120", ElencoDistinte::ColImporto), QColor(0, 0, 255));
+    EXPECT_EQ(colore("100", ElencoDistinte::ColImporto), QColor(0, 0, 0));
+    EXPECT_EQ(colore("101", ElencoDistinte::ColData), QColor(255, 255, 255));
+    EXPECT_EQ(w->Data1->index(riga("100"), ElencoDistinte::ColCod0).data().toString(), QStringLiteral("A"));
+}
+
+TEST_F(GesDistTest, TogglingTheLastPendingCodeClosesTheMovementAndCtrlRReopensIt)
+{
+    apri();
+    clic(w->Command1[1]);
+    // Movement 11: its only pending code is E.
+    doppioClic(riga("110"), ElencoDistinte::ColCod0);
+    EXPECT_FALSE(w->pctMod->isVisible());
+    EXPECT_EQ(elenco(), (QStringList{"100", "101", "130"}));
+    EXPECT_TRUE(movimenti().contains(QStringLiteral("11|0|2|E|X| | |S")));
+
+    w->TDBGrid1->setFocus();
+    pump();
+    tasto(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(elenco(), (QStringList{"100", "101", "110", "130"}));
+    EXPECT_TRUE(movimenti().contains(QStringLiteral("11|0|2|E\n|X| | | ")));
+    // Used once.
+    tasto(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(movimenti().contains(QStringLiteral("11|0|2|E\n|X| | | ")));
+
+    // A code on the giro row counts for both records; the list only redraws while still open.
+    doppioClic(riga("101"), ElencoDistinte::ColCod0 + 1);
+    EXPECT_TRUE(movimenti().contains(QStringLiteral("10|1|1|D|F| | | ")));
+    EXPECT_EQ(w->Data1->index(riga("101"), ElencoDistinte::ColCod0 + 1).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(0, 0, 0));
+    // An empty code cell does nothing.
+    const QStringList prima = movimenti();
+    doppioClic(riga("130"), ElencoDistinte::ColCod0 + 2);
+    EXPECT_EQ(movimenti(), prima);
+    EXPECT_FALSE(w->pctMod->isVisible());
+    EXPECT_TRUE(box.calls.empty());
+}
+
+// Movement 10 before: main A (pending), B (done), C (pending); giro D (done), F (pending).
+struct CasoConferma {
+    const char *nome;
+    std::array<const char *, 4> prodotti;
+    std::array<const char *, 4> giro;
+    QStringList dopo;
+};
+
+class ConfermaTest : public GesDistTest, public ::testing::WithParamInterface<CasoConferma> {};
+
+TEST_P(ConfermaTest, RewritesCodesKeepingTheMarksOfTheRecord)
+{
+    glDbOperativo->Execute(QStringLiteral("UPDATE Distinte SET dstCodP1 = ? WHERE dstCodice = 10 AND dstPrg = '1'"),
+                           {QString("F" + M)});
+    apri();
+    clic(w->Command1[1]);
+    doppioClic(riga("100"), ElencoDistinte::ColNominativo);
+    ASSERT_TRUE(w->pctMod->isVisible());
+    EXPECT_FALSE(w->pctLista->isEnabled());
+    EXPECT_EQ(w->movimentoCorrente(), 10);
+    EXPECT_EQ(w->Txt[7]->text() + w->Txt[8]->text() + w->Txt[9]->text(), QStringLiteral("ABC"));
+    EXPECT_EQ(w->Txt[12]->text() + w->Txt[13]->text(), QStringLiteral("DF"));
+    EXPECT_EQ(w->cmbSoc[0]->currentText(), QStringLiteral("ALFA"));
+    EXPECT_EQ(w->cmbBanca->currentText(), QStringLiteral("BPM"));
+    const CasoConferma &c = GetParam();
+    for (int i = 0; i < 4; ++i) {
+        scrivi(7 + i, QString::fromLatin1(c.prodotti[size_t(i)]));
+        scrivi(12 + i, QString::fromLatin1(c.giro[size_t(i)]));
+    }
+    clic(w->cmdMOD);
+    EXPECT_TRUE(box.calls.empty());
+    EXPECT_FALSE(w->pctMod->isVisible());
+    EXPECT_TRUE(w->pctLista->isEnabled());
+    QStringList dieci;
+    for (const QString &r : movimenti())
+        if (r.startsWith(QLatin1String("10|")))
+            dieci << r;
+    EXPECT_EQ(dieci, c.dopo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, ConfermaTest,
+    ::testing::Values(
+        // B kept done in another slot, D moved from the giro row becomes pending, C removed,
+        // A moved to the giro row becomes pending there: the movement stays open.
+        CasoConferma{"spostati", {"B", "D", "", "N"}, {"A", "", "", ""},
+                     {"10|0|1|B|D\n| |N\n| ", "10|1|1|A\n| | | | "}},
+        // Only done codes kept, giro emptied: its record goes and the movement closes.
+        CasoConferma{"chiusa", {"", "B", "", ""}, {"", "", "", ""}, {"10|0|1| |B| | |S"}}),
+    [](const ::testing::TestParamInfo<CasoConferma> &i) { return std::string(i.param.nome); });
+
+TEST_F(GesDistTest, ConfirmRefusesAMovementWithoutClientOrWithTooLongACode)
+{
+    apri();
+    clic(w->Command1[1]);
+    const QStringList prima = movimenti();
+    doppioClic(riga("130"), ElencoDistinte::ColData);
+    ASSERT_TRUE(w->pctMod->isVisible());
+    scrivi(4, QString());
+    scrivi(5, QString());
+    clic(w->cmdMOD);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].title, QStringLiteral("VARNIX - ERRORE N. 4"));
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("CLIENTE NON CODIFICATO"));
+    EXPECT_EQ(fuoco(), w->Txt[4]);
+    EXPECT_EQ(movimenti(), prima);
+
+    scrivi(4, QStringLiteral("2"));
+    tasto(Qt::Key_Tab);
+    // What the product lookup writes: the typed code, "-" and the chosen one.
+    w->Txt[8]->setMaxLength(32767);
+    w->Txt[8]->setText(QStringLiteral("ABCDEFGHIJKL-MNOP"));
+    box.calls.clear();
+    clic(w->cmdMOD);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].title, QStringLiteral("VARNIX - ERRORE N. 8"));
+    EXPECT_EQ(movimenti(), prima);
+    EXPECT_TRUE(w->pctMod->isVisible());
+}
+
+TEST_F(GesDistTest, AFailedConfirmOrDeleteChangesNothing)
+{
+    apri();
+    clic(w->Command1[1]);
+    const QStringList prima = movimenti();
+    doppioClic(riga("100"), ElencoDistinte::ColImporto);
+    ASSERT_TRUE(w->pctMod->isVisible());
+    rifiuta(QStringLiteral("BEFORE UPDATE ON %1.Distinte WHEN NEW.dstPrg = '1'"));
+    scrivi(7, QStringLiteral("Z"));
+    clic(w->cmdMOD);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("Errore in aggiornamento del movimento"));
+    EXPECT_EQ(box.calls[0].style, vb::OKOnly);
+    EXPECT_EQ(movimenti(), prima);
+    EXPECT_TRUE(w->pctMod->isVisible());
+
+    sqlite3_exec(glDbOperativo->workspace()->handle(), "DROP TRIGGER temp.rifiuto", nullptr, nullptr, nullptr);
+    rifiuta(QStringLiteral("BEFORE DELETE ON %1.Distinte WHEN OLD.dstPrg = '1'"));
+    box.calls.clear();
+    box.answer(vb::Yes);
+    clic(w->cmdDEL);
+    ASSERT_EQ(box.calls.size(), 2u);
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("CONFERMI LA CANCELLAZIONE DEL MOVIMENTO 10"));
+    EXPECT_EQ(box.calls[0].style, vb::YesNo + vb::Question + vb::DefaultButton2);
+    EXPECT_EQ(box.calls[0].title, QStringLiteral("VARNIX - ELIMINAZIONE"));
+    EXPECT_EQ(box.calls[1].text, QStringLiteral("NON CANCELLO IL MOVIMENTO (g1)10"));
+    EXPECT_EQ(movimenti(), prima);
+
+    sqlite3_exec(glDbOperativo->workspace()->handle(), "DROP TRIGGER temp.rifiuto", nullptr, nullptr, nullptr);
+    box.calls.clear();
+    box.answer(vb::Yes);
+    clic(w->cmdDEL);
+    EXPECT_EQ(box.calls.size(), 1u);
+    EXPECT_FALSE(movimenti().join(QLatin1Char(' ')).contains(QLatin1String("10|")));
+    EXPECT_FALSE(w->pctMod->isVisible());
+    EXPECT_EQ(elenco(), (QStringList{"110", "130"}));
+}
+
+TEST_F(GesDistTest, AFailedToggleLeavesBothRecordsAsTheyWere)
+{
+    apri();
+    clic(w->Command1[1]);
+    const QStringList prima = movimenti();
+    // The closing flag of the giro record is refused: the toggled code goes back too.
+    rifiuta(QStringLiteral("BEFORE UPDATE OF dstChiusa ON %1.Distinte WHEN NEW.dstPrg = '1'"));
+    glDbOperativo->Execute(QStringLiteral("UPDATE Distinte SET dstCodP2 = ' ' WHERE dstCodice = 10 AND dstPrg = '0'"));
+    const QStringList senzaC = movimenti();
+    doppioClic(riga("100"), ElencoDistinte::ColCod0);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("Errore in aggiornamento del movimento"));
+    EXPECT_EQ(movimenti(), senzaC);
+    EXPECT_NE(prima, senzaC);
+}
+
+TEST_F(GesDistTest, ACausalAddedInItsTableIsOfferedToTheEntryWindow)
+{
+    cau = GesCauDs::Carica();
+    ASSERT_EQ(cau->erroreCaricamento(), 0);
+    cau->show();
+    cau->activateWindow();
+    pump();
+    EXPECT_EQ(cau->modello->rowCount(), 3);  // two causals and the new row
+    const int nuova = cau->modello->rowCount() - 1;
+    const auto cella = [this, nuova](int col) {
+        const QRect r = cau->TDBGrid2->visualRect(cau->modello->index(nuova, col));
+        QTest::mouseClick(cau->TDBGrid2->viewport(), Qt::LeftButton, {}, r.center());
+        pump();
+    };
+    cella(0);
+    tasti(QStringLiteral("0055"));  // the fourth character is not taken
+    tasto(Qt::Key_Return);
+    cella(1);
+    tasti(QStringLiteral("STORNO"));
+    tasto(Qt::Key_Return);
+    cella(2);
+    tasti(QStringLiteral("-"));
+    tasto(Qt::Key_Return);
+    EXPECT_TRUE(box.calls.empty());
+    RecordsetPtr rs = glDbOperativo->OpenRecordset(
+        QStringLiteral("SELECT * FROM DistCausali WHERE Codice = '005'"), dao::dbOpenSnapshot);
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields("Descrizione").Value().toString(), QStringLiteral("STORNO"));
+    EXPECT_EQ(rs->Fields("Segno").Value().toString(), QStringLiteral("-"));
+    clic(cau->Command1);
+    pump();
+    EXPECT_TRUE(cau.isNull());
+
+    ins = InsDist::Carica();
+    ASSERT_EQ(glEsito, 0);
+    ins->show();
+    ins->activateWindow();
+    pump();
+    ins->Txt[6]->setFocus();
+    pump();
+    tasti(QStringLiteral("5"));
+    tasto(Qt::Key_Tab);
+    EXPECT_TRUE(box.calls.empty());
+    EXPECT_EQ(ins->Txt[6]->text(), QStringLiteral("005"));
+    EXPECT_EQ(ins->CauDes->text(), QStringLiteral("STORNO"));
+}
+
+TEST_F(GesDistTest, ABlankSignShowsAsPlus)
+{
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES ('009', 'X', ' ')"));
+    cau = GesCauDs::Carica();
+    EXPECT_EQ(cau->modello->item(2, 2)->text(), QStringLiteral("+"));
+    EXPECT_EQ(cau->modello->item(1, 2)->text(), QStringLiteral("-"));
+}
+
+} // namespace
