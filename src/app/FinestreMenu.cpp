@@ -1,16 +1,34 @@
 #include "app/Startup.h"
+#include "dialogs/ChkCli.h"
+#include "dialogs/ListaCli.h"
+#include "output/EsportaCsv.h"
 #include "output/PaginaProva.h"
 #include "output/StampaElenco.h"
 #include "output/StampantePredefinita.h"
 #include "register04/GesDist4.h"
 #include "register04/InsSald4.h"
+#include "products/FinestreProdotti.h"
+#include "products/GesCambi.h"
+#include "products/GesProd.h"
+#include "products/VValute.h"
+#include "remittances/GesBanca.h"
+#include "remittances/GesCauDs.h"
+#include "remittances/GesDist.h"
+#include "remittances/GesSoc.h"
 #include "remittances/InsDist.h"
+#include "shell/OpenSave.h"
+#include "statements/GesIntMd.h"
 
 // One line per menu entry whose window exists:
 //   Startup::RegistraFinestra(1, [] { return new GesDist; });
 void InstallaFinestreMenu()
 {
     Startup::RegistraFinestra(0, [] { return InsDist::Carica(); });
+    Startup::RegistraFinestra(1, [] { return GesDist::Carica(); });
+    Startup::RegistraFinestra(5, [] { return GesSoc::Carica(); });
+    Startup::RegistraFinestra(6, [] { return GesBanca::Carica(); });
+    Startup::RegistraFinestra(7, [] { return GesCauDs::Carica(); });
+    Startup::RegistraFinestra(3, [] { return GesIntMd::Carica(); });
     Startup::RegistraFinestra(2, [] { return GesDist4::Carica(); });
     Startup::RegistraFinestra(4, [] { return InsSald4::Carica(); });
 
@@ -18,6 +36,23 @@ void InstallaFinestreMenu()
     Startup::Servizi servizi = Startup::servizi();
     servizi.verificaPDFCreator = VerificaPDFCreator;
     servizi.paginaProva = PaginaProva;
+    servizi.precaricaListaCli = [] { ListaCli::Carica(); };
     Startup::ImpostaServizi(std::move(servizi));
     InstallaStampaElenco();
+
+    // The printer dialog of the common dialogs works on the program's current printer.
+    ImpostaAccessoStampanti({StampanteCorrente, StampantiInstallate, SelezionaStampante});
+
+    // Product search and card where the data layer opens them; the card's currency lookup.
+    InstallaFinestreProdotti();
+    GesProd::Finestre prodotti;
+    prodotti.cambi = [](QWidget *card) { GesCambi::Esegui(card); };
+    GesProd::ImpostaFinestre(std::move(prodotti));
+
+    // Grid exports to the spreadsheet: the grid as it is shown.
+    ChkCli::ImpostaEsportaGriglia(EsportaSituazione);
+    VValute::ImpostaEsportazione(EsportaSituazione);
+    GesCambi::Finestre cambi;
+    cambi.esportaGriglia = [](QTableView *griglia, const auto &) { EsportaSituazione(griglia, QStringLiteral("GesCambi")); };
+    GesCambi::ImpostaFinestre(std::move(cambi));
 }
