@@ -13,6 +13,7 @@
 #include "dialogs/Datario.h"
 #include "dialogs/GesTabel.h"
 #include "output/EsportaCsv.h"
+#include "output/StampaDistinta.h"
 #include "platform/KeyCodes.h"
 #include "platform/MsgBox.h"
 #include "products/GesCambi.h"
@@ -673,7 +674,8 @@ void GesDist::Esporta()
 
 void GesDist::Stampa()
 {
-    // The remittance print of the extraction runs here.
+    StampaDistinta({queryEstrazione_, parametri_, dataIniziale_, dataFinale_, cmbSoc[1]->currentText(),
+                    Txt[27]->text(), Txt[28]->text()});
 }
 
 // ---------------------------------------------------------------------------------------------
