@@ -72,8 +72,10 @@ QString Impostazione(const QString &file, const QString &sezione, const QString 
 }
 
 // Copies the shipped report definitions, replacing older copies of them.
-bool CopiaReport(const QString &origine, const QString &destinazione)
+bool CopiaReport(const QString &cartella, const QString &destinazione)
 {
+    // Relative to an absolute folder: a relative one would nest its own name in the target.
+    const QString origine = Paths::conBarra(QDir(cartella).absolutePath());
     QDirIterator it(origine, {QStringLiteral("*.rpt"), QStringLiteral("*.rep")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
