@@ -9,7 +9,9 @@
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/ProgramEnd.h"
+#include "output/StampantePredefinita.h"
 #include "schema/Schema.h"
+#include "shell/GestReg.h"
 #include "shell/Global.h"
 
 #include <QCoreApplication>
@@ -144,6 +146,17 @@ bool Prepara(const QString &cartellaBase, const QString &cartellaReport)
     const QString lavoro = Paths::conBarra(Impostazione(file, QStringLiteral("PATH"), QStringLiteral("WORK"), baseIni));
     if (!PreparaDatabase(baseIni, lavoro, operatore))
         return false;
+    // The built-in PDF printer saves on its own into the demo's pdf folder, so that graphic
+    // prints and the test page work out of the box; settings already there are kept.
+    const QString chiavePdf = SezioneRegistro(RadiceRegistro::CurrentUser, kChiaveStampantePdf);
+    if (RegistryLeggi(chiavePdf, QStringLiteral("UseAutosave")).isEmpty()) {
+        const QString cartellaPdf = baseIni + QStringLiteral("pdf/");
+        if (!CreaCartella(cartellaPdf)
+            || !RegistryScrivi(chiavePdf, QStringLiteral("UseAutosave"), QStringLiteral("1"))
+            || !RegistryScrivi(chiavePdf, QStringLiteral("AutosaveFilename"), QStringLiteral("<Title>"))
+            || !RegistryScrivi(chiavePdf, QStringLiteral("AutosaveDirectory"), cartellaPdf))
+            return Errore(QStringLiteral("cannot write the PDF printer settings"));
+    }
     return cartellaReport.isEmpty() || CopiaReport(Paths::conBarra(cartellaReport), moduli);
 }
 
