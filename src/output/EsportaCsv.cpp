@@ -59,7 +59,12 @@ QString CellaCampo(dao::Field &campo, bool diviso)
         const double giorno = std::floor(v.toDouble());
         if (giorno <= 0)
             return {};
-        return QLocale().toString(dao::dateFromDayNumber(giorno), QLocale::ShortFormat);
+        // The regional short form, with the year in four digits as the desktop's Italian one has it:
+        // a spreadsheet must not guess the century of a 19xx date.
+        QString formato = QLocale().dateFormat(QLocale::ShortFormat);
+        if (!formato.contains(QLatin1String("yyyy")))
+            formato.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        return QLocale().toString(dao::dateFromDayNumber(giorno), formato);
     }
     default: {
         double n = 0;

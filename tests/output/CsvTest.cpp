@@ -94,12 +94,12 @@ TEST_F(CsvTest, RecordsetExportByteForByte)
     EsportaRecordset(*rs, QStringLiteral("InterMed"));
     const QString nome = db.base() + QStringLiteral("EXPInterMed.csv");
     // The cell with a quote is enclosed in quotes.
-    const QByteArray attesoQuotato = "7;05/03/24;\"ROSSI: F.LLIS.P.A. \"\"NORD\"\"\";1234,5;P1;0;\r\n"
+    const QByteArray attesoQuotato = "7;05/03/2024;\"ROSSI: F.LLIS.P.A. \"\"NORD\"\"\";1234,5;P1;0;\r\n"
                                      "7;;X;0;P2;1;\r\n";
     EXPECT_EQ(leggi(nome), attesoQuotato);
     const auto righe = csv(leggi(nome));
     ASSERT_EQ(righe.size(), 2u);
-    EXPECT_EQ(righe[0], (QStringList{"7", "05/03/24", "ROSSI: F.LLIS.P.A. \"NORD\"", "1234,5", "P1", "0"}));
+    EXPECT_EQ(righe[0], (QStringList{"7", "05/03/2024", "ROSSI: F.LLIS.P.A. \"NORD\"", "1234,5", "P1", "0"}));
     EXPECT_EQ(righe[1][3], QStringLiteral("0")); // Null number
     EXPECT_EQ(righe[1][1], QString());           // Null date
     ASSERT_EQ(lanci.requests.size(), 1u);
@@ -127,7 +127,7 @@ TEST_F(CsvTest, BoundGridExportsVisibleColumnsWithCaptions)
     g.setModel(&m);
     g.setColumnHidden(1, true);
     EsportaGrigliaDati(&g, *rs, QStringLiteral("Prova"));
-    EXPECT_EQ(leggi(db.base() + QStringLiteral("EXPProva.csv")), QByteArray("Data;Importo;\r\n05/03/24;1234,5;\r\n;0;\r\n"));
+    EXPECT_EQ(leggi(db.base() + QStringLiteral("EXPProva.csv")), QByteArray("Data;Importo;\r\n05/03/2024;1234,5;\r\n;0;\r\n"));
 }
 
 TEST_F(CsvTest, ArrayAndShownGridExports)
