@@ -49,6 +49,19 @@ void InstallaFinestreMenu()
     prodotti.cambi = [](QWidget *card) { GesCambi::Esegui(card); };
     GesProd::ImpostaFinestre(std::move(prodotti));
 
+    // The register's causal field opens the causals table without waiting.
+    GesDist4::ImpostaFinestraCausali([](QWidget *) {
+        GesCauDs *w = GesCauDs::Carica();
+        if (w->erroreCaricamento() != 0) {
+            delete w;
+            return;
+        }
+        w->plFineProgramma = false;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        w->activateWindow();
+    });
+
     // Grid exports to the spreadsheet: the grid as it is shown.
     ChkCli::ImpostaEsportaGriglia(EsportaSituazione);
     VValute::ImpostaEsportazione(EsportaSituazione);

@@ -243,6 +243,6 @@ void TabellaDistinte::Form_Unload()
     if (rs_ && rs_->IsOpen())
         rs_->Close();
     rs_.reset();
-    if (!glAvvioAutonomo)
+    if (!glAvvioAutonomo && plFineProgramma)
         ChiudiProgramma();
 }

@@ -28,6 +28,9 @@ public:
 
     void Form_Load();
     int erroreCaricamento() const { return erroreCaricamento_; }
+    // Opened as the command line's own window, closing it ends the program; opened beside another
+    // window (the causal lookup of the register) it must not take that window down with it.
+    bool plFineProgramma = true;
 
     QTableView *TDBGrid2 = nullptr;
     QPushButton *Command1 = nullptr;
