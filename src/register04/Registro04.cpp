@@ -6,18 +6,12 @@
 #include "dao/Recordset.h"
 #include "dao/Workspace.h"
 #include "data/ClienteCorrente.h"
-#include "dialogs/ListaCli.h"
-#include "platform/Clock.h"
 #include "platform/MsgBox.h"
-#include "shell/Geometria.h"
 #include "data/SubRecord.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
 
-#include <QCheckBox>
 #include <QDate>
-#include <QLineEdit>
-#include <QStringList>
 #include <cmath>
 
 namespace registro04 {
@@ -100,43 +94,11 @@ double ImportoNelPeriodo(double Importo, const QString &Moneta, qint32 Data)
 
 qint32 GiornoDaTesto(const QString &Testo)
 {
-    const QStringList parti = Testo.split(QLatin1Char('/'));
-    if (parti.size() != 3 || parti[2].trimmed().size() > 4)
-        return 0;
-    bool okG = false, okM = false, okA = false;
-    const int g = parti[0].toInt(&okG), m = parti[1].toInt(&okM);
-    int a = parti[2].toInt(&okA);
-    if (!okG || !okM || !okA)
-        return 0;
-    if (parti[2].trimmed().size() <= 2)
-        a += a < 30 ? 2000 : 1900;
-    const QDate d(a, m, g);
-    return d.isValid() ? qint32(dao::dayNumber(d)) : 0;
+    QDate d;
+    return distinta::DataDaTesto(Testo, &d) ? qint32(dao::dayNumber(d)) : 0;
 }
 
-QString TestoData(const QLineEdit *Giorno, const QLineEdit *Mese, const QLineEdit *Anno)
-{
-    return Giorno->text().trimmed() + QLatin1Char('/') + Mese->text().trimmed() + QLatin1Char('/') +
-           Anno->text().trimmed();
-}
-
-qint32 GiornoOggi()
-{
-    const QDate d = QDate::fromString(glDataOggi, QStringLiteral("dd/MM/yyyy"));
-    return qint32(dao::dayNumber(d.isValid() ? d : Clock::oggi()));
-}
-
-int NumeroIniziale(const QString &Testo)
-{
-    int n = 0, cifre = 0;
-    for (QChar c : Testo.trimmed()) {
-        if (!c.isDigit() || cifre == 4)
-            break;
-        n = n * 10 + c.digitValue();
-        ++cifre;
-    }
-    return n;
-}
+qint32 GiornoOggi() { return qint32(dao::dayNumber(distinta::OggiDelProgramma())); }
 
 bool ClienteDaCodice(const QString &Testo, bool *Vuoto)
 {
@@ -150,33 +112,6 @@ bool ClienteDaCodice(const QString &Testo, bool *Vuoto)
         return false;
     LeggiCliente(qint32(codice));
     return glCliente.CliCodice != 0;
-}
-
-EsitoNome ClienteDaNome(const QString &Nome, QWidget *Finestra, const QLineEdit *CampoNome, bool Chiusi)
-{
-    glCliente.CliCodice = 0;
-    if (Nome.trimmed().isEmpty())
-        return EsitoNome::Vuoto;
-    glListaClientiAttiva = false;
-    ListaCli *lista = ListaCli::Predefinita();
-    lista->chkClose->setChecked(Chiusi);
-    const int trovati = lista->CercaNomi(Nome.trimmed());
-    if (trovati == 0)
-        return EsitoNome::Nessuno;
-    if (trovati > 1) {
-        const GeometriaForm g = LeggiGeometria(Finestra);
-        const QPoint sotto = CampoNome->mapTo(Finestra, QPoint(0, CampoNome->height()));
-        lista->plPosX = g.left;
-        lista->plPosY = g.top + qint32(sotto.y() * TwipsPerPixelY()) + 360;
-        const bool prima = glRicercaInCorso;
-        glRicercaInCorso = true;
-        lista->Mostra(Finestra);
-        glRicercaInCorso = prima;
-        if (glCliente.CliCodice <= 0)
-            return EsitoNome::NonScelto;
-        LeggiCliente(glCliente.CliCodice);
-    }
-    return EsitoNome::Trovato;
 }
 
 void MostraErroreArchivio(const dao::Error &e)

@@ -3,6 +3,7 @@
 // filter, the hand-entered numbering, and the amounts of a row in the currency of its period.
 #include "dao/DaoFwd.h"
 #include "dao/DaoError.h"
+#include "remittances/ControlliDistinta.h"
 
 #include <QString>
 #include <QVariantList>
@@ -54,21 +55,20 @@ double ImportoNelPeriodo(double Importo, const QString &Moneta, qint32 Data);
 inline bool PeriodoLire(qint32 Data) { return Data < kGiornoEuro; }
 
 // "day/month/year" as typed, read day first (a one- or two-digit year in 1930..2029); 0 when the
-// text is no date. The three boxes joined so ("//" when all are empty).
+// text is no date.
 qint32 GiornoDaTesto(const QString &Testo);
-QString TestoData(const QLineEdit *Giorno, const QLineEdit *Mese, const QLineEdit *Anno);
+using distinta::TestoData;
 // Today as the program has it (glDataOggi), as a day number.
 qint32 GiornoOggi();
-// The number a day, month or year box begins with (0 without a leading digit).
-int NumeroIniziale(const QString &Testo);
+// The number a day, month or year box begins with (0 without a leading digit); the year box
+// holds four digits.
+inline int NumeroIniziale(const QString &Testo) { return distinta::NumeroIniziale(Testo.trimmed(), 4); }
 
 // The client of a code box: glCliente loaded (CliCodice 0 first). Vuoto when the text holds no
 // code above 0; otherwise true when the client exists.
 bool ClienteDaCodice(const QString &Testo, bool *Vuoto);
-// The client of a name box through the pick list (closed clients offered when Chiusi), shown
-// below the box when several match. Trovato: glCliente holds the client.
-enum class EsitoNome { Vuoto, Trovato, Nessuno, NonScelto };
-EsitoNome ClienteDaNome(const QString &Nome, QWidget *Finestra, const QLineEdit *CampoNome, bool Chiusi);
+using distinta::ClienteDaNome;
+using distinta::EsitoNome;
 
 // The engine's failure in a box titled like the program's errors; a failed write adds the
 // program's "Errore in scrittura" line.

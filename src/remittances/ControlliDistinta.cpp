@@ -16,14 +16,14 @@
 
 namespace distinta {
 
-int NumeroIniziale(const QString &testo)
+int NumeroIniziale(const QString &testo, int cifre)
 {
-    int n = 0, cifre = 0;
+    int n = 0, lette = 0;
     for (QChar c : testo) {
-        if (!c.isDigit() || cifre == 3)
+        if (!c.isDigit() || lette == cifre)
             break;
         n = n * 10 + c.digitValue();
-        ++cifre;
+        ++lette;
     }
     return n;
 }
@@ -42,9 +42,10 @@ bool DataDaTesto(const QString &testo, QDate *data)
     bool okG = false, okM = false, okA = false;
     const int g = parti[0].toInt(&okG), m = parti[1].toInt(&okM);
     int a = parti[2].toInt(&okA);
-    if (!okG || !okM || !okA || parti[2].size() > 4)
+    const qsizetype cifreAnno = parti[2].trimmed().size();
+    if (!okG || !okM || !okA || cifreAnno > 4)
         return false;
-    if (parti[2].size() <= 2)
+    if (cifreAnno <= 2)
         a += a < 30 ? 2000 : 1900;
     const QDate d(a, m, g);
     if (!d.isValid())
@@ -96,14 +97,14 @@ bool ClienteDaCodice(const QString &testo, bool *vuoto)
     return glCliente.CliCodice != 0;
 }
 
-EsitoNome ClienteDaNome(const QString &nome, QWidget *finestra, const QLineEdit *campoNome)
+EsitoNome ClienteDaNome(const QString &nome, QWidget *finestra, const QLineEdit *campoNome, bool chiusi)
 {
     glCliente.CliCodice = 0;
     if (nome.trimmed().isEmpty())
         return EsitoNome::Vuoto;
     glListaClientiAttiva = false;
     ListaCli *lista = ListaCli::Predefinita();
-    lista->chkClose->setChecked(false);
+    lista->chkClose->setChecked(chiusi);
     const int trovati = lista->CercaNomi(nome.trimmed());
     if (trovati == 0)
         return EsitoNome::Nessuno;
@@ -112,7 +113,10 @@ EsitoNome ClienteDaNome(const QString &nome, QWidget *finestra, const QLineEdit 
         const QPoint sotto = campoNome->mapTo(finestra, QPoint(0, campoNome->height()));
         lista->plPosX = g.left;
         lista->plPosY = g.top + qint32(sotto.y() * TwipsPerPixelY()) + 360;
+        const bool prima = glRicercaInCorso;
+        glRicercaInCorso = true;
         lista->Mostra(finestra);
+        glRicercaInCorso = prima;
         if (glCliente.CliCodice <= 0)
             return EsitoNome::NonScelto;
         LeggiCliente(glCliente.CliCodice);

@@ -2,6 +2,7 @@
 // Field checks that the remittance windows share: the number a day or month box begins with, the
 // three-box date, the causal and currency codes, the client found by code or by name, and the
 // longest product code a slot keeps with its pending mark.
+#include <QChar>
 #include <QDate>
 #include <QString>
 
@@ -13,10 +14,11 @@ namespace distinta {
 // Longest product code: a slot holds it and its pending mark.
 constexpr int kLunghezzaCodice = 14;
 // The pending mark that follows a code still to be handed in.
-inline const QString kMarcaSospeso = QString(QChar(10));
+inline constexpr QChar kMarcaSospeso = QChar(10);
 
-// The number a day, month or year text begins with (0 when it begins with no digit).
-int NumeroIniziale(const QString &testo);
+// The number a day, month or year text begins with, read up to `cifre` digits (0 when it begins
+// with no digit).
+int NumeroIniziale(const QString &testo, int cifre = 3);
 
 // Today as the program has it (glDataOggi), the clock's day when that is not set.
 QDate OggiDelProgramma();
@@ -39,10 +41,11 @@ bool MonetaValida(QLineEdit *campo, double giorno);
 // above 0 found its client, or when the text holds no code (`vuoto` then true).
 bool ClienteDaCodice(const QString &testo, bool *vuoto);
 
-// The client search by name of the remittance windows: the pick list is filled and, with more
-// than one match, shown below `campoNome` of `finestra`. Trovato: glCliente holds the client.
+// The client search by name: the pick list (closed clients offered when `chiusi`) is filled and,
+// with more than one match, shown below `campoNome` of `finestra`. Trovato: glCliente holds the
+// client.
 enum class EsitoNome { Vuoto, Trovato, Nessuno, NonScelto };
-EsitoNome ClienteDaNome(const QString &nome, QWidget *finestra, const QLineEdit *campoNome);
+EsitoNome ClienteDaNome(const QString &nome, QWidget *finestra, const QLineEdit *campoNome, bool chiusi = false);
 
 // The text without the blanks around it; the pending mark (a line feed) stays.
 QString TogliSpazi(const QString &testo);

@@ -6,7 +6,6 @@
 #include "dao/Field.h"
 #include "dao/Recordset.h"
 #include "dao/Workspace.h"
-#include "data/Cambi.h"
 #include "data/ClienteCorrente.h"
 #include "data/LayoutGriglie.h"
 #include "data/ModuloStampa.h"
@@ -16,11 +15,11 @@
 #include "dialogs/Datario.h"
 #include "dialogs/GesTabel.h"
 #include "dialogs/ListaCli.h"
-#include "platform/Clock.h"
 #include "platform/KeyCodes.h"
 #include "platform/MsgBox.h"
 #include "output/EsportaCsv.h"
 #include "products/GesCambi.h"
+#include "remittances/ControlliDistinta.h"
 #include "remittances/SalvaDistinta.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
@@ -52,7 +51,6 @@ const QString kElenco = QStringLiteral(
 const QString kOrdineNumero = QStringLiteral(" ORDER BY dstCodice, dstPrg");
 
 constexpr int kCampi = 20;
-constexpr int kLunghezzaCodice = 14;
 constexpr qint32 kUltimoNumero = 2147483646;
 
 // The field of each grid column.
@@ -63,25 +61,6 @@ const std::array<const char *, InsDist::NumColonne> kCampiGriglia = {
 const std::array<const char *, 5> kCampiCodice = {"dstCodP0", "dstCodP1", "dstCodP2", "dstCodP3", "dstCodP4"};
 
 bool Vuoto(const QLineEdit *campo) { return campo->text().trimmed().isEmpty(); }
-
-// The number a text begins with, as the day and month checks read it (0 without digits).
-int NumeroIniziale(const QString &testo)
-{
-    int n = 0, cifre = 0;
-    for (QChar c : testo) {
-        if (!c.isDigit() || cifre == 3)
-            break;
-        n = n * 10 + c.digitValue();
-        ++cifre;
-    }
-    return n;
-}
-
-QDate OggiDelProgramma()
-{
-    const QDate d = QDate::fromString(glDataOggi, QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() ? d : Clock::oggi();
-}
 
 QString TestoCella(int colonna, const QVariant &v)
 {
@@ -442,22 +421,7 @@ void InsDist::KeyDown(int &keyCode, int shift)
 
 bool InsDist::DataValida(QDate *data) const
 {
-    const QStringList parti = dataTesto.split(QLatin1Char('/'));
-    if (parti.size() != 3)
-        return false;
-    bool okG = false, okM = false, okA = false;
-    const int g = parti[0].toInt(&okG), m = parti[1].toInt(&okM);
-    int a = parti[2].toInt(&okA);
-    if (!okG || !okM || !okA || parti[2].size() > 4)
-        return false;
-    if (parti[2].size() <= 2)
-        a += a < 30 ? 2000 : 1900;
-    const QDate d(a, m, g);
-    if (!d.isValid())
-        return false;
-    if (data)
-        *data = d;
-    return true;
+    return distinta::DataDaTesto(dataTesto, data);
 }
 
 // The day number of the card's date; today when the card holds no date.
@@ -465,21 +429,20 @@ double InsDist::GiornoDellaData() const
 {
     QDate d;
     if (!DataValida(&d))
-        d = OggiDelProgramma();
+        d = distinta::OggiDelProgramma();
     return dao::dayNumber(d);
 }
 
 void InsDist::ControllaCampo(int index)
 {
-    dataTesto = Txt[1]->text().trimmed() + QLatin1Char('/') + Txt[2]->text().trimmed() + QLatin1Char('/') +
-                Txt[3]->text().trimmed();
+    dataTesto = distinta::TestoData(Txt[1], Txt[2], Txt[3]);
     glEsito = 0;
     const QString testo = Txt[size_t(index)]->text().trimmed();
     switch (index) {
     case 1:
     case 2: {
         glEsito = index;
-        const int n = NumeroIniziale(testo);
+        const int n = distinta::NumeroIniziale(testo);
         if (n < 1 || n > (index == 1 ? 31 : 12))
             return;
         break;
@@ -489,7 +452,7 @@ void InsDist::ControllaCampo(int index)
         QDate data;
         if (!DataValida(&data))
             return;
-        if (qAbs(dao::dayNumber(data) - dao::dayNumber(OggiDelProgramma())) > 180) {
+        if (qAbs(dao::dayNumber(data) - dao::dayNumber(distinta::OggiDelProgramma())) > 180) {
             glRisposta = MsgBox(QStringLiteral("DATA DI OLTRE 6 MESI: CONFERMI?"), vb::YesNo + vb::Question,
                                 QStringLiteral("VARNIX - DATA VECCHIA"));
             // Not confirmed: the date is wrong, the day gets the focus back.
@@ -506,27 +469,21 @@ void InsDist::ControllaCampo(int index)
         return;
     case 6: {
         glEsito = 6;
-        const QString codice = RiempiZeri(testo, 3);
-        ScriviCampo(6, codice);
-        if (codice.trimmed().isEmpty()) {
-            if (controlloFinale)
-                return;
-            break;
-        }
-        glNomeTabella = QStringLiteral("DistCausali");
-        CercaInTabella(codice, 1, QStringLiteral("Codice"), QStringLiteral("Descrizione"));
-        if (glStatoTabellaComune != statoTabella::Tabella)
+        const bool prima = occupato;
+        occupato = true;  // the padded code fills the field: it must not move on
+        const bool valida = distinta::CausaleValida(Txt[6], CauDes, controlloFinale);
+        occupato = prima;
+        if (!valida)
             return;
-        CauDes->setText(glDescrizioneTrovata);
-        ChiudiTabellaComune();
         break;
     }
     case 17: {
         glEsito = 17;
-        if (testo.isEmpty())
-            ScriviCampo(17, glMonetaBase);
-        const QString moneta = Txt[17]->text().trimmed();
-        if (moneta != glMonetaBase && LeggiCambio(moneta, GiornoDellaData()) == 0)
+        const bool prima = occupato;
+        occupato = true;
+        const bool valida = distinta::MonetaValida(Txt[17], GiornoDellaData());
+        occupato = prima;
+        if (!valida)
             return;
         break;
     }
@@ -541,7 +498,7 @@ void InsDist::ControllaCampo(int index)
         // A code longer than the 14 characters of the field would lose its pending mark.
         if (index >= 7 && index <= 16) {
             glEsito = index;
-            if (testo.size() > kLunghezzaCodice)
+            if (!distinta::CodiceAmmesso(testo))
                 return;
         }
         break;
@@ -554,7 +511,7 @@ void InsDist::ControllaCliente()
     glEsito = 4;
     glCliente.CliCodice = 0;
     const QString testo = Txt[4]->text().trimmed();
-    if (NumeroIniziale(testo) > 0 || (testo.toLongLong() > 0)) {
+    if (distinta::NumeroIniziale(testo) > 0 || (testo.toLongLong() > 0)) {
         glRicercaInCorso = true;
         bool ok = false;
         const qint32 codice = testo.toInt(&ok);
@@ -623,7 +580,7 @@ QString InsDist::TestoErrore(int codice) const
     case 18: return QStringLiteral("IMPORTO NON INDICATO");
     default:
         if (codice >= 7 && codice <= 16)
-            return QStringLiteral("CODICE PRODOTTO TROPPO LUNGO (MASSIMO 14 CARATTERI)");
+            return distinta::TestoCodiceTroppoLungo();
         return {};
     }
 }
@@ -1043,11 +1000,10 @@ bool InsDist::eventFilter(QObject *watched, QEvent *event)
 
 void InsDist::Calendario()
 {
-    dataTesto = Txt[1]->text().trimmed() + QLatin1Char('/') + Txt[2]->text().trimmed() + QLatin1Char('/') +
-                Txt[3]->text().trimmed();
+    dataTesto = distinta::TestoData(Txt[1], Txt[2], Txt[3]);
     QDate data;
     if (!DataValida(&data))
-        data = OggiDelProgramma();
+        data = distinta::OggiDelProgramma();
     gmDataScelta = dao::dayNumber(data);
     Datario *calendario = Datario::Predefinito();
     calendario->pldMask = this;

@@ -4,25 +4,18 @@
 #include "dao/Field.h"
 #include "dao/Recordset.h"
 #include "dao/Workspace.h"
+#include "remittances/ControlliDistinta.h"
 #include "shell/SubRoutines.h"
 
 #include <array>
 
 namespace {
 
-constexpr int kLunghezzaCodice = 15;  // the code buffer: 14 characters and the pending mark
-constexpr qint32 kUltimoNumero = 2147483646;
+using distinta::kMarcaSospeso;
+using distinta::TogliSpazi;
 
-// Blanks only: the pending mark (a line feed) is part of the code.
-QString TogliSpazi(const QString &testo)
-{
-    qsizetype inizio = 0, fine = testo.size();
-    while (inizio < fine && testo.at(inizio) == QLatin1Char(' '))
-        ++inizio;
-    while (fine > inizio && testo.at(fine - 1) == QLatin1Char(' '))
-        --fine;
-    return testo.mid(inizio, fine - inizio);
-}
+constexpr int kLunghezzaCodice = distinta::kLunghezzaCodice + 1;  // the code buffer: the code and its pending mark
+constexpr qint32 kUltimoNumero = 2147483646;
 
 const std::array<const char *, 5> kCampiCodice = {"dstCodP0", "dstCodP1", "dstCodP2", "dstCodP3", "dstCodP4"};
 

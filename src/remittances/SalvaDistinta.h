@@ -9,11 +9,8 @@
 // cannot copy a movement twice.
 #include "dao/DaoFwd.h"
 
-#include <QChar>
 #include <QString>
 
-// Appended to a product code of Distinte that is still pending.
-inline constexpr QChar kMarcaSospeso = QChar(10);
 // Register-04 numbers from here up are entered by hand; saving numbers below it.
 inline constexpr qint32 kLimiteRegistro04 = 800000000;
 

@@ -1,6 +1,7 @@
 // The register-04 windows over a fresh base folder: extraction, sort, transfer flag, the movement
 // editor's numbering and delete, the print's work tables and the yearly balances.
 #include "common/DbFixture.h"
+#include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "dao/Database.h"
 #include "dao/DaoTypes.h"
@@ -30,11 +31,7 @@
 
 namespace {
 
-void pump()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using tastiera::pump;
 
 qint32 giorno(int a, int m, int g) { return qint32(dao::dayNumber(QDate(a, m, g))); }
 

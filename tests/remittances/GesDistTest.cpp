@@ -1,6 +1,7 @@
 // The remittance management window and the small-table editors driven as a user drives them: one
 // key or mouse step at a time, with the event loop turning in between, over a fresh base folder.
 #include "common/DbFixture.h"
+#include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "dao/Database.h"
 #include "dao/Field.h"
@@ -27,40 +28,10 @@
 
 namespace {
 
+using namespace tastiera;
+
 constexpr qint32 kColoreRicerca = 255 | (255 << 8) | (192 << 16);
 const QString M = QString(QChar(10));  // the pending mark
-
-void pump()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QWidget *fuoco() { return QApplication::focusWidget(); }
-
-void tasti(const QString &testo)
-{
-    for (QChar c : testo) {
-        QTest::keyClick(fuoco(), c.toLatin1());
-        pump();
-    }
-}
-
-void tasto(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QTest::keyClick(fuoco(), key, mods);
-    pump();
-}
-
-void clic(QWidget *w)
-{
-    const QPoint centro = w->rect().center();
-    QTest::mousePress(w, Qt::LeftButton, {}, centro);
-    pump();
-    QTest::mouseRelease(w, Qt::LeftButton, {}, centro);
-    pump();
-}
 
 // Movement, record type, codes 0-3 and closed flag of every Distinte record, in key order.
 QStringList movimenti()

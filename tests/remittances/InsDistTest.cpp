@@ -1,6 +1,7 @@
 // The remittance entry window driven as a user drives it: one key or mouse step at a time, with
 // the event loop turning in between, over a fresh base folder.
 #include "common/DbFixture.h"
+#include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "dao/Database.h"
 #include "dao/Field.h"
@@ -24,40 +25,10 @@
 
 namespace {
 
+using namespace tastiera;
+
 constexpr qint32 kColoreRicerca = 255 | (255 << 8) | (192 << 16);
 const QString kMarca = QString(QChar(10));
-
-void pump()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QWidget *fuoco() { return QApplication::focusWidget(); }
-
-void tasti(const QString &testo)
-{
-    for (QChar c : testo) {
-        QTest::keyClick(fuoco(), c.toLatin1());
-        pump();
-    }
-}
-
-void tasto(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QTest::keyClick(fuoco(), key, mods);
-    pump();
-}
-
-void clic(QWidget *w)
-{
-    const QPoint centro = w->rect().center();
-    QTest::mousePress(w, Qt::LeftButton, {}, centro);
-    pump();
-    QTest::mouseRelease(w, Qt::LeftButton, {}, centro);
-    pump();
-}
 
 // Every row of a table as text, in key order: what "exactly as before" compares.
 QStringList righe(const DatabasePtr &db, const QString &tabella)

@@ -1,5 +1,6 @@
 // The entry-field cycle driven the way a user drives it: one key or one mouse step at a time,
 // with the event loop turning in between.
+#include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "platform/KeyCodes.h"
 #include "platform/Modal.h"
@@ -19,13 +20,9 @@
 
 namespace {
 
-constexpr qint32 kColoreRicerca = 255 | (255 << 8) | (192 << 16);
+using namespace tastiera;
 
-void pump()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+constexpr qint32 kColoreRicerca = 255 | (255 << 8) | (192 << 16);
 
 // T1 day, T2 month (12 asks a question; No goes back to the day), combo, T3 client (lookup, 123
 // known), T4 name (BAD fails), T5 causal (lookup, padded to 3 digits), T6 disabled and hidden,
@@ -207,31 +204,6 @@ struct Scenario {
 
 std::string testo(const QLineEdit *campo) { return campo->text().toStdString(); }
 
-QWidget *fuocoAttuale() { return QApplication::focusWidget(); }
-
-void tasti(const QString &testo)
-{
-    for (QChar c : testo) {
-        QTest::keyClick(fuocoAttuale(), c.toLatin1());
-        pump();
-    }
-}
-
-void tasto(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QTest::keyClick(fuocoAttuale(), key, mods);
-    pump();
-}
-
-void clic(QWidget *w)
-{
-    const QPoint centro = w->rect().center();
-    QTest::mousePress(w, Qt::LeftButton, {}, centro);
-    pump();
-    QTest::mouseRelease(w, Qt::LeftButton, {}, centro);
-    pump();
-}
-
 void clicDiColpo(QWidget *w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
@@ -242,7 +214,7 @@ QString nomeFuoco(ProvaForm &f)
 {
     if (f.uscito && !f.isVisible())
         return QStringLiteral("closed");
-    QWidget *w = fuocoAttuale();
+    QWidget *w = fuoco();
     if (w == f.cmb) return "cmb";
     if (w == f.add) return "add";
     if (w == f.esci) return "esci";
@@ -316,8 +288,8 @@ const std::vector<Scenario> &scenari()
          {1, 2}, "T2", true},
         {"TA Tab and a key in one burst", 1, {{1, "32"}, {2, "05"}},
          [](ProvaForm &) {
-             QTest::keyClick(fuocoAttuale(), Qt::Key_Tab);
-             QTest::keyClick(fuocoAttuale(), '5');
+             QTest::keyClick(fuoco(), Qt::Key_Tab);
+             QTest::keyClick(fuoco(), '5');
              pump();
          },
          {1}, "T1", true, [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[2]), "05"); }},
@@ -401,7 +373,7 @@ const std::vector<Scenario> &scenari()
          {{1, "12"}, {2, "05"}, {5, "9"}, {7, "5"}},
          [](ProvaForm &f) {
              tasto(Qt::Key_Return);
-             EXPECT_EQ(fuocoAttuale(), f.add);
+             EXPECT_EQ(fuoco(), f.add);
              tasto(Qt::Key_Return);
          },
          {}, "T3", false, [](ProvaForm &f) { EXPECT_EQ(f.aggiunte, 1); }},
@@ -444,7 +416,7 @@ TEST(EntryForm, FocusAndCheckCycle)
             EXPECT_EQ(codici, s.riquadri);
             EXPECT_EQ(nomeFuoco(f).toStdString(), s.fuoco);
             if (s.selezionato) {
-                auto *campo = qobject_cast<QLineEdit *>(fuocoAttuale());
+                auto *campo = qobject_cast<QLineEdit *>(fuoco());
                 ASSERT_NE(campo, nullptr);
                 EXPECT_FALSE(campo->text().isEmpty());
                 EXPECT_EQ(campo->selectedText(), campo->text());
