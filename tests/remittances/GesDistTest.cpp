@@ -11,6 +11,7 @@
 #include "remittances/GesCauDs.h"
 #include "remittances/GesDist.h"
 #include "remittances/InsDist.h"
+#include "shell/Forms.h"
 #include "shell/Global.h"
 
 #include <QApplication>
@@ -457,6 +458,22 @@ TEST_F(GesDistTest, ABlankSignShowsAsPlus)
     cau = GesCauDs::Carica();
     EXPECT_EQ(cau->modello->item(2, 2)->text(), QStringLiteral("+"));
     EXPECT_EQ(cau->modello->item(1, 2)->text(), QStringLiteral("-"));
+}
+
+TEST_F(GesDistTest, CausalsShownBesideAnotherWindowDoNotEndTheProgram)
+{
+    int fini = 0;
+    const FineProgrammaHandler prima = ImpostaChiudiProgramma([&fini] { ++fini; });
+    glAvvioAutonomo = false;
+    for (bool dalMenu : {false, true}) {
+        cau = GesCauDs::Carica();
+        cau->plFineProgramma = dalMenu;
+        cau->close();
+        delete cau.data();
+        pump();
+    }
+    ImpostaChiudiProgramma(prima);
+    EXPECT_EQ(fini, 1); // only the window opened as the program's own ends it
 }
 
 } // namespace
