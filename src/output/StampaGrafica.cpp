@@ -33,6 +33,7 @@ struct Lavoro {
     QString famiglia;          // font name now set on the page
     float dimensionePagina = 0;
     qint16 penna = -1, tratto = -1, riempimento = -1;
+    QColor coloreRiempimento;
 };
 
 Lavoro &lavoro()
@@ -73,16 +74,19 @@ void penna(qint16 spessore, qint16 tratto)
     l.painter.setPen(p);
 }
 
-// The fill styles of the printer object: 0 solid, 1 transparent, then the hatches.
+QColor coloreRgb(qint32 rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
+
+// The fill styles of the printer object: 0 solid, 1 transparent, then the hatches, all in the
+// job's fill colour.
 QBrush pennello(qint16 riempimento)
 {
     static const Qt::BrushStyle tratteggi[] = {Qt::HorPattern, Qt::VerPattern, Qt::BDiagPattern,
                                                Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-    const QColor colore(240, 240, 240);
+    const QColor &colore = lavoro().coloreRiempimento;
     if (riempimento == 0)
         return QBrush(colore);
     if (riempimento >= 2 && riempimento <= 7)
-        return QBrush(Qt::black, tratteggi[riempimento - 2]);
+        return QBrush(colore, tratteggi[riempimento - 2]);
     return Qt::NoBrush;
 }
 
@@ -167,6 +171,7 @@ void ApriStampaGrafica()
     l.painter.scale(l.dpi / kTwipsPerPollice, l.dpi / kTwipsPerPollice);
     penna(l.spessore, 0);
     l.painter.setBrush(Qt::NoBrush);
+    l.coloreRiempimento = QColor(240, 240, 240);
     l.famiglia.clear();
     l.dimensionePagina = 0;
     ImpostaCarattere(l.dimensione, gmFontGrafico, QString());
@@ -264,6 +269,8 @@ void StampaRiquadro(float X1, float Y1, float &X2, float &Y2, qint16 Riempimento
     l.painter.drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
     l.painter.setBrush(Qt::NoBrush);
 }
+
+void ImpostaColoreRiempimento(qint32 Colore) { lavoro().coloreRiempimento = coloreRgb(Colore); }
 
 void StampaImmagine(const QString &NomeFile, bool Opzione, float X, float Y)
 {

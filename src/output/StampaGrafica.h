@@ -28,6 +28,9 @@ void ImpostaCarattere(float Dimensione, const QString &Carattere, const QString 
 void StampaTesto(const QString &Testo, float X, float Y, qint16 Allinea);
 void StampaLinea(float X1, float Y1, float X2, float Y2, qint16 &Spessore, qint16 Tratto);
 void StampaRiquadro(float X1, float Y1, float &X2, float &Y2, qint16 Riempimento, qint16 &Spessore, qint16 Tratto);
+// The fill colour of the following boxes, solid or hatched (an RGB value, red in the low byte);
+// every job starts with RGB(240, 240, 240).
+void ImpostaColoreRiempimento(qint32 Colore);
 void StampaImmagine(const QString &NomeFile, bool Opzione, float X, float Y);
 void ChiudiStampaGrafica(bool ApriPdf);
 

@@ -128,6 +128,7 @@ void StampaGraficoAnnuale(const DatiGrafico &D)
         ImpostaCarattere(6, courier, QStringLiteral("b"));
         QFont font(courier, 6);
         const QFontMetricsF metrica(font);
+        ImpostaColoreRiempimento(D.coloreRiempimento);
         for (int k = 0; k < n; ++k) {
             qint16 bordo = 2;
             float x2 = x0 + float(k + 1) * slot, y2 = y0;

@@ -6,10 +6,52 @@
 #include "platform/Paths.h"
 #include "shell/TastiFunzione.h"
 
+#include <QColor>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The page descriptions of a PDF, inflated: what the page draws, as text.
+QByteArray ContenutoPagine(const QString &pdf)
+{
+    QFile f(pdf);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray dati = f.readAll();
+    QByteArray testo;
+    for (qsizetype da = dati.indexOf("stream"); da >= 0; da = dati.indexOf("stream", da)) {
+        qsizetype inizio = da + 6;
+        if (dati.mid(inizio, 2) == "\r\n")
+            inizio += 2;
+        else if (dati.at(inizio) == '\n')
+            ++inizio;
+        const qsizetype fine = dati.indexOf("endstream", inizio);
+        if (fine < 0)
+            break;
+        QByteArray flusso = dati.mid(inizio, fine - inizio);
+        if (flusso.startsWith('\x78')) {
+            // qUncompress wants the inflated size first; an upper bound serves.
+            flusso.prepend(QByteArray::fromHex("00100000"));
+            flusso = qUncompress(flusso);
+        }
+        testo += flusso;
+        da = fine + 9;
+    }
+    return testo;
+}
+
+// The fill colour of the last box of the page (solid or patterned).
+QRgb UltimoRiempimento(const QString &pdf)
+{
+    static const QRegularExpression colore(QStringLiteral(R"(cs ([\d.]+) ([\d.]+) ([\d.]+) (/Pat\d+ )?scn)"));
+    QRgb ultimo = 0;
+    for (const auto &m : colore.globalMatch(QString::fromLatin1(ContenutoPagine(pdf))))
+        ultimo = QColor::fromRgbF(m.captured(1).toFloat(), m.captured(2).toFloat(), m.captured(3).toFloat()).rgb();
+    return ultimo;
+}
 
 TEST(StampaGraficaTest, TestPageLandsInThePdfFolderAndOpens)
 {
@@ -64,6 +106,41 @@ TEST(StampaGraficaTest, ForeignFileNamePatternKeepsTheFolderUnknown)
     ChiudiStampaGrafica(true);
     EXPECT_TRUE(lanci.requests.empty());
     EXPECT_EQ(AmbienteStampa::valorePdf("AutosaveFilename"), "<Title>");
+}
+
+// Boxes take the job's fill colour, set by the caller, solid and hatched alike; a new job starts
+// with the light grey again.
+TEST(StampaGraficaTest, BoxesAreFilledInTheChosenColour)
+{
+    AmbienteStampa amb;
+    amb.pdfAutomatico();
+    RecordingLauncher lanci;
+    gmAttesaFile = 0;
+    const QString pdf = amb.cartella("pdf") + "Colore.pdf";
+    struct Caso {
+        bool imposta;
+        qint16 riempimento;
+        QRgb atteso;
+    };
+    const Caso casi[] = {
+        {true, 0, qRgb(51, 102, 153)},
+        {true, 7, qRgb(51, 102, 153)},
+        {false, 0, qRgb(240, 240, 240)},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.riempimento);
+        gmStampanteGrafica = QStringLiteral("PDFCreator");
+        gmFilePdf = QStringLiteral("Colore.pdf");
+        ApriStampaGrafica();
+        ASSERT_FALSE(gmStampantePdf.isEmpty());
+        if (c.imposta)
+            ImpostaColoreRiempimento(51 + 102 * 256 + 153 * 65536);  // red in the low byte
+        float x2 = 3000, y2 = 3000;
+        qint16 spessore = 0;
+        StampaRiquadro(1000, 1000, x2, y2, c.riempimento, spessore, 0);
+        ChiudiStampaGrafica(false);
+        EXPECT_EQ(UltimoRiempimento(pdf), c.atteso);
+    }
 }
 
 TEST(StampaGraficaTest, TextBlockShrinksToThePrintableHeight)
