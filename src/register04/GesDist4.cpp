@@ -15,6 +15,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/MsgBox.h"
 #include "products/GesCambi.h"
+#include "register04/EditorMovimento.h"
 #include "register04/Registro04.h"
 #include "register04/SelezioneGruppo.h"
 #include "register04/StampaDistinta.h"
@@ -50,19 +51,16 @@ const QString kOrdineIniziale = QStringLiteral(" ORDER BY dstData, dstCodice");
 const QString kSuggerimentoOrdine = QStringLiteral("Ordinamento colonna: Sx=Cresc., Dx=Decr.");
 constexpr int kCampi = 17;
 
-std::function<void(QWidget *)> &finestraCausali()
-{
-    static std::function<void(QWidget *)> f;
-    return f;
-}
-
 qint32 GiornoDi(const QString &testo) { return GiornoDaTesto(testo); }
 
 QString NomeCliente() { return glCliente.CliRagsoc.testo().trimmed(); }
 
 } // namespace
 
-void GesDist4::ImpostaFinestraCausali(std::function<void(QWidget *)> mostra) { finestraCausali() = std::move(mostra); }
+void GesDist4::ImpostaFinestraCausali(std::function<void(QWidget *)> mostra)
+{
+    EditorMovimento::ImpostaFinestraCausali(std::move(mostra));
+}
 
 GesDist4::GesDist4(QWidget *parent) : EntryForm(parent)
 {
@@ -87,17 +85,35 @@ void GesDist4::creaControlli()
     Txt.assign(kCampi + 1, nullptr);
     pctLista = new QWidget(this);
     pctLista->setObjectName(QStringLiteral("pctLista"));
-    pctMod = new QFrame(this);
-    pctMod->setObjectName(QStringLiteral("pctMod"));
-    pctMod->setFrameShape(QFrame::Panel);
-    pctMod->setAutoFillBackground(true);
-    for (int i = 1; i <= kCampi; ++i) {
-        Txt[size_t(i)] = new QLineEdit(i <= 9 ? static_cast<QWidget *>(pctMod) : pctLista);
+    EditorMovimento::Ospite o;
+    o.finestra = this;
+    o.lista = pctLista;
+    o.distinte04 = &rsDistinte04_;
+    o.spostaFuoco = [this](int campo, QWidget *dopo) { SpostaFuoco(campo, dopo); };
+    o.scriviCampo = [this](int campo, const QString &testo) { ScriviCampo(campo, testo); };
+    o.controllaCampi = [this] { return ControllaCampi({1, 2, 3, 4, 6}); };
+    o.salvataggio = [this] { return controlloFinale; };
+    o.chiusi = [this] { return chkClose->isChecked(); };
+    o.salvato = [this](bool aggiunto) { AggiornaLista(!aggiunto); };
+    o.eliminato = [this] { AggiornaLista(true); };
+    editor = new EditorMovimento(std::move(o));
+    pctMod = editor->pctMod;
+    cmbSoc[0] = editor->cmbSoc;
+    chkTrasfer = editor->chkTrasfer;
+    LbTitolo = editor->LbTitolo;
+    CauDes = editor->CauDes;
+    cmdData[2] = editor->cmdData;
+    imgUpM = editor->imgUpM;
+    imgDownM = editor->imgDownM;
+    cmdMOD = editor->cmdMOD;
+    cmdDEL = editor->cmdDEL;
+    cndEND = editor->cmdESCI;
+    for (int i = 10; i <= kCampi; ++i) {
+        Txt[size_t(i)] = new QLineEdit(pctLista);
         Txt[size_t(i)]->setObjectName(QStringLiteral("Txt%1").arg(i));
         Txt[size_t(i)]->setMaxLength(lunghezze[i]);
     }
-    for (int i : {4, 6, 8, 16})
-        ImpostaColoreSfondo(Txt[size_t(i)], glColoreRicerca);
+    ImpostaColoreSfondo(Txt[16], glColoreRicerca);
 
     auto bottone = [](QWidget *padre, const QString &testo, const QString &nome) {
         auto *b = new QPushButton(testo, padre);
@@ -115,8 +131,8 @@ void GesDist4::creaControlli()
     static const char *didascalie[4] = {"&USCITA", "&ESTRAI", "&STAMPA", "&AGGIUNGI"};
     for (int i = 0; i < 4; ++i)
         Command1[size_t(i)] = bottone(pctLista, QString::fromLatin1(didascalie[i]), QStringLiteral("Command1_%1").arg(i));
-    for (int k = 0; k < 3; ++k) {
-        cmdData[size_t(k)] = new QToolButton(k == 2 ? static_cast<QWidget *>(pctMod) : pctLista);
+    for (int k = 0; k < 2; ++k) {
+        cmdData[size_t(k)] = new QToolButton(pctLista);
         cmdData[size_t(k)]->setText(QStringLiteral(">"));
         cmdData[size_t(k)]->setObjectName(QStringLiteral("cmdData_%1").arg(k));
         cmdData[size_t(k)]->setFocusPolicy(Qt::NoFocus);
@@ -126,19 +142,13 @@ void GesDist4::creaControlli()
     imgDown1 = freccia(pctLista, Qt::DownArrow, QStringLiteral("imgDown1"));
     imgUp2 = freccia(pctLista, Qt::UpArrow, QStringLiteral("imgUp2"));
     imgDown2 = freccia(pctLista, Qt::DownArrow, QStringLiteral("imgDown2"));
-    imgUpM = freccia(pctMod, Qt::UpArrow, QStringLiteral("imgUpM"));
-    imgDownM = freccia(pctMod, Qt::DownArrow, QStringLiteral("imgDownM"));
     connect(imgUp1, &QToolButton::clicked, this, [this] { ImpostaData(1, 10); });
     connect(imgDown1, &QToolButton::clicked, this, [this] { ImpostaData(-1, 10); });
     connect(imgUp2, &QToolButton::clicked, this, [this] { ImpostaData(1, 13); });
     connect(imgDown2, &QToolButton::clicked, this, [this] { ImpostaData(-1, 13); });
-    connect(imgUpM, &QToolButton::clicked, this, [this] { ImpostaData(1, 1); });
-    connect(imgDownM, &QToolButton::clicked, this, [this] { ImpostaData(-1, 1); });
 
-    for (int i = 0; i < 2; ++i) {
-        cmbSoc[size_t(i)] = new QComboBox(i == 0 ? static_cast<QWidget *>(pctMod) : pctLista);
-        cmbSoc[size_t(i)]->setObjectName(QStringLiteral("cmbSoc_%1").arg(i));
-    }
+    cmbSoc[1] = new QComboBox(pctLista);
+    cmbSoc[1]->setObjectName(QStringLiteral("cmbSoc_1"));
     chkAll[0] = new QCheckBox(QStringLiteral("Movimenti"), pctLista);
     chkAll[1] = new QCheckBox(QStringLiteral("Trasferimenti"), pctLista);
     chkAll[0]->setChecked(true);
@@ -186,51 +196,10 @@ void GesDist4::creaControlli()
     TDBGrid1->horizontalHeader()->viewport()->installEventFilter(this);
     TDBGrid1->horizontalHeader()->viewport()->setMouseTracking(true);
 
-    // The edit panel.
-    LbTitolo = new QLabel(pctMod);
-    LbTitolo->setObjectName(QStringLiteral("LbTitolo"));
     LbTitolo->installEventFilter(this);
-    CauDes = new QLabel(pctMod);
-    CauDes->setObjectName(QStringLiteral("CauDes"));
-    QFont grassetto = CauDes->font();
-    grassetto.setBold(true);
-    CauDes->setFont(grassetto);
-    chkTrasfer = new QCheckBox(QStringLiteral("Trasferimento"), pctMod);
-    chkTrasfer->setObjectName(QStringLiteral("chkTrasfer"));
-    cmdMOD = bottone(pctMod, QStringLiteral("&CONFERMA"), QStringLiteral("cmdMOD"));
-    cmdDEL = bottone(pctMod, QStringLiteral("&ELIMINA"), QStringLiteral("cmdDEL"));
-    cndEND = bottone(pctMod, QStringLiteral("&USCITA"), QStringLiteral("cndEND"));
-
-    auto etichetta = [](QWidget *padre, const char *t) { return new QLabel(QString::fromLatin1(t), padre); };
-    auto *m = new QGridLayout(pctMod);
-    m->addWidget(LbTitolo, 0, 0, 1, 6);
-    m->addWidget(etichetta(pctMod, "Data"), 1, 0);
-    auto *dataM = new QHBoxLayout;
-    for (QWidget *w : {static_cast<QWidget *>(Txt[1]), static_cast<QWidget *>(Txt[2]), static_cast<QWidget *>(Txt[3]),
-                       static_cast<QWidget *>(cmdData[2]), static_cast<QWidget *>(imgUpM),
-                       static_cast<QWidget *>(imgDownM)})
-        dataM->addWidget(w);
-    m->addLayout(dataM, 1, 1);
-    m->addWidget(etichetta(pctMod, "Ditta"), 1, 2);
-    m->addWidget(cmbSoc[0], 1, 3, 1, 3);
-    m->addWidget(etichetta(pctMod, "Cliente"), 2, 0);
-    m->addWidget(Txt[4], 2, 1);
-    m->addWidget(Txt[5], 2, 2, 1, 4);
-    m->addWidget(etichetta(pctMod, "Caus."), 3, 0);
-    m->addWidget(Txt[6], 3, 1);
-    m->addWidget(CauDes, 3, 2, 1, 2);
-    m->addWidget(chkTrasfer, 3, 4, 1, 2);
-    m->addWidget(etichetta(pctMod, "Prod."), 4, 0);
-    m->addWidget(Txt[7], 4, 1, 1, 5);
-    m->addWidget(etichetta(pctMod, "Imp."), 5, 0);
-    m->addWidget(Txt[8], 5, 1);
-    m->addWidget(Txt[9], 5, 2, 1, 2);
-    auto *pm = new QHBoxLayout;
-    for (QWidget *w : {cmdMOD, cmdDEL, cndEND})
-        pm->addWidget(w);
-    m->addLayout(pm, 6, 0, 1, 6);
 
     // The list panel.
+    auto etichetta = [](QWidget *padre, const char *t) { return new QLabel(QString::fromLatin1(t), padre); };
     auto *filtri = new QGridLayout;
     filtri->addWidget(etichetta(pctLista, "Dal "), 0, 0);
     auto *dal = new QHBoxLayout;
@@ -381,9 +350,8 @@ void GesDist4::PulisciScheda()
     Txt[13]->setText(glDataOggi.mid(0, 2));
     Txt[14]->setText(glDataOggi.mid(3, 2));
     Txt[15]->setText(glDataOggi.mid(6, 4));
-    CauDes->clear();
+    editor->Azzera();
     glCliente.CliCodice = 0;
-    ultimaDataVecchia_ = 0;
     occupato = false;
 }
 
@@ -492,7 +460,7 @@ void GesDist4::OrdinaColonna()
 
 void GesDist4::AggiornaLista(bool MantieniPosizione)
 {
-    movimento_ = 0;
+    editor->AzzeraMovimento();
     const int riga = TDBGrid1->currentIndex().row();
     if (!selezione_.isEmpty()) {
         try {
@@ -525,11 +493,11 @@ void GesDist4::DoppioClickGriglia()
     if (rigaRilascio_ < 0 || rigaRilascio_ >= modello->rowCount())
         return;
     TDBGrid1->setCurrentIndex(modello->index(rigaRilascio_, 0));
-    movimento_ = ValoreNumerico(modello->item(rigaRilascio_, ColPrg)->text()).toInt();
-    if (movimento_ == 0)
+    const qint32 numero = ValoreNumerico(modello->item(rigaRilascio_, ColPrg)->text()).toInt();
+    if (numero == 0)
         return;
     try {
-        rsDistinte04_->Seek(QStringLiteral("="), movimento_);
+        rsDistinte04_->Seek(QStringLiteral("="), numero);
         if (rsDistinte04_->NoMatch())
             return;
         if (ultimaColonna_ == ColCausale) {
@@ -590,164 +558,25 @@ void GesDist4::ScriviCampo(int index, const QString &testo)
     occupato = prima;
 }
 
-void GesDist4::MostraPannello(const QString &titolo)
-{
-    LbTitolo->setText(titolo + QString::number(movimento_ > kBaseManuali ? movimento_ - kBaseManuali : movimento_));
-    pctMod->adjustSize();
-    pctMod->raise();
-    pctMod->show();
-    pctLista->setEnabled(false);
-    setSkipFlag(false);
-    Txt[1]->setFocus();
-}
-
-void GesDist4::NascondiPannello()
-{
-    pctMod->hide();
-    pctLista->setEnabled(true);
-}
-
 void GesDist4::ApriMovimento()
 {
-    dao::Recordset &rs = *rsDistinte04_;
-    occupato = true;
-    const QString ditta = ValoreTesto(rs.Fields("dstDitta").Value()).trimmed();
-    for (int i = 0; i < cmbSoc[0]->count(); ++i)
-        if (cmbSoc[0]->itemText(i).trimmed() == ditta) {
-            cmbSoc[0]->setCurrentIndex(i);
-            break;
-        }
-    movimento_ = rs.Fields("dstCodice").Value().toInt();
-    nuovo_ = false;
-    const QDate data = dao::dateFromDayNumber(ValoreNumerico(rs.Fields("dstData").Value()).toDouble());
-    Txt[1]->setText(GiornoDueCifre(data));
-    Txt[2]->setText(MeseDueCifre(data));
-    Txt[3]->setText(AnnoQuattroCifre(data));
-    glCliente.CliCodice = ValoreNumerico(rs.Fields("dstCliente").Value()).toInt();
-    LeggiCliente(glCliente.CliCodice);
-    Txt[4]->setText(QString::number(ValoreNumerico(rs.Fields("dstCliente").Value()).toInt()));
-    Txt[5]->setText(NomeCliente());
-    Txt[6]->setText(ValoreTesto(rs.Fields("dstCausale").Value()));
-    glNomeTabella = QStringLiteral("DistCausali");
-    CercaInTabella(Txt[6]->text().trimmed(), 1, QStringLiteral("Codice"), QStringLiteral("Descrizione"));
-    CauDes->setText(glDescrizioneTrovata);
-    ChiudiTabellaComune();
-    Txt[7]->setText(ValoreTesto(rs.Fields("dstCodP").Value(), QStringLiteral(" ")).trimmed());
-    Txt[8]->setText(ValoreTesto(rs.Fields("dstMoneta").Value()));
-    Txt[9]->setText(TestoDiValore(rs.Fields("dstImporto").Value()));
-    chkTrasfer->setChecked(ValoreNumerico(rs.Fields("dstTrasfer").Value()).toInt() != 0);
-    occupato = false;
-    // Below the row, or above it when the panel would leave the window.
-    const QRect r = TDBGrid1->visualRect(modello->index(qMax(rigaRilascio_, 0), 0));
-    const QPoint sotto = TDBGrid1->viewport()->mapTo(this, r.bottomLeft());
-    int top = sotto.y() + 4;
-    pctMod->adjustSize();
-    if (top > height() - pctMod->height())
-        top = qMax(0, TDBGrid1->viewport()->mapTo(this, r.topLeft()).y() - pctMod->height());
-    pctMod->move(10, top);
-    MostraPannello(QStringLiteral("MODIFICA MOVIMENTO N. "));
+    editor->ApriSottoRiga(TDBGrid1, rigaRilascio_);
 }
 
 void GesDist4::NuovoMovimento()
 {
-    try {
-        movimento_ = ProssimoNumero(*rsDistinte04_);
-    } catch (const dao::Error &e) {
-        MostraErroreArchivio(e);
-        return;
-    }
-    nuovo_ = true;
-    occupato = true;
-    cmbSoc[0]->setCurrentIndex(posizioneSoc_);
-    const QDate oggi = dao::dateFromDayNumber(GiornoOggi());
-    Txt[1]->setText(GiornoDueCifre(oggi));
-    Txt[2]->setText(MeseDueCifre(oggi));
-    Txt[3]->setText(AnnoQuattroCifre(oggi));
-    CauDes->setText(QStringLiteral(" "));
-    for (int i = 4; i <= 9; ++i)
-        Txt[size_t(i)]->setText(QStringLiteral(" "));
-    Txt[4]->setText(Txt[16]->text());
-    Txt[5]->setText(Txt[17]->text());
-    glCliente.CliCodice = ValoreNumerico(Txt[4]->text().trimmed()).toInt();
-    chkTrasfer->setChecked(false);
-    occupato = false;
     pctMod->adjustSize();
-    pctMod->move(10, qMin(TDBGrid1->mapTo(this, QPoint(0, 0)).y() + 60, qMax(0, height() - pctMod->height())));
-    MostraPannello(QStringLiteral("INSERIMENTO MOVIMENTO N. "));
+    editor->Nuovo(posizioneSoc_, Txt[16]->text(), Txt[17]->text(),
+                  qMin(TDBGrid1->mapTo(this, QPoint(0, 0)).y() + 60, qMax(0, height() - pctMod->height())));
 }
 
-void GesDist4::Conferma()
-{
-    if (!ControllaCampi({1, 2, 3, 4, 6}))
-        return;
-    auto riempi = [this](dao::Recordset &rs) {
-        rs.Fields("dstDitta") = ValoreTesto(cmbSoc[0]->currentText(), QStringLiteral(" "));
-        rs.Fields("dstData") = GiornoDi(testoMov_);
-        rs.Fields("dstCliente") = glCliente.CliCodice;
-        rs.Fields("dstCausale") = Txt[6]->text();
-        rs.Fields("dstCodP") = Txt[7]->text().trimmed();
-        rs.Fields("dstMoneta") = Txt[8]->text();
-        rs.Fields("dstImporto") = ValoreNumerico(Txt[9]->text()).toDouble();
-        rs.Fields("dstTrasfer") = chkTrasfer->isChecked() ? 1 : 0;
-    };
-    dao::Recordset &rs = *rsDistinte04_;
-    bool aggiunto = nuovo_;
-    try {
-        if (!nuovo_) {
-            rs.Seek(QStringLiteral("="), movimento_);
-            aggiunto = rs.NoMatch();  // gone meanwhile: stored as a new movement
-        }
-        if (aggiunto) {
-            movimento_ = InserisciRiga(rs, riempi);
-        } else {
-            rs.Edit();
-            riempi(rs);
-            rs.Update();
-        }
-    } catch (const std::exception &e) {
-        if (rs.EditMode() != dao::dbEditNone)
-            rs.CancelUpdate();
-        if (const auto *d = dynamic_cast<const dao::Error *>(&e))
-            MostraErroreScrittura(*d);
-        else
-            MsgBox(QString::fromUtf8(e.what()), vb::Critical, QStringLiteral("VARNIX - ERRORE"));
-        return;
-    }
-    nuovo_ = false;
-    NascondiPannello();
-    AggiornaLista(!aggiunto);
-}
+qint32 GesDist4::movimento() const { return editor->movimento(); }
 
-void GesDist4::Elimina()
-{
-    glMessaggio = QStringLiteral("CONFERMI LA CANCELLAZIONE DEL MOVIMENTO ");
-    glRisposta = MsgBox(glMessaggio, vb::YesNo + vb::Question + vb::DefaultButton2, QStringLiteral("VARNIX - ELIMINAZIONE"));
-    if (glRisposta != vb::Yes)
-        return;
-    WorkspacePtr ws = glDbOperativo->workspace();
-    try {
-        ws->BeginTrans();
-        glMessaggio = QStringLiteral("NON CANCELLO IL MOVIMENTO  ");
-        rsDistinte04_->Seek(QStringLiteral("="), movimento_);
-        if (!rsDistinte04_->NoMatch())
-            rsDistinte04_->Delete();
-        ws->CommitTrans();
-    } catch (const dao::Error &) {
-        try {
-            ws->Rollback();
-        } catch (...) {
-        }
-        MsgBox(glMessaggio, vb::OKOnly);
-        return;
-    }
-    QCoreApplication::processEvents();
-    movimento_ = 0;
-    nuovo_ = false;
-    NascondiPannello();
-    AggiornaLista(true);
-}
+void GesDist4::Conferma() { editor->Conferma(); }
 
-void GesDist4::ChiudiPannello() { NascondiPannello(); }
+void GesDist4::Elimina() { editor->Elimina(); }
+
+void GesDist4::ChiudiPannello() { editor->Chiudi(); }
 
 // ---------------------------------------------------------------------------------------------
 // Fields
@@ -756,7 +585,6 @@ void GesDist4::TestiData()
 {
     testoDal_ = TestoData(Txt[10], Txt[11], Txt[12]);
     testoAl_ = TestoData(Txt[13], Txt[14], Txt[15]);
-    testoMov_ = TestoData(Txt[1], Txt[2], Txt[3]);
 }
 
 std::pair<int, int> GesDist4::GruppoCampi(int index) const { return index <= 9 ? std::pair{1, 9} : std::pair{10, 17}; }
@@ -798,154 +626,33 @@ void GesDist4::LostFocus(QWidget *control, bool skipped)
     EntryForm::LostFocus(control, skipped);
 }
 
-void GesDist4::PredefinitoCampo(int index)
-{
-    if (index != 8 || !Txt[8]->text().trimmed().isEmpty())
-        return;
-    TestiData();
-    qint32 d = GiornoDi(testoMov_);
-    if (d == 0)
-        d = GiornoOggi();
-    ScriviCampo(8, d >= kGiornoEuro ? glMonetaBase : glCodiceLire);
-}
-
-bool GesDist4::ValutaConTasso(const QString &moneta, qint32 giorno) const
-{
-    if (moneta == glMonetaBase || moneta == glCodiceEuro || moneta == glCodiceLire || moneta == QLatin1String("HEU"))
-        return true;
-    if (moneta.isEmpty())
-        return false;
-    try {
-        RecordsetPtr rs = glDbOperativo->OpenRecordset(
-            QStringLiteral("SELECT CmbValore FROM TabCambi WHERE CmbMoneta = ? AND CmbData < ? AND CmbValore <> 0"),
-            dao::dbOpenSnapshot, {moneta, double(giorno) + 1});
-        return !rs->Eof();
-    } catch (const dao::Error &) {
-        return false;
-    }
-}
-
-void GesDist4::ControllaClienteCodice(int campoCodice, int campoNome)
-{
-    bool vuoto = false;
-    glRicercaInCorso = true;
-    const bool trovato = ClienteDaCodice(Txt[size_t(campoCodice)]->text(), &vuoto);
-    glRicercaInCorso = false;
-    if (vuoto)
-        return;
-    if (!trovato) {
-        glEsito = campoCodice;
-        return;
-    }
-    ScriviCampo(campoNome, NomeCliente());
-    if (campoCodice == 16) {
-        lbTeam->setText(glCliente.CliRagsocEstesa.testo().trimmed());
-        SpostaFuoco(0, Command1[1]);
-    } else {
-        SpostaFuoco(6);
-    }
-}
-
-void GesDist4::ControllaClienteNome(int campoCodice, int campoNome)
-{
-    switch (ClienteDaNome(Txt[size_t(campoNome)]->text(), this, Txt[size_t(campoNome)], chkClose->isChecked())) {
-    case EsitoNome::Vuoto:
-        if (campoNome == 17)
-            ScriviCampo(16, QString());
-        return;
-    case EsitoNome::Nessuno:
-        glEsito = campoNome;
-        return;
-    case EsitoNome::NonScelto:
-        ScriviCampo(campoCodice, QString());
-        if (campoNome == 17)
-            lbTeam->clear();
-        SpostaFuoco(campoNome);
-        return;
-    case EsitoNome::Trovato:
-        ScriviCampo(campoCodice, QString::number(glCliente.CliCodice));
-        ScriviCampo(campoNome, NomeCliente());
-        if (campoNome == 17)
-            lbTeam->setText(glCliente.CliRagsocEstesa.testo().trimmed());
-        return;
-    }
-}
+void GesDist4::PredefinitoCampo(int index) { editor->PredefinitoCampo(index); }
 
 void GesDist4::ControllaCampo(int index)
 {
+    if (index <= 9) {
+        editor->ControllaCampo(index);
+        return;
+    }
     TestiData();
     glEsito = index;
     const int valore = NumeroIniziale(Txt[size_t(index)]->text().trimmed());
     bool ok = true;
     switch (index) {
-    case 1: case 13: ok = valore >= 1 && valore <= 31; break;
-    case 2: case 14: ok = valore >= 1 && valore <= 12; break;
+    case 13: ok = valore >= 1 && valore <= 31; break;
+    case 14: ok = valore >= 1 && valore <= 12; break;
     case 10: ok = valore <= 31; break;
     case 11: ok = valore <= 12; break;
     case 12: ok = testoDal_ == QLatin1String("//") || GiornoDi(testoDal_) != 0; break;
     case 15: ok = testoAl_ == QLatin1String("//") || GiornoDi(testoAl_) != 0; break;
-    case 3: {
-        const qint32 d = GiornoDi(testoMov_);
-        ok = d != 0;
-        const qint32 oggi = GiornoOggi();
-        if (ok && d != ultimaDataVecchia_ && qAbs(oggi - d) > 180) {
-            glRicercaInCorso = true;
-            glRisposta = MsgBox(QStringLiteral("DATA DI OLTRE 6 MESI: CONFERMI?"),
-                                vb::YesNo + vb::Question + vb::DefaultButton1, QStringLiteral("VARNIX - DATA VECCHIA"));
-            setSkipFlag(false);
-            if (glRisposta != vb::Yes)
-                SpostaFuoco(1);
-            glRicercaInCorso = false;
-            ultimaDataVecchia_ = d;
-        }
-        break;
-    }
-    case 4: case 16:
+    case 16:
         glEsito = 0;
-        ControllaClienteCodice(index, index + 1);
+        editor->ControllaCodiceCliente(16, 17, lbTeam, 0, Command1[1]);
         return;
-    case 5: case 17:
+    case 17:
         glEsito = 0;
-        ControllaClienteNome(index - 1, index);
+        editor->ControllaNomeCliente(16, 17, lbTeam);
         return;
-    case 6: {
-        const QString codice = RiempiZeri(Txt[6]->text().trimmed(), 3);
-        ScriviCampo(6, codice);
-        if (codice.trimmed().isEmpty()) {
-            ok = !controlloFinale;
-            break;
-        }
-        glNomeTabella = QStringLiteral("DistCausali");
-        CercaInTabella(codice, 1, QStringLiteral("Codice"), QStringLiteral("Descrizione"));
-        ok = glStatoTabellaComune != statoTabella::SenzaTabella;
-        if (ok) {
-            CauDes->setText(glDescrizioneTrovata);
-            ChiudiTabellaComune();
-        }
-        break;
-    }
-    case 8: {
-        const QString moneta = Txt[8]->text().trimmed();
-        qint32 d = GiornoDi(testoMov_);
-        if (moneta != glMonetaBase && !ValutaConTasso(moneta, d ? d : GiornoOggi())) {
-            ok = false;
-            break;
-        }
-        if (d == 0)
-            d = GiornoOggi();
-        if (d >= kGiornoEuro && moneta != glMonetaBase) {
-            glRisposta = MsgBox(QStringLiteral("MOVIMENTO DOPO IL 2001 IN LIRE; Confermi"),
-                                vb::YesNo + vb::Question, QStringLiteral("MOVIMENTO IN LIRE"));
-            if (glRisposta == vb::No)
-                ScriviCampo(8, glMonetaBase);
-        } else if (d < kGiornoEuro && moneta != glCodiceLire) {
-            glRisposta = MsgBox(QStringLiteral("MOVIMENTO PRIMA DEL 2002 NON IN LIRE; Confermi"),
-                                vb::YesNo + vb::Question, QStringLiteral("MOVIMENTO NON IN LIRE"));
-            if (glRisposta == vb::No)
-                ScriviCampo(8, glCodiceLire);
-        }
-        break;
-    }
     default:
         break;
     }
@@ -955,64 +662,19 @@ void GesDist4::ControllaCampo(int index)
 
 QString GesDist4::TestoErrore(int codice) const
 {
-    switch (codice) {
-    case 1: return QStringLiteral("GIORNO ERRATO");
-    case 2: return QStringLiteral("MESE ERRATO");
-    case 3: return QStringLiteral("DATA MOVIMENTO ERRATA");
-    case 4: case 5: case 16: case 17: return QStringLiteral("CLIENTE NON CODIFICATO");
-    case 6: return QStringLiteral("CAUSALE NON CODIFICATA");
-    case 8: return QStringLiteral("MONETA NON CODIFICATA");
-    case 9: return QStringLiteral("IMPORTO NON INDICATO");
-    case 10: return QStringLiteral("GIORNO INIZIALE ERRATO");
-    case 11: return QStringLiteral("MESE INIZIALE ERRATO");
-    case 12: return QStringLiteral("DATA MOVIMENTO INIZIALE ERRATA");
-    case 13: return QStringLiteral("GIORNO FINALE ERRATO");
-    case 14: return QStringLiteral("MESE FINALE ERRATO");
-    case 15: return QStringLiteral("DATA MOVIMENTO FINALE ERRATA");
-    default: return {};
-    }
+    if (codice == 16 || codice == 17)
+        return QStringLiteral("CLIENTE NON CODIFICATO");
+    return EditorMovimento::TestoErrore(codice);
 }
 
-void GesDist4::DopoControllo(int index)
-{
-    if (index == 9)
-        ScriviCampo(9, FormattaImporto(Txt[8]->text().trimmed(), ValoreNumerico(Txt[9]->text()).toDouble(),
-                                       QStringLiteral("0")));
-}
+void GesDist4::DopoControllo(int index) { editor->DopoControllo(index); }
 
 void GesDist4::Ricerca(int index)
 {
-    switch (index) {
-    case 4:
-    case 16:
-        ChkCli::Esegui(this);
-        if (glCliente.CliCodice >= 1) {
-            Txt[size_t(index)]->setText(QString::number(glCliente.CliCodice));
-            Txt[size_t(index + 1)]->setText(NomeCliente());
-            if (index == 4)
-                Txt[5]->setFocus();
-        }
-        break;
-    case 6:
-        glCodiceScelto.clear();
-        glDescrizioneScelta.clear();
-        glNomeTabella = QStringLiteral("DistCausali");
-        if (finestraCausali())
-            finestraCausali()(this);
-        break;
-    case 8: {
-        TestiData();
-        glCodiceScelto.clear();
-        glModoCambi = 3;
-        glDataCambio = GiornoDi(testoMov_);
-        GesCambi::Esegui(this);
-        if (!glCodiceScelto.trimmed().isEmpty())
-            Txt[8]->setText(glCodiceScelto.trimmed());
-        break;
-    }
-    default:
-        break;
-    }
+    if (index == 16)
+        editor->RicercaCliente(16, 17);
+    else
+        editor->Ricerca(index);
 }
 
 void GesDist4::KeyDown(int &keyCode, int shift)
@@ -1043,38 +705,9 @@ void GesDist4::Click(QAbstractButton *button)
         ChiudiPannello();
 }
 
-void GesDist4::ImpostaData(int Passo, int PrimoCampo)
-{
-    const QString testo = TestoData(Txt[size_t(PrimoCampo)], Txt[size_t(PrimoCampo + 1)],
-                                              Txt[size_t(PrimoCampo + 2)]);
-    const qint32 giorno = GiornoDi(testo);
-    const QDate d = dao::dateFromDayNumber((giorno ? giorno : GiornoOggi()) + Passo);
-    ScriviCampo(PrimoCampo, GiornoDueCifre(d));
-    ScriviCampo(PrimoCampo + 1, MeseDueCifre(d));
-    ScriviCampo(PrimoCampo + 2, AnnoQuattroCifre(d));
-}
+void GesDist4::ImpostaData(int Passo, int PrimoCampo) { editor->ImpostaData(Passo, PrimoCampo); }
 
-void GesDist4::Calendario(int k)
-{
-    if (skipFlag())
-        return;
-    const int primo = k == 2 ? 1 : 10 + 3 * k;
-    const QString testo = TestoData(Txt[size_t(primo)], Txt[size_t(primo + 1)], Txt[size_t(primo + 2)]);
-    const qint32 giorno = GiornoDi(testo);
-    gmDataScelta = giorno ? giorno : GiornoOggi();
-    Datario *calendario = Datario::Predefinito();
-    calendario->pldMask = this;
-    const QPoint p = cmdData[size_t(k)]->mapToGlobal(QPoint(0, 0));
-    calendario->pldPosX = qint32(p.x() * TwipsPerPixelX()) - 240;
-    calendario->pldPosY = qint32(p.y() * TwipsPerPixelY()) + 250;
-    calendario->Mostra(this);
-    if (gmDataScelta < 1)
-        return;
-    const QDate scelta = dao::dateFromDayNumber(gmDataScelta);
-    ScriviCampo(primo, GiornoDueCifre(scelta));
-    ScriviCampo(primo + 1, MeseDueCifre(scelta));
-    ScriviCampo(primo + 2, AnnoQuattroCifre(scelta));
-}
+void GesDist4::Calendario(int k) { editor->Calendario(cmdData[size_t(k)], k == 2 ? 1 : 10 + 3 * k); }
 
 bool GesDist4::eventFilter(QObject *watched, QEvent *event)
 {

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 
+class EditorMovimento;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -56,9 +57,10 @@ public:
     void StampaDistinta();                          // "&STAMPA"
     void ImpostaData(int Passo, int PrimoCampo);
     void Calendario(int k);
-    qint32 movimento() const { return movimento_; }
+    qint32 movimento() const;
 
-    // ---- Controls.
+    // ---- Controls (the panel's belong to the editor).
+    EditorMovimento *editor = nullptr;
     QWidget *pctLista = nullptr;
     QFrame *pctMod = nullptr;
     std::array<QComboBox *, 2> cmbSoc{};            // 0 panel, 1 list
@@ -101,14 +103,9 @@ private:
     void PulisciScheda();
     void RiempiGriglia();
     void ApriMovimento();
-    void MostraPannello(const QString &titolo);
-    void NascondiPannello();
     void ScriviCampo(int index, const QString &testo);
     void SpostaFuoco(int campo, QWidget *dopo = nullptr);
     void TestiData();
-    void ControllaClienteCodice(int campoCodice, int campoNome);
-    void ControllaClienteNome(int campoCodice, int campoNome);
-    bool ValutaConTasso(const QString &moneta, qint32 giorno) const;
     void Form_Unload();
 
     RecordsetPtr rsDistinte04_;
@@ -116,14 +113,11 @@ private:
     QString selezione_;          // select-and-where of the last extraction ("" before the first)
     QVariantList parametri_;     // its bound values
     QString ordine_;
-    QString testoDal_, testoAl_, testoMov_;
+    QString testoDal_, testoAl_;
     qint32 dal_ = 0, al_ = 0, clienteLista_ = 0;
     int posizioneSoc_ = 0;
     int ultimaColonna_ = 1, ultimoPulsante_ = 1, colonnaOrdine_ = 0, pulsanteOrdine_ = 1;
     int rigaRilascio_ = -1;
-    qint32 movimento_ = 0;
-    bool nuovo_ = false;         // the panel holds a movement not yet stored
-    qint32 ultimaDataVecchia_ = 0;
     QWidget *nonControllare_ = nullptr;  // a field passed over by a check's own focus move
     bool scaricato_ = false;
 };

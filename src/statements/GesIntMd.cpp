@@ -14,6 +14,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
+#include "register04/EditorMovimento.h"
 #include "register04/Registro04.h"
 #include "register04/SelezioneGruppo.h"
 #include "shell/Geometria.h"
@@ -30,12 +31,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -88,24 +91,46 @@ void GesIntMd::creaControlli()
     static const int lunghezze[kCampi + 1] = {0, 2, 2, 4, 6, 35, 3, 60, 3, 16, 2, 2, 4, 2, 2, 4, 3, 10, 3, 10, 6, 35};
     Txt.assign(kCampi + 1, nullptr);
     pctLista = new QWidget(this);
-    pctMod = new QFrame(this);
-    pctMod->setFrameShape(QFrame::Panel);
-    pctMod->hide();
-    for (int i = 1; i <= kCampi; ++i) {
-        Txt[size_t(i)] = new QLineEdit(i <= 9 ? static_cast<QWidget *>(pctMod) : pctLista);
+    EditorMovimento::Ospite o;
+    o.finestra = this;
+    o.lista = pctLista;
+    o.distinte04 = &glRsDistinte04;
+    o.conTrasferimento = false;
+    o.nomeTitolo = QStringLiteral("Label2");
+    o.nomeUscita = QStringLiteral("cmdESCI");
+    o.spostaFuoco = [this](int campo, QWidget *dopo) {
+        if (campo)
+            campoCorrente = campo;
+        (dopo ? dopo : Txt[size_t(campo)])->setFocus();
+    };
+    o.scriviCampo = [this](int campo, const QString &testo) {
+        const bool prima = occupato;
+        occupato = true;
+        Txt[size_t(campo)]->setText(testo);
+        occupato = prima;
+    };
+    o.controllaCampi = [this] { return ControllaCampi({1, 2, 3, 4, 6}); };
+    o.salvataggio = [this] { return controlloFinale; };
+    o.chiusi = [this] { return chkClose->isChecked(); };
+    o.salvato = [this](bool) { DopoScrittura(); };
+    o.eliminato = [this] { DopoScrittura(); };
+    editor = new EditorMovimento(std::move(o));
+    pctMod = editor->pctMod;
+    editor->LbTitolo->installEventFilter(this);
+    for (int i = 10; i <= kCampi; ++i) {
+        Txt[size_t(i)] = new QLineEdit(pctLista);
         Txt[size_t(i)]->setObjectName(QStringLiteral("Txt%1").arg(i));
         Txt[size_t(i)]->setMaxLength(lunghezze[i]);
     }
-    for (int i : {4, 6, 8, 16, 18, 20})
+    for (int i : {16, 18, 20})
         ImpostaColoreSfondo(Txt[size_t(i)], glColoreRicerca);
     const int xs[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 70, 100, 190, 220, 250, 340, 380, 500, 540, 660, 730};
     for (int i = 10; i <= kCampi; ++i)
         Txt[size_t(i)]->setGeometry(xs[i], 10, i == 21 ? 220 : (i == 17 || i == 19 ? 110 : 40), 24);
 
-    for (int i = 0; i < 2; ++i) {
-        cmbSoc[size_t(i)] = new QComboBox(i == 0 ? static_cast<QWidget *>(pctMod) : pctLista);
-        cmbSoc[size_t(i)]->setObjectName(QStringLiteral("cmbSoc%1").arg(i));
-    }
+    cmbSoc[0] = editor->cmbSoc;
+    cmbSoc[1] = new QComboBox(pctLista);
+    cmbSoc[1]->setObjectName(QStringLiteral("cmbSoc1"));
     cmbSoc[1]->setGeometry(40, 40, 220, 24);
     chkAll[0] = new QCheckBox(QStringLiteral("Movimenti"), pctLista);
     chkAll[1] = new QCheckBox(QStringLiteral("Trasferimenti"), pctLista);
@@ -138,6 +163,7 @@ void GesIntMd::creaControlli()
     TDBGrid1->setModel(modello);
     TDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TDBGrid1->installEventFilter(this);
+    TDBGrid1->viewport()->installEventFilter(this);
 
     // Statement options panel.
     pctInterMed = new QFrame(this);
@@ -210,6 +236,15 @@ void GesIntMd::creaControlli()
         connect(cmdInterMedB[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdInterMed(i); });
         connect(cmdGraficoB[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdGrafico(i); });
     }
+    // The list panel holds its controls at fixed places: it fills the window, at least their extent.
+    pctLista->setMinimumSize(1500, 590);
+    auto *tutto = new QVBoxLayout(this);
+    tutto->setContentsMargins(0, 0, 0, 0);
+    tutto->addWidget(pctLista);
+    addCombo(cmbSoc[0]);
+    addButton(editor->cmdMOD);
+    addButton(editor->cmdDEL);
+    addButton(editor->cmdESCI, true);
     attachFields();
 }
 
@@ -256,6 +291,8 @@ void GesIntMd::Form_Load()
     } catch (...) {
         righe_.reset();
     }
+    editor->Azzera();
+    editor->Chiudi();
     glOpzionePeriodo = -99;
     stileRiempimento_ = int(TestoInDouble(LeggiIni(glFileIni, kSezione, QStringLiteral("FILLSTYLE"), TipoIni::Numero).trimmed()));
     if (stileRiempimento_ <= 0 || stileRiempimento_ > 7)
@@ -297,7 +334,7 @@ void GesIntMd::PremiComando(int indice)
     case 0: close(); break;
     case 1: Estrai(); break;
     case 2: ApriStampa(); break;
-    case 3: break;  // the movement editor
+    case 3: NuovoMovimento(); break;
     case 4: ApriGrafico(); break;
     }
 }
@@ -531,35 +568,32 @@ void GesIntMd::ImpostaTipiCampo()
 
 void GesIntMd::ControllaCampo(int index)
 {
+    if (index <= 15) {
+        if (index <= 9)
+            editor->ControllaCampo(index);
+        else
+            glEsito = 0;
+        return;
+    }
     glEsito = 0;
     const QString t = Txt[size_t(index)]->text().trimmed();
     if (index == 16 || index == 18) {
-        // A balance currency other than the base one needs a rate at the period's end.
-        if (t.isEmpty() || t == glMonetaBase || t == glCodiceLire || t == glCodiceEuro)
+        // A balance currency other than the base one needs a rate on its balance's day.
+        if (t == glMonetaBase)
             return;
         DateComandi();
         const qint32 giorno = index == 16 ? (dataInizio_ ? dataInizio_ : oggi()) : dataFine_;
-        RecordsetPtr rs = glDbOperativo->OpenRecordset(
-            QStringLiteral("SELECT CmbValore FROM TabCambi WHERE CmbMoneta = ? AND CmbData <= ? AND CmbValore <> 0"),
-            dao::dbOpenSnapshot, {t, giorno});
-        if (rs->Eof())
+        if (!EditorMovimento::ValutaConTasso(t, giorno))
             glEsito = index;
-        rs->Close();
     } else if (index == 20) {
         if (t.isEmpty()) {
             Txt[21]->clear();
             lbTeam->clear();
             return;
         }
-        LeggiCliente(ValoreNumerico(t).toInt());
-        if (glCliente.CliCodice == 0) {
-            glEsito = index;
-            return;
-        }
-        occupato = true;
-        Txt[21]->setText(glCliente.CliRagsoc.trimmed());
-        occupato = false;
-        lbTeam->setText(glCliente.CliRagsocEstesa.testo().trimmed());
+        editor->ControllaCodiceCliente(20, 21, lbTeam, 0, Command1[1]);
+    } else if (index == 21) {
+        editor->ControllaNomeCliente(20, 21, lbTeam);
     }
 }
 
@@ -570,14 +604,83 @@ QString GesIntMd::TestoErrore(int codice) const
     case 18: return QStringLiteral("MONETA SENZA CAMBIO");
     case 20:
     case 21: return QStringLiteral("CLIENTE NON CODIFICATO");
-    default: return {};
+    default: return EditorMovimento::TestoErrore(codice);
     }
+}
+
+int GesIntMd::CampoDiRitorno(int codice) const { return codice == 3 ? 1 : codice; }
+
+void GesIntMd::Ricerca(int index)
+{
+    if (index == 20)
+        editor->RicercaCliente(20, 21);
+    else if (index <= 9)
+        editor->Ricerca(index);
+}
+
+void GesIntMd::NuovoMovimento()
+{
+    pctMod->adjustSize();
+    editor->Nuovo(0, Txt[20]->text(), Txt[21]->text(),
+                  qMin(TDBGrid1->mapTo(this, QPoint(0, 0)).y() + 60, qMax(0, height() - pctMod->height())));
+}
+
+void GesIntMd::DoppioClickGriglia(int riga)
+{
+    if (riga < 0 || riga >= modello->rowCount())
+        return;
+    const qint32 numero = ValoreNumerico(modello->item(riga, 0)->text()).toInt();
+    if (numero == 0 || !glRsDistinte04)
+        return;
+    TDBGrid1->setCurrentIndex(modello->index(riga, 1));
+    try {
+        glRsDistinte04->Seek(QStringLiteral("="), numero);
+        if (glRsDistinte04->NoMatch())
+            return;
+    } catch (const dao::Error &e) {
+        registro04::MostraErroreArchivio(e);
+        return;
+    }
+    editor->ApriSottoRiga(TDBGrid1, riga);
+}
+
+void GesIntMd::DopoScrittura()
+{
+    // The list shows the last extraction: re-read, on the movement when it is listed.
+    RiempiGriglia();
+    const QString numero = QString::number(editor->movimento());
+    for (int r = 0; r < modello->rowCount(); ++r)
+        if (modello->item(r, 0)->text() == numero) {
+            TDBGrid1->setCurrentIndex(modello->index(r, 0));
+            break;
+        }
+    editor->AzzeraMovimento();
+}
+
+bool GesIntMd::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    if (watched == lbTeam && t == QEvent::MouseButtonRelease) {
+        ClickGruppo();
+        return true;
+    }
+    if (watched == editor->LbTitolo && t == QEvent::MouseButtonPress) {
+        TrascinaFinestra(pctMod);
+        return true;
+    }
+    if (watched == TDBGrid1->viewport() && t == QEvent::MouseButtonDblClick) {
+        DoppioClickGriglia(TDBGrid1->rowAt(int(static_cast<QMouseEvent *>(event)->position().y())));
+        return true;
+    }
+    return EntryForm::eventFilter(watched, event);
 }
 
 void GesIntMd::DopoControllo(int index)
 {
-    if (index < 10)
+    if (index < 10) {
+        editor->DopoControllo(index);
         return;
+    }
     const bool uguale = Txt[size_t(index)]->text().trimmed() == glValorePrecedente.trimmed();
     Command1[2]->setVisible(uguale);
     Command1[4]->setVisible(uguale);
@@ -591,6 +694,7 @@ void GesIntMd::DopoControllo(int index)
 
 void GesIntMd::PredefinitoCampo(int index)
 {
+    editor->PredefinitoCampo(index);
     if ((index == 16 || index == 18) && Txt[size_t(index)]->text().trimmed().isEmpty()) {
         DateComandi();
         const qint32 giorno = index == 16 ? (dataInizio_ ? dataInizio_ : oggi()) : dataFine_;
@@ -613,8 +717,9 @@ void GesIntMd::KeyDown(int &keyCode, int shift)
         EsportaLista();
         return;
     }
-    if ((keyCode == 13) && campoCorrente == 21) {
-        Command1[1]->setFocus();
+    if (keyCode == 13 && (campoCorrente == 9 || campoCorrente == 21)) {
+        (campoCorrente == 9 ? static_cast<QWidget *>(editor->cmdMOD) : Command1[1])->setFocus();
+        keyCode = 0;
         return;
     }
     EntryForm::KeyDown(keyCode, shift);
@@ -625,6 +730,12 @@ void GesIntMd::Click(QAbstractButton *button)
     for (int i = 0; i < 5; ++i)
         if (button == Command1[size_t(i)])
             PremiComando(i);
+    if (button == editor->cmdMOD)
+        editor->Conferma();
+    else if (button == editor->cmdDEL)
+        editor->Elimina();
+    else if (button == editor->cmdESCI)
+        editor->Chiudi();
 }
 
 void GesIntMd::closeEvent(QCloseEvent *event)

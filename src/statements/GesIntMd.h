@@ -2,7 +2,9 @@
 // The statement window: the register rows of a client, of a group or of everybody extracted into
 // WInterMedi with the initial-balance row and listed; from the list the average-interest or the
 // cumulative statement is printed (statement options panel) and the yearly chart drawn (chart
-// options panel). Fields 10-21 are the list filters on the entry-field framework.
+// options panel), and the register's movement editor changes, deletes or adds Distinte04 rows
+// over the list. Fields 1-9 are the editor's, 10-21 the list filters, all on the entry-field
+// framework.
 #include "dao/DaoFwd.h"
 #include "shell/EntryForm.h"
 #include "statements/Estrazione.h"
@@ -11,6 +13,7 @@
 #include <array>
 #include <vector>
 
+class EditorMovimento;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -39,6 +42,8 @@ public:
     void cmdGrafico(int indice);    // 0 prints the chart, 1 closes the panel
     void EsportaLista();            // Ctrl+E
     void ClickGruppo();             // click on lbTeam
+    void NuovoMovimento();          // "&AGGIUNGI"
+    void DoppioClickGriglia(int riga);  // opens the row's movement in the editor
 
     // ---- State read by the prints and the tests.
     QString queryLista() const { return queryLista_; }
@@ -49,7 +54,8 @@ public:
     qint32 coloreRiempimento() const { return coloreRiempimento_; }
     QString titoloGrafico(int i) const { return titoli_[size_t(i)]; }
 
-    // ---- Controls.
+    // ---- Controls (the edit panel's belong to the editor).
+    EditorMovimento *editor = nullptr;
     QWidget *pctLista = nullptr;
     QFrame *pctMod = nullptr;
     QFrame *pctInterMed = nullptr;
@@ -73,6 +79,9 @@ protected:
     void ImpostaTipiCampo() override;
     void ControllaCampo(int index) override;
     QString TestoErrore(int codice) const override;
+    int CampoDiRitorno(int codice) const override;
+    void Ricerca(int index) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void DopoControllo(int index) override;
     void PredefinitoCampo(int index) override;
     void GotFocus(QWidget *control, bool skipped) override;
@@ -84,6 +93,7 @@ private:
     void creaControlli();
     void DateComandi();
     void RiempiGriglia();
+    void DopoScrittura();
     void ScriviSaldoIniziale();
     bool ClienteESaldo();       // the client and the final balance typed, else the box
     void DisegnaCampione();

@@ -1,6 +1,8 @@
 #include "statements/Estrazione.h"
 #include "statements/GesIntMd.h"
 #include "common/Seams.h"
+#include "common/KeyInput.h"
+#include "register04/EditorMovimento.h"
 #include "statements/StampaInteressi.h"
 #include "output/DatiStampa.h"
 #include "output/ReportEngine.h"
@@ -10,7 +12,10 @@
 #include "dao/Recordset.h"
 #include "shell/Global.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QFrame>
@@ -205,6 +210,107 @@ TEST_F(Estrazione, WindowExtractsListsAndRefusesAPrintWithoutClientOrBalance)
     EXPECT_TRUE(w->pctInterMed->isHidden());
     EXPECT_EQ(w->titoloGrafico(0), "MOVIMENTAZIONE  ANNUALE");
     EXPECT_EQ(w->stileRiempimento(), 7);
+    w->close();
+    delete w;
+}
+
+TEST_F(Estrazione, EditorAddsAMovementThatTheNextExtractionLists)
+{
+    glAvvioAutonomo = true;
+    glCodiceEuro = glMonetaBase = QStringLiteral("EUR");
+    glCodiceLire = QStringLiteral("LIT");
+    ScriptedMsgBox box(vb::Yes);
+    GesIntMd *w = GesIntMd::Carica();
+    ASSERT_EQ(glEsito, 0);
+    w->Txt[13]->setText("1");
+    w->Txt[14]->setText("1");
+    w->Txt[15]->setText("2010");
+    w->Txt[20]->setText("12");
+    w->Txt[21]->setText("ROSSI");
+    w->PremiComando(1);
+    const int prima = w->modello->rowCount();
+
+    w->PremiComando(3);
+    ASSERT_TRUE(w->pctMod->isVisibleTo(w));
+    // Only remittance rows so far: the first hand-entered number, the list's client, the empty company.
+    EXPECT_EQ(w->editor->movimento(), 800000001);
+    EXPECT_EQ(w->editor->LbTitolo->text(), "INSERIMENTO MOVIMENTO N. 1");
+    EXPECT_EQ(w->Txt[4]->text(), "12");
+    EXPECT_EQ(w->editor->cmbSoc->currentIndex(), 0);
+    w->Txt[1]->setText("10");
+    w->Txt[2]->setText("06");
+    w->Txt[3]->setText("2009");
+    w->Txt[6]->setText("VER");
+    w->Txt[7]->setText("A MANO");
+    w->Txt[8]->setText("EUR");
+    w->Txt[9]->setText("75");
+    w->editor->Conferma();
+    EXPECT_TRUE(w->pctMod->isHidden());
+    EXPECT_EQ(w->editor->movimento(), 0);
+
+    RecordsetPtr rs = glDbOperativo->OpenRecordset(
+        "SELECT dstCliente, dstData, dstImporto, dstTrasfer FROM Distinte04 WHERE dstCodice = 800000001", dao::dbOpenSnapshot);
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields("dstCliente").Value().toInt(), 12);
+    EXPECT_EQ(rs->Fields("dstData").Value().toInt(), 39974);  // 10/06/2009
+    EXPECT_DOUBLE_EQ(rs->Fields("dstImporto").Value().toDouble(), 75);
+    rs->Close();
+    // The list shows the last extraction until the next one.
+    EXPECT_EQ(w->modello->rowCount(), prima);
+    w->PremiComando(1);
+    ASSERT_EQ(w->modello->rowCount(), prima + 1);
+    int riga = -1;
+    for (int r = 0; r < w->modello->rowCount(); ++r)
+        if (w->modello->item(r, 0)->text() == "800000001")
+            riga = r;
+    ASSERT_GE(riga, 0);
+
+    // A double click on the row opens it from Distinte04; a deletion leaves the list as it was.
+    w->DoppioClickGriglia(riga);
+    ASSERT_TRUE(w->pctMod->isVisibleTo(w));
+    EXPECT_EQ(w->editor->LbTitolo->text(), "MODIFICA MOVIMENTO N. 1");
+    EXPECT_EQ(w->Txt[7]->text(), "A MANO");
+    EXPECT_EQ(w->editor->chkTrasfer, nullptr);
+    w->editor->Elimina();
+    EXPECT_TRUE(w->pctMod->isHidden());
+    EXPECT_EQ(w->modello->rowCount(), prima + 1);
+    w->DoppioClickGriglia(riga);
+    EXPECT_TRUE(w->pctMod->isHidden());
+    w->close();
+    delete w;
+}
+
+TEST_F(Estrazione, BalanceCurrencyNeedsARateOnItsBalanceDay)
+{
+    glAvvioAutonomo = true;
+    glCodiceEuro = glMonetaBase = QStringLiteral("EUR");
+    glCodiceLire = QStringLiteral("LIT");
+    glDbOperativo->Execute("INSERT INTO TabCambi (CmbMoneta, CmbData, CmbValore) VALUES ('USD', 40000, 1.4)");
+    ScriptedMsgBox box;
+    GesIntMd *w = GesIntMd::Carica();
+    ASSERT_EQ(glEsito, 0);
+    w->show();
+    w->activateWindow();
+    tastiera::pump();
+    w->Txt[10]->setText("01");
+    w->Txt[11]->setText("01");
+    w->Txt[12]->setText("2009");  // before the only rate
+    w->Txt[16]->setText("USD");
+    w->Txt[16]->setFocus();
+    tastiera::pump();
+    ASSERT_EQ(QApplication::focusWidget(), w->Txt[16]);
+    w->Txt[17]->setFocus();
+    tastiera::pump();
+    ASSERT_GE(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "MONETA SENZA CAMBIO");
+    EXPECT_EQ(box.calls[0].title, "VARNIX - ERRORE N. 16");
+    EXPECT_EQ(QApplication::focusWidget(), w->Txt[16]);
+
+    // The rate counts from its own day on.
+    EXPECT_FALSE(EditorMovimento::ValutaConTasso("USD", 39999));
+    EXPECT_TRUE(EditorMovimento::ValutaConTasso("USD", 40000));
+    EXPECT_TRUE(EditorMovimento::ValutaConTasso("EUR", 1));
+    EXPECT_FALSE(EditorMovimento::ValutaConTasso("", 40000));
     w->close();
     delete w;
 }

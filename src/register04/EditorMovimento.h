@@ -1,0 +1,105 @@
+#pragma once
+// The register-04 movement editor: the floating panel over a list window in which one Distinte04
+// row is changed or deleted, or a hand-entered movement is added. Its fields 1-9 are created into
+// the window's Txt so that they run on the window's entry-field framework; the window hands the
+// checks, messages, lookups, defaults and buttons of those fields over to the editor.
+//
+// The client checks, the client search and the date groups serve the window's list fields too.
+#include "dao/DaoFwd.h"
+
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class EntryForm;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QToolButton;
+class QWidget;
+
+class EditorMovimento : public QObject {
+    Q_OBJECT
+public:
+    struct Ospite {
+        EntryForm *finestra = nullptr;
+        QWidget *lista = nullptr;                 // disabled while the panel is shown
+        RecordsetPtr *distinte04 = nullptr;       // the window's recordset on Distinte04, index "primaria"
+        bool conTrasferimento = true;             // the panel shows and writes dstTrasfer
+        QString nomeTitolo = QStringLiteral("LbTitolo");
+        QString nomeUscita = QStringLiteral("cndEND");
+        // The window's own focus move (field number, or another control when dopo is given).
+        std::function<void(int campo, QWidget *dopo)> spostaFuoco;
+        std::function<void(int campo, const QString &testo)> scriviCampo;  // under the writing flag
+        std::function<bool()> controllaCampi;     // checks 1, 2, 3, 4, 6 as the confirm button does
+        std::function<bool()> salvataggio;        // the window's final-check flag
+        std::function<bool()> chiusi;             // closed clients offered by the pick list
+        std::function<void(bool aggiunto)> salvato;  // after a stored movement (panel already hidden)
+        std::function<void()> eliminato;          // after a deleted movement (panel already hidden)
+    };
+
+    explicit EditorMovimento(Ospite ospite);
+
+    // The causal table window, shown without waiting (installed by the layer that owns it).
+    static void ImpostaFinestraCausali(std::function<void(QWidget *chiamante)> mostra);
+    // True when the currency has a rate at the day (the base, euro and lira codes always).
+    static bool ValutaConTasso(const QString &moneta, qint32 giorno);
+    // Messages of the shared codes 1-15 ("" for the others).
+    static QString TestoErrore(int codice);
+
+    // ---- Field handling of fields 1-9, forwarded by the window.
+    void ControllaCampo(int index);
+    void PredefinitoCampo(int index);
+    void DopoControllo(int index);
+    void Ricerca(int index);
+    void Azzera();      // the clearing at load
+
+    // ---- Shared with the window's list fields.
+    // The client of a code field: found fills the name and moves on to poi (a field, or the
+    // control dopo); unknown sets glEsito to the code field. Gruppo, when given, gets the group.
+    void ControllaCodiceCliente(int campoCodice, int campoNome, QLabel *gruppo, int poi, QWidget *dopo);
+    // The client of a name field through the pick list.
+    void ControllaNomeCliente(int campoCodice, int campoNome, QLabel *gruppo);
+    // Client search into a code and a name field.
+    bool RicercaCliente(int campoCodice, int campoNome);
+    // A date group of three fields moved by a number of days, or set from the calendar.
+    void ImpostaData(int Passo, int PrimoCampo);
+    void Calendario(QToolButton *bottone, int PrimoCampo);
+    void ScriviCampo(int index, const QString &testo);
+
+    // ---- The panel.
+    // Opens the row the recordset is positioned on, the panel's top at `top` (window pixels).
+    void Apri(int top);
+    // The same, placed below the grid's row, or above it when the panel would leave the window.
+    void ApriSottoRiga(QTableView *griglia, int riga);
+    // Prepares a new movement; false (and a message) when the numbering cannot be read.
+    bool Nuovo(int posizioneSoc, const QString &codice, const QString &nome, int top);
+    void Conferma();
+    void Elimina();
+    void Chiudi();
+    qint32 movimento() const { return movimento_; }
+    void AzzeraMovimento() { movimento_ = 0; }
+
+    QFrame *pctMod = nullptr;
+    QComboBox *cmbSoc = nullptr;
+    QCheckBox *chkTrasfer = nullptr;           // null without the transfer flag
+    QLabel *LbTitolo = nullptr;
+    QLabel *CauDes = nullptr;
+    QToolButton *cmdData = nullptr, *imgUpM = nullptr, *imgDownM = nullptr;
+    QPushButton *cmdMOD = nullptr, *cmdDEL = nullptr, *cmdESCI = nullptr;
+
+private:
+    QLineEdit *campo(int i) const;
+    void Mostra(const QString &titolo);
+    QString testoMovimento() const;
+
+    Ospite o_;
+    qint32 movimento_ = 0;
+    bool nuovo_ = false;            // the panel holds a movement not yet stored
+    qint32 ultimaDataVecchia_ = 0;
+};
