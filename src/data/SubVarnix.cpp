@@ -11,6 +11,7 @@
 #include "shell/SubFile.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLabel>
 #include <exception>
 
@@ -155,12 +156,19 @@ bool ConnettiTabelle(QLabel *Etichetta)
         dao::raise(dao::errObjectInvalid);
     // Which names the links carry is not compared: the right number of links to existing files is
     // enough.
+    // The links share a few files: each is looked for once.
     int validi = 0;
+    QHash<QString, bool> esiste;
     for (const dao::TableDef &td : glDbLavoro->TableDefs()) {
         if (!td.IsLink())
             continue;
-        QString percorso = td.Connect.mid(kConnessione.size());
-        if (EsistePercorso(percorso, vbAttr::Normal, true))
+        const QString chiave = td.Connect.mid(kConnessione.size());
+        auto trovato = esiste.constFind(chiave);
+        if (trovato == esiste.constEnd()) {
+            QString percorso = chiave;
+            trovato = esiste.insert(chiave, EsistePercorso(percorso, vbAttr::Normal, true));
+        }
+        if (*trovato)
             ++validi;
     }
     if (validi == Schema::kNumeroCollegamenti)
