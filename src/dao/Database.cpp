@@ -7,6 +7,8 @@
 #include "dao/Workspace.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -285,13 +287,28 @@ std::vector<TableDef> Database::TableDefs()
         t.SourceTableName = name;
         out.push_back(t);
     }
+    // Many links share one attached file: its table names are read once, folded as NOCASE folds
+    // them (ASCII only).
+    QHash<QString, QSet<QByteArray>> tabelle;
+    sqlite3* h = m_ws->handle();
     for (const auto& l : m_links) {
         TableDef t;
         t.Name = l.name;
         t.SourceTableName = l.sourceTable;
         t.Connect = QStringLiteral(";DATABASE=") + l.sourceFile;
         t.Attributes = dbAttachedTable;
-        t.Valid = sourceTableExists(l);
+        if (l.schema.isEmpty()) {
+            t.Valid = sourceTableExists(l);
+        } else {
+            auto nomi = tabelle.find(l.schema);
+            if (nomi == tabelle.end()) {
+                nomi = tabelle.insert(l.schema, {});
+                StmtPtr s = prepare(h, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table','view')").arg(quoteId(l.schema)));
+                while (step(h, s.get()))
+                    nomi->insert(readColumn(s.get(), 0, dbText).toString().toUtf8().toLower());
+            }
+            t.Valid = nomi->contains(l.sourceTable.toUtf8().toLower());
+        }
         out.push_back(t);
     }
     std::sort(out.begin(), out.end(), [](const TableDef& a, const TableDef& b) {
