@@ -38,6 +38,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -235,6 +236,25 @@ void GesIntMd::creaControlli()
     for (int i = 0; i < 2; ++i) {
         connect(cmdInterMedB[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdInterMed(i); });
         connect(cmdGraficoB[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdGrafico(i); });
+    }
+    // Calendar buttons and one day later / earlier for the period start (10-12) and end (13-15).
+    for (int k = 0; k < 2; ++k) {
+        const int primo = 10 + 3 * k;
+        const int x = k == 0 ? 130 : 280;
+        auto *calendario = new QToolButton(pctLista);
+        calendario->setText(QStringLiteral(">"));
+        calendario->setObjectName(QStringLiteral("cmdData_%1").arg(k));
+        calendario->setFocusPolicy(Qt::NoFocus);
+        calendario->setGeometry(x + 10, 10, 24, 24);
+        connect(calendario, &QToolButton::clicked, this, [this, calendario, primo] { editor->Calendario(calendario, primo); });
+        for (int passo : {1, -1}) {
+            auto *freccia = new QToolButton(pctLista);
+            freccia->setArrowType(passo > 0 ? Qt::UpArrow : Qt::DownArrow);
+            freccia->setObjectName(QStringLiteral("img%1%2").arg(passo > 0 ? "Up" : "Down").arg(k + 1));
+            freccia->setFocusPolicy(Qt::NoFocus);
+            freccia->setGeometry(x + 36, passo > 0 ? 8 : 22, 16, 14);
+            connect(freccia, &QToolButton::clicked, this, [this, passo, primo] { editor->ImpostaData(passo, primo); });
+        }
     }
     // The list panel holds its controls at fixed places: it fills the window, at least their extent.
     pctLista->setMinimumSize(1500, 590);

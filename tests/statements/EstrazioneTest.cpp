@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QFrame>
 #include <QStandardItemModel>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <algorithm>
 
@@ -311,6 +312,28 @@ TEST_F(Estrazione, BalanceCurrencyNeedsARateOnItsBalanceDay)
     EXPECT_TRUE(EditorMovimento::ValutaConTasso("USD", 40000));
     EXPECT_TRUE(EditorMovimento::ValutaConTasso("EUR", 1));
     EXPECT_FALSE(EditorMovimento::ValutaConTasso("", 40000));
+    w->close();
+    delete w;
+}
+
+TEST_F(Estrazione, DateArrowsMoveThePeriodByADay)
+{
+    glAvvioAutonomo = true;
+    GesIntMd *w = GesIntMd::Carica();
+    ASSERT_EQ(glEsito, 0);
+    w->Txt[13]->setText("31");
+    w->Txt[14]->setText("12");
+    w->Txt[15]->setText("2009");
+    auto *su = w->findChild<QToolButton *>("imgUp2");
+    auto *giu = w->findChild<QToolButton *>("imgDown1");
+    ASSERT_TRUE(su && giu);
+    su->click();
+    EXPECT_EQ(w->Txt[13]->text() + "/" + w->Txt[14]->text() + "/" + w->Txt[15]->text(), "01/01/2010");
+    w->Txt[10]->setText("01");
+    w->Txt[11]->setText("03");
+    w->Txt[12]->setText("2008");
+    giu->click();
+    EXPECT_EQ(w->Txt[10]->text() + "/" + w->Txt[11]->text() + "/" + w->Txt[12]->text(), "29/02/2008");
     w->close();
     delete w;
 }
