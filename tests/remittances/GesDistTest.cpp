@@ -3,6 +3,7 @@
 #include "common/DbFixture.h"
 #include "common/KeyInput.h"
 #include "common/Seams.h"
+#include "remittances/TabelleDiProva.h"
 #include "dao/Database.h"
 #include "dao/Field.h"
 #include "dao/Recordset.h"
@@ -64,13 +65,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        glDbOperativo->Execute(QStringLiteral(
-            "INSERT INTO Clienti (CliCodice, CliRagsoc) VALUES (1, 'ROSSI MARIO'), (2, 'BIANCHI ANNA')"));
-        glDbOperativo->Execute(QStringLiteral(
-            "INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES ('001', 'VERSAMENTO', '+'),"
-            " ('007', 'PRELIEVO', '-')"));
-        glDbOperativo->Execute(QStringLiteral("INSERT INTO Societa (SocNome) VALUES ('BETA'), ('ALFA')"));
-        glDbOperativo->Execute(QStringLiteral("INSERT INTO DistBanche (CodBanca) VALUES ('BPM')"));
+        InserisciTabelleDistinte();
         // 10: client 1, ALFA, 01/03/2024, main and giro; 11: client 2, BETA, 10/03/2024, one pending
         // code; 12: client 1, BETA, 01/02/2024, closed; 13: client 2, ALFA, 14/03/2024.
         glDbOperativo->Execute(

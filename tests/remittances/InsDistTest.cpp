@@ -3,6 +3,7 @@
 #include "common/DbFixture.h"
 #include "common/KeyInput.h"
 #include "common/Seams.h"
+#include "remittances/TabelleDiProva.h"
 #include "dao/Database.h"
 #include "dao/Field.h"
 #include "dao/Recordset.h"
@@ -51,13 +52,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        glDbOperativo->Execute(QStringLiteral(
-            "INSERT INTO Clienti (CliCodice, CliRagsoc) VALUES (1, 'ROSSI MARIO'), (2, 'BIANCHI ANNA')"));
-        glDbOperativo->Execute(QStringLiteral(
-            "INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES ('001', 'VERSAMENTO', '+'),"
-            " ('007', 'PRELIEVO', '-')"));
-        glDbOperativo->Execute(QStringLiteral("INSERT INTO Societa (SocNome) VALUES ('BETA'), ('ALFA')"));
-        glDbOperativo->Execute(QStringLiteral("INSERT INTO DistBanche (CodBanca) VALUES ('BPM')"));
+        InserisciTabelleDistinte();
         glColoreRicerca = kColoreRicerca;
         glCodiceEuro = glMonetaBase = QStringLiteral("EUR");
         glCodiceLire = QStringLiteral("LIT");
