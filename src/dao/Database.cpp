@@ -77,7 +77,7 @@ bool Database::tableExists(const QString& schema, const QString& table)
 
 void Database::loadNames()
 {
-    if (m_namesGeneration == m_ws->schemaGeneration())
+    if (m_namesGeneration == m_ws->definitionGeneration())
         return;
     sqlite3* h = m_ws->handle();
     m_localNames.clear();
@@ -86,7 +86,7 @@ void Database::loadNames()
         const QString name = readColumn(s.get(), 0, dbText).toString();
         m_localNames.insert(name.toLower(), name);
     }
-    m_namesGeneration = m_ws->schemaGeneration();
+    m_namesGeneration = m_ws->definitionGeneration();
 }
 
 void Database::attachLink(Link& link)
@@ -99,6 +99,24 @@ void Database::attachLink(Link& link)
         link.schema = m_ws->attach(link.sourceFile);
     } catch (const Error&) {
         link.schema.clear();  // not a database or not readable: the link stays invalid
+    }
+}
+
+void Database::attachLinks()
+{
+    // Many links share a source file: look each file up once.
+    QHash<QString, QString> schemaOfFile;
+    for (auto& l : m_links) {
+        if (!l.schema.isEmpty())
+            continue;
+        const auto seen = schemaOfFile.constFind(l.sourceFile);
+        if (seen == schemaOfFile.constEnd()) {
+            attachLink(l);
+            schemaOfFile.insert(l.sourceFile, l.schema);
+        } else if (!seen->isEmpty()) {
+            m_ws->retain(*seen);
+            l.schema = *seen;
+        }
     }
 }
 
@@ -124,8 +142,7 @@ void Database::loadLinks()
             m_links.push_back({readColumn(s.get(), 0, dbText).toString(), readColumn(s.get(), 1, dbText).toString(),
                                readColumn(s.get(), 2, dbText).toString(), {}});
     }
-    for (auto& l : m_links)
-        attachLink(l);
+    attachLinks();
 }
 
 bool Database::sourceTableExists(const Link& link)
@@ -226,13 +243,13 @@ qint64 Database::Execute(const QString& sql, const QVariantList& params, bool fa
         }
     } catch (const Error& e) {
         if (definition || isDefinition(sql))
-            m_ws->touchSchema();
+            m_ws->touchDefinitions();
         if (!failOnError && isConstraint(e.Number()))
             return 0;
         throw;
     }
     if (definition)
-        m_ws->touchSchema();
+        m_ws->touchDefinitions();
     return m_affected;
 }
 
@@ -372,7 +389,7 @@ void Database::CreateLink(const QString& name, const QString& sourceTable, const
         throw;
     }
     m_links.push_back(link);
-    m_ws->touchSchema();
+    m_ws->touchDefinitions();
 }
 
 void Database::DeleteTableDef(const QString& name)
@@ -386,7 +403,7 @@ void Database::DeleteTableDef(const QString& name)
         m_links.erase(it);
         if (!schema.isEmpty())
             m_ws->release(schema);
-        m_ws->touchSchema();
+        m_ws->touchDefinitions();
         return;
     }
     loadNames();
@@ -401,8 +418,7 @@ void Database::RefreshTableDefs()
     checkOpen();
     m_namesGeneration = 0;
     loadNames();
-    for (auto& l : m_links)
-        attachLink(l);
+    attachLinks();
 }
 
 }

@@ -83,6 +83,7 @@ private:
     void loadNames();
     void loadLinks();
     void attachLink(Link& link);
+    void attachLinks();
     bool sourceTableExists(const Link& link);
     bool tableExists(const QString& schema, const QString& table);
     QString resolveInSql(const QString& name, NamePosition where, bool allowAlias);

@@ -10,6 +10,8 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 namespace dao {
 
 namespace {
@@ -96,21 +98,21 @@ QString Workspace::attach(const QString& path)
 {
     sqlite3* db = handle();
     const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    if (canonical.isEmpty() || !info.isFile()) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
         if (!info.absoluteDir().exists())
             raise(errInvalidPath, path);
         raise(errFileNotFound, path);
     }
     for (auto& a : m_attached) {
-        if (a.canonical == canonical) {
+        if (a.device == quint64(st.st_dev) && a.inode == quint64(st.st_ino)) {
             ++a.refs;
             return a.schema;
         }
     }
     detachUnused();
-    const QString schema = uniqueSchema(canonical);
-    const QString uri = QUrl::fromLocalFile(canonical).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
+    const QString schema = uniqueSchema(path);
+    const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
     {
         StmtPtr s = prepare(db, QStringLiteral("ATTACH DATABASE ? AS ") + quoteId(schema));
         bindValue(s.get(), 1, uri);
@@ -126,9 +128,16 @@ QString Workspace::attach(const QString& path)
                      nullptr, nullptr, nullptr);
         raise(e.Number() == errUnrecognizedFormat || e.Number() == errCorrupt ? e.Number() : errCannotOpenFile, path);
     }
-    m_attached.push_back({canonical, schema, 1});
+    m_attached.push_back({quint64(st.st_dev), quint64(st.st_ino), schema, 1});
     touchSchema();
     return schema;
+}
+
+void Workspace::retain(const QString& schema)
+{
+    for (auto& a : m_attached)
+        if (a.schema == schema)
+            ++a.refs;
 }
 
 void Workspace::release(const QString& schema)

@@ -51,14 +51,20 @@ public:
     void touch() { ++m_generation; }
     quint64 schemaGeneration() const { return m_schemaGeneration; }
     void touchSchema() { ++m_schemaGeneration; ++m_generation; }
+    // Bumped only when a table, index or link is defined or dropped (not by attaching a file):
+    // the names a database holds change only then.
+    quint64 definitionGeneration() const { return m_definitionGeneration; }
+    void touchDefinitions() { ++m_definitionGeneration; touchSchema(); }
     // Attaches a file (or takes one more reference to it); returns its schema name.
     QString attach(const QString& path);
+    // One more reference to a file already attached under that schema name.
+    void retain(const QString& schema);
     void release(const QString& schema);
     void forget(Database* db);
 
 private:
     struct Attachment {
-        QString canonical;
+        quint64 device = 0, inode = 0;   // one file reached through any path is attached once
         QString schema;
         int refs = 0;
     };
@@ -70,6 +76,7 @@ private:
     int m_level = 0;
     quint64 m_generation = 1;
     quint64 m_schemaGeneration = 1;
+    quint64 m_definitionGeneration = 1;
     std::vector<Attachment> m_attached;
     std::vector<std::weak_ptr<Database>> m_databases;
 };

@@ -118,7 +118,7 @@ void StampaReport::lancioStampa()
             s.barraPosizione = gmBarraPosizione;
             motore.anteprima(percorso, stIntestazioneVideo, RettangoloAnteprima(glPreview, s), ZoomAnteprima(glZoom));
         } else if (stTipoStampa == QLatin1String("D")) {
-            ImpostaStampantePredefinita(glStampante);
+            ImpostaStampantePredefinita(glStampante.isEmpty() ? StampanteDiSistema() : glStampante);
             annotaStampante();
             motore.stampa(percorso, titolo, copie);
         }

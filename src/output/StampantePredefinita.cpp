@@ -80,13 +80,16 @@ ElencoStampanti ImpostaElencoStampanti(ElencoStampanti nuovo)
     return vecchio;
 }
 
+QString StampanteDiSistema()
+{
+    const QString sistema = elenco() ? QString() : QPrinterInfo::defaultPrinterName();
+    return !sistema.isEmpty() ? sistema : StampantiInstallate().value(0);
+}
+
 QString StampanteCorrente()
 {
-    if (!corrente()) {
-        const QStringList nomi = StampantiInstallate();
-        const QString sistema = elenco() ? QString() : QPrinterInfo::defaultPrinterName();
-        corrente() = !sistema.isEmpty() ? sistema : nomi.value(0);
-    }
+    if (!corrente())
+        corrente() = StampanteDiSistema();
     return *corrente();
 }
 
@@ -117,8 +120,10 @@ void VerificaPDFCreator()
     gmStampantePdf.clear();
     gmPdfNomeFile.clear();
     gmPdfCartella.clear();
-    bool trovata = false;
-    for (const QString &nome : StampantiInstallate())
+    // The PDF printer is built in and always among the system's printers, so asking the print
+    // system (a round trip to its server) is only needed for a list set in its place.
+    bool trovata = !elenco();
+    for (const QString &nome : elenco() ? elenco()() : QStringList())
         if (nome.toUpper() == QLatin1String("PDFCREATOR")) {
             trovata = true;
             break;

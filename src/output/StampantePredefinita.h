@@ -20,8 +20,9 @@ QStringList StampantiInstallate();
 using ElencoStampanti = std::function<QStringList()>;
 ElencoStampanti ImpostaElencoStampanti(ElencoStampanti elenco);
 
-// The device name of the program's current printer: at first the system default, else the first
-// installed printer.
+// The system's default printer, else the first installed one.
+QString StampanteDiSistema();
+// The device name of the program's current printer: at first the system's default printer.
 QString StampanteCorrente();
 
 // Makes the installed printer named exactly Nome the current one; an empty or unknown name, or

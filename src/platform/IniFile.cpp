@@ -9,6 +9,14 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include <memory>
 #include <vector>
 
 namespace {
@@ -180,6 +188,110 @@ Posizione Trova(const FileIni &f, const QString &sezione, const QString &chiave)
     return p;
 }
 
+// Start-up alone reads the settings file some seventy times. A read reuses the file's keys while
+// a stat shows the same file unchanged; a file changed too recently to tell a later change of the
+// same size from it by its time stamp is not kept.
+class CacheIni {
+public:
+    using Chiavi = QHash<QString, QString>;                  // lower-case key -> raw value
+    using Sezioni = QHash<QString, Chiavi>;                  // lower-case section -> its keys
+
+    std::shared_ptr<const Sezioni> leggi(const QString &nomeFile)
+    {
+        struct stat st {};
+        const QByteArray percorso = QFile::encodeName(nomeFile);
+        if (::stat(percorso.constData(), &st) != 0) {
+            dimentica(nomeFile);
+            return nullptr;
+        }
+        {
+            QMutexLocker blocco(&m_mutex);
+            const auto it = m_voci.constFind(nomeFile);
+            if (it != m_voci.constEnd() && it->uguale(st))
+                return it->sezioni;
+        }
+        const FileIni f = Carica(nomeFile);
+        if (!f.esiste)
+            return nullptr;
+        auto sezioni = std::make_shared<Sezioni>(Indice(f));
+        if (Stabile(st)) {
+            QMutexLocker blocco(&m_mutex);
+            m_voci.insert(nomeFile, Voce{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, sezioni});
+        }
+        return sezioni;
+    }
+
+    void dimentica(const QString &nomeFile)
+    {
+        QMutexLocker blocco(&m_mutex);
+        m_voci.remove(nomeFile);
+    }
+
+private:
+    struct Voce {
+        dev_t dev;
+        ino_t ino;
+        off_t size;
+        timespec mtime, ctime;
+        std::shared_ptr<const Sezioni> sezioni;
+
+        bool uguale(const struct stat &st) const
+        {
+            return dev == st.st_dev && ino == st.st_ino && size == st.st_size
+                && mtime.tv_sec == st.st_mtim.tv_sec && mtime.tv_nsec == st.st_mtim.tv_nsec
+                && ctime.tv_sec == st.st_ctim.tv_sec && ctime.tv_nsec == st.st_ctim.tv_nsec;
+        }
+    };
+
+    // File time stamps advance by the kernel's coarse clock tick (at most 10 ms): a file last
+    // changed well before now gets a different time stamp from any later change.
+    static bool Stabile(const struct stat &st)
+    {
+        timespec ora {};
+        clock_gettime(CLOCK_REALTIME, &ora);
+        const auto ns = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+        constexpr qint64 Margine = 50 * 1000000LL;
+        return ns(ora) - std::max(ns(st.st_mtim), ns(st.st_ctim)) > Margine;
+    }
+
+    // The first section of each name and, in it, the first key of each name: what a read finds.
+    static Sezioni Indice(const FileIni &f)
+    {
+        Sezioni sezioni;
+        QString corrente;
+        bool dentro = false;       // inside the first section of its name
+        for (const QByteArray &byte : f.righe) {
+            const QString riga = f.decodifica(byte);
+            if (auto nome = NomeSezione(riga)) {
+                const QString k = nome->toLower();
+                dentro = !sezioni.contains(k);
+                corrente = k;
+                if (dentro)
+                    sezioni.insert(k, Chiavi());
+                continue;
+            }
+            if (!dentro)
+                continue;
+            if (auto coppia = Coppia(riga)) {
+                Chiavi &chiavi = sezioni[corrente];
+                const QString k = coppia->first.toLower();
+                if (!chiavi.contains(k))
+                    chiavi.insert(k, ValoreGrezzo(riga));
+            }
+        }
+        return sezioni;
+    }
+
+    QMutex m_mutex;
+    QHash<QString, Voce> m_voci;
+};
+
+CacheIni &Cache()
+{
+    static CacheIni c;
+    return c;
+}
+
 } // namespace
 
 namespace ini {
@@ -187,11 +299,16 @@ namespace ini {
 std::optional<QString> Leggi(const QString &nomeFile, const QString &sezione, const QString &chiave,
                              int lunghezzaMassima)
 {
-    const FileIni f = Carica(nomeFile);
-    const Posizione p = Trova(f, sezione, chiave);
-    if (p.chiave < 0)
+    const auto sezioni = Cache().leggi(nomeFile);
+    if (!sezioni)
         return std::nullopt;
-    QString valore = ValoreGrezzo(f.decodifica(f.righe[p.chiave]));
+    const auto s = sezioni->constFind(sezione.toLower());
+    if (s == sezioni->constEnd())
+        return std::nullopt;
+    const auto k = s->constFind(chiave.toLower());
+    if (k == s->constEnd())
+        return std::nullopt;
+    QString valore = *k;
     if (lunghezzaMassima > 0)
         valore.truncate(lunghezzaMassima);
     return valore;
@@ -228,6 +345,7 @@ bool Scrivi(const QString &nomeFile, const QString &sezione, const QString &chia
     QByteArray dati = f.bom;
     for (size_t i = 0; i < f.righe.size(); ++i)
         dati += f.righe[i] + f.fini[i];
+    Cache().dimentica(nomeFile);
     QSaveFile file(nomeFile);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))

@@ -36,9 +36,13 @@ QString radiceDisco(const QString &)
 
 QString utenteWindows()
 {
-    if (const passwd *pw = getpwuid(geteuid()); pw && pw->pw_name && *pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    return qEnvironmentVariable("USER");
+    // The login of a running process does not change; the user database is read once.
+    static const QString utente = [] {
+        if (const passwd *pw = getpwuid(geteuid()); pw && pw->pw_name && *pw->pw_name)
+            return QString::fromLocal8Bit(pw->pw_name);
+        return qEnvironmentVariable("USER");
+    }();
+    return utente;
 }
 
 QString cartellaTemporanea()

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPrinterInfo>
 
 #include <cmath>
 #include <optional>
@@ -260,9 +259,9 @@ void LeggiParametri()
         glVersTrasf = *v;
 
     // Printing
+    // Blank means the system's default printer. Naming it takes a round trip to the print server,
+    // so the printing that needs it asks when it runs instead of every start-up.
     glStampante = LeggiTesto(locale, QStringLiteral("STAMPA"), QStringLiteral("STAMPANTE"));
-    if (glStampante.isEmpty())
-        glStampante = QPrinterInfo::defaultPrinterName();
     glTipoStampa = LeggiTesto(locale, QStringLiteral("STAMPA"), QStringLiteral("TIPO")).left(1);
     if (glTipoStampa != QLatin1String("V") && glTipoStampa != QLatin1String("D") && glTipoStampa != QLatin1String("P"))
         glTipoStampa = QStringLiteral("V");

@@ -230,3 +230,39 @@ TEST_F(DaoFixture, DefaultWorkspaceIsSharedWhileHeld)
     EXPECT_EQ(errorOf([&] { one->BeginTrans(); }), errObjectInvalid);
     EXPECT_NE(Workspace::Default().get(), one.get());
 }
+
+TEST_F(DaoFixture, OneFileIsAttachedOnceWhateverPathOrLinksReachIt)
+{
+    auto conta = create("conta.db");
+    // Files attached besides the connection's own and the one asking.
+    auto attached = [&] {
+        auto rs = conta->OpenRecordset("PRAGMA database_list", dbOpenSnapshot);
+        int n = 0;
+        for (; !rs->Eof(); rs->MoveNext())
+            ++n;
+        return n - 2;
+    };
+    auto dati = create("DatiKZ.db", {"CREATE TABLE Clienti(CliCodice INTEGER)", "CREATE TABLE Societa(SocNome TEXT(40))"});
+    ASSERT_TRUE(QFile::link(path("DatiKZ.db"), path("alias.db")));
+    auto alias = ws->OpenDatabase(path("alias.db"));
+    alias->Execute("INSERT INTO Clienti VALUES(7)");
+    EXPECT_EQ(dati->OpenRecordset("Clienti")->RecordCount(), 1);
+    EXPECT_EQ(attached(), 1);
+
+    auto work = create("WorkKZ.db");
+    for (const char* t : {"Clienti", "Societa"})
+        work->CreateLink(t, t, path("DatiKZ.db"));
+    work->Close();
+    work = ws->OpenDatabase(path("WorkKZ.db"));
+    work->RefreshTableDefs();
+    work->RefreshTableDefs();
+    EXPECT_EQ(work->OpenRecordset("Clienti")->RecordCount(), 1);
+    EXPECT_EQ(attached(), 2);
+
+    // Closing every holder of the file detaches it: no reference is left behind.
+    work->Close();
+    dati->Close();
+    EXPECT_EQ(attached(), 1);
+    alias->Close();
+    EXPECT_EQ(attached(), 0);
+}
