@@ -24,6 +24,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,12 +112,16 @@ EditorMovimento::EditorMovimento(Ospite ospite) : QObject(ospite.finestra), o_(s
     auto *m = new QGridLayout(pctMod);
     m->addWidget(LbTitolo, 0, 0, 1, 6);
     m->addWidget(etichetta("Data"), 1, 0);
-    auto *dataM = new QHBoxLayout;
+    // The date line is a grid of its own so that a window can put a control under the day field;
+    // its second row takes no room while it is empty.
+    dataM_ = new QGridLayout;
+    dataM_->setVerticalSpacing(0);
+    int colonna = 0;
     for (QWidget *w : {static_cast<QWidget *>(campo(1)), static_cast<QWidget *>(campo(2)),
                        static_cast<QWidget *>(campo(3)), static_cast<QWidget *>(cmdData),
                        static_cast<QWidget *>(imgUpM), static_cast<QWidget *>(imgDownM)})
-        dataM->addWidget(w);
-    m->addLayout(dataM, 1, 1);
+        dataM_->addWidget(w, 0, colonna++);
+    m->addLayout(dataM_, 1, 1);
     m->addWidget(etichetta("Ditta"), 1, 2);
     m->addWidget(cmbSoc, 1, 3, 1, 3);
     m->addWidget(etichetta("Cliente"), 2, 0);
@@ -136,6 +141,11 @@ EditorMovimento::EditorMovimento(Ospite ospite) : QObject(ospite.finestra), o_(s
     for (QWidget *w : {cmdMOD, cmdDEL, cmdESCI})
         pm->addWidget(w);
     m->addLayout(pm, 6, 0, 1, 6);
+}
+
+void EditorMovimento::AggiungiSottoGiorno(QWidget *controllo)
+{
+    dataM_->addWidget(controllo, 1, 0, Qt::AlignLeft | Qt::AlignTop);
 }
 
 QLineEdit *EditorMovimento::campo(int i) const { return o_.finestra->Txt[size_t(i)]; }
@@ -449,14 +459,24 @@ void EditorMovimento::Apri(int top)
     Mostra(QStringLiteral("MODIFICA MOVIMENTO N. "));
 }
 
-void EditorMovimento::ApriSottoRiga(QTableView *griglia, int riga)
+void EditorMovimento::ApriSottoRiga(QTableView *griglia, int riga, qint32 scartoSopra)
 {
+    const double ty = TwipsPerPixelY();
     const QRect r = griglia->visualRect(griglia->model()->index(qMax(riga, 0), 0));
-    int top = griglia->viewport()->mapTo(o_.finestra, r.bottomLeft()).y() + 4;
+    const int rigaTop = griglia->viewport()->mapTo(griglia, r.topLeft()).y();
+    const int grigliaTop = griglia->mapTo(o_.finestra, QPoint(0, 0)).y();
+    const int altezzaRiga = griglia->verticalHeader()->defaultSectionSize();
     pctMod->adjustSize();
+    int top = rigaTop + grigliaTop + altezzaRiga + qRound(50 / ty);
     if (top > o_.finestra->height() - pctMod->height())
-        top = griglia->viewport()->mapTo(o_.finestra, r.topLeft()).y() - pctMod->height();
+        top = rigaTop + grigliaTop - pctMod->height() + qRound(scartoSopra / ty);
     Apri(top);
+}
+
+bool EditorMovimento::Nuovo(int posizioneSoc, const QString &codice, const QString &nome, QTableView *griglia)
+{
+    const int top = griglia->mapTo(o_.finestra, QPoint(0, 0)).y() + qRound(1000 / TwipsPerPixelY());
+    return Nuovo(posizioneSoc, codice, nome, top);
 }
 
 bool EditorMovimento::Nuovo(int posizioneSoc, const QString &codice, const QString &nome, int top)

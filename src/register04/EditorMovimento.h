@@ -16,6 +16,7 @@ class EntryForm;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -73,12 +74,20 @@ public:
     void ScriviCampo(int index, const QString &testo);
 
     // ---- The panel.
-    // Opens the row the recordset is positioned on, the panel's top at `top` (window pixels).
+    // Opens the row the recordset is positioned on, the panel's top at `top` (window pixels; a
+    // top above the window is held at its edge, so the title that drags the panel stays in reach).
     void Apri(int top);
-    // The same, placed below the grid's row, or above it when the panel would leave the window.
-    void ApriSottoRiga(QTableView *griglia, int riga);
-    // Prepares a new movement; false (and a message) when the numbering cannot be read.
+    // The same, placed 50 twips below the grid's row; when the panel would then reach past the
+    // window's bottom, it ends at the row's top, moved down by scartoSopra twips (the register
+    // window 20, the statement window 0).
+    void ApriSottoRiga(QTableView *griglia, int riga, qint32 scartoSopra = 0);
+    // Prepares a new movement, the panel 1000 twips below the grid's top; false (and a message)
+    // when the numbering cannot be read.
+    bool Nuovo(int posizioneSoc, const QString &codice, const QString &nome, QTableView *griglia);
+    // The same at a given top (window pixels).
     bool Nuovo(int posizioneSoc, const QString &codice, const QString &nome, int top);
+    // Puts a control of the window's own in the panel, under the day field.
+    void AggiungiSottoGiorno(QWidget *controllo);
     void Conferma();
     void Elimina();
     void Chiudi();
@@ -99,6 +108,7 @@ private:
     QString testoMovimento() const;
 
     Ospite o_;
+    QGridLayout *dataM_ = nullptr;  // the date line: day, month, year, calendar, arrows
     qint32 movimento_ = 0;
     bool nuovo_ = false;            // the panel holds a movement not yet stored
     qint32 ultimaDataVecchia_ = 0;

@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
@@ -50,6 +51,10 @@ const QString kNomeFinestra = QStringLiteral("GesDist4");
 const QString kOrdineIniziale = QStringLiteral(" ORDER BY dstData, dstCodice");
 const QString kSuggerimentoOrdine = QStringLiteral("Ordinamento colonna: Sx=Cresc., Dx=Decr.");
 constexpr int kCampi = 17;
+// The small box of the edit panel under the day field: outside the checked fields, it takes
+// keys as typed and is never checked.
+constexpr int kCasella = 18;
+constexpr quint8 kSenzaFiltro = 9;
 
 qint32 GiornoDi(const QString &testo) { return GiornoDaTesto(testo); }
 
@@ -82,7 +87,7 @@ GesDist4 *GesDist4::Carica()
 void GesDist4::creaControlli()
 {
     static const int lunghezze[kCampi + 1] = {0, 2, 2, 4, 6, 35, 3, 60, 3, 16, 2, 2, 4, 2, 2, 4, 6, 35};
-    Txt.assign(kCampi + 1, nullptr);
+    Txt.assign(kCasella + 1, nullptr);
     pctLista = new QWidget(this);
     pctLista->setObjectName(QStringLiteral("pctLista"));
     EditorMovimento::Ospite o;
@@ -114,6 +119,10 @@ void GesDist4::creaControlli()
         Txt[size_t(i)]->setMaxLength(lunghezze[i]);
     }
     ImpostaColoreSfondo(Txt[16], glColoreRicerca);
+    Txt[kCasella] = new QLineEdit(pctMod);
+    Txt[kCasella]->setObjectName(QStringLiteral("Txt%1").arg(kCasella));
+    Txt[kCasella]->setFixedSize(qRound(210 / TwipsPerPixelX()), qRound(360 / TwipsPerPixelY()));
+    editor->AggiungiSottoGiorno(Txt[kCasella]);
 
     auto bottone = [](QWidget *padre, const QString &testo, const QString &nome) {
         auto *b = new QPushButton(testo, padre);
@@ -230,10 +239,9 @@ void GesDist4::creaControlli()
     auto *lista = new QVBoxLayout(pctLista);
     lista->addLayout(filtri);
     lista->addLayout(pulsanti);
-    lista->addWidget(TDBGrid1, 1);
-    auto *tutto = new QVBoxLayout(this);
-    tutto->setContentsMargins(0, 0, 0, 0);
-    tutto->addWidget(pctLista);
+    lista->addStretch();
+    // The grid sits under the filters and buttons; the window's resize sizes it and the panel.
+    TDBGrid1->move(0, lista->sizeHint().height());
 
     std::vector<QWidget *> ordine;
     for (int i = 10; i <= 17; ++i)
@@ -243,7 +251,8 @@ void GesDist4::creaControlli()
         ordine.push_back(w);
     for (int i = 1; i <= 9; ++i)
         ordine.push_back(Txt[size_t(i)]);
-    for (QWidget *w : {static_cast<QWidget *>(cmdMOD), static_cast<QWidget *>(cmdDEL), static_cast<QWidget *>(cndEND)})
+    for (QWidget *w : {static_cast<QWidget *>(cmdMOD), static_cast<QWidget *>(cmdDEL), static_cast<QWidget *>(cndEND),
+                       static_cast<QWidget *>(Txt[kCasella])})
         ordine.push_back(w);
     for (size_t i = 1; i < ordine.size(); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
@@ -268,7 +277,8 @@ void GesDist4::ImpostaTipiCampo()
     for (int i : {1, 2, 3, 6, 10, 11, 12, 13, 14, 15})
         tipiCampo[size_t(i)] = TipoCifre;
     tipiCampo[9] = TipoDecimale;
-    tipiCampo[7] = 9;  // no filter
+    tipiCampo[7] = kSenzaFiltro;
+    tipiCampo[kCasella] = kSenzaFiltro;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -312,6 +322,30 @@ void GesDist4::Form_Load()
     selezione_.clear();
     Command1[3]->hide();
     glOpzionePeriodo = -99;
+}
+
+void GesDist4::resizeEvent(QResizeEvent *event)
+{
+    EntryForm::resizeEvent(event);
+    Form_Resize();
+}
+
+void GesDist4::Form_Resize()
+{
+    QWidget *principale = window();
+    if (principale->isMinimized())
+        return;
+    if (principale != this) {
+        // ImponiDimensioniMinime raises one side per call (and never past the screen).
+        qint32 larghezza = 10290, altezza = 0;
+        ImponiDimensioniMinime(principale, larghezza, altezza);
+        larghezza = 0;
+        altezza = 5900;
+        ImponiDimensioniMinime(principale, larghezza, altezza);
+    }
+    pctLista->setGeometry(rect());
+    TDBGrid1->resize(qMax(0, width() - qRound(20 / TwipsPerPixelX())),
+                     qMax(0, height() - TDBGrid1->y() - qRound(50 / TwipsPerPixelY())));
 }
 
 void GesDist4::closeEvent(QCloseEvent *event)
@@ -560,14 +594,12 @@ void GesDist4::ScriviCampo(int index, const QString &testo)
 
 void GesDist4::ApriMovimento()
 {
-    editor->ApriSottoRiga(TDBGrid1, rigaRilascio_);
+    editor->ApriSottoRiga(TDBGrid1, TDBGrid1->currentIndex().row(), 20);
 }
 
 void GesDist4::NuovoMovimento()
 {
-    pctMod->adjustSize();
-    editor->Nuovo(posizioneSoc_, Txt[16]->text(), Txt[17]->text(),
-                  qMin(TDBGrid1->mapTo(this, QPoint(0, 0)).y() + 60, qMax(0, height() - pctMod->height())));
+    editor->Nuovo(posizioneSoc_, Txt[16]->text(), Txt[17]->text(), TDBGrid1);
 }
 
 qint32 GesDist4::movimento() const { return editor->movimento(); }
@@ -587,7 +619,14 @@ void GesDist4::TestiData()
     testoAl_ = TestoData(Txt[13], Txt[14], Txt[15]);
 }
 
-std::pair<int, int> GesDist4::GruppoCampi(int index) const { return index <= 9 ? std::pair{1, 9} : std::pair{10, 17}; }
+std::pair<int, int> GesDist4::GruppoCampi(int index) const
+{
+    // From the small box Down wraps to the day and Up runs back over the list fields, which the
+    // open panel keeps disabled, to the amount.
+    if (index == kCasella)
+        return {1, kCasella};
+    return index <= 9 ? std::pair{1, 9} : std::pair{10, 17};
+}
 
 void GesDist4::SpostaFuoco(int campo, QWidget *dopo)
 {
@@ -675,6 +714,14 @@ void GesDist4::Ricerca(int index)
         editor->RicercaCliente(16, 17);
     else
         editor->Ricerca(index);
+}
+
+void GesDist4::KeyPress(QWidget *control, int &keyAscii)
+{
+    // The framework knows upper case, digits and decimals; a field without a filter takes the key.
+    if (keyAscii != 13 && size_t(campoCorrente) < tipiCampo.size() && tipiCampo[size_t(campoCorrente)] == kSenzaFiltro)
+        return;
+    EntryForm::KeyPress(control, keyAscii);
 }
 
 void GesDist4::KeyDown(int &keyCode, int shift)

@@ -5,7 +5,7 @@
 // hand-entered movements), the register print, and the client's group label.
 //
 // Fields 1-9 belong to the edit panel, 10-17 to the list filters; both run on the entry-field
-// framework. Opened as a child of the main window by Carica(); glEsito is 9 afterwards when
+// framework, and so does the panel's small box Txt[18], which is never checked. Opened as a child of the main window by Carica(); glEsito is 9 afterwards when
 // Distinte04 could not be opened (the window is then not shown).
 #include "dao/DaoFwd.h"
 #include "shell/EntryForm.h"
@@ -93,9 +93,11 @@ protected:
     std::pair<int, int> GruppoCampi(int index) const override;
     void GotFocus(QWidget *control, bool skipped) override;
     void LostFocus(QWidget *control, bool skipped) override;
+    void KeyPress(QWidget *control, int &keyAscii) override;
     void KeyDown(int &keyCode, int shift) override;
     void Click(QAbstractButton *button) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -106,6 +108,7 @@ private:
     void ScriviCampo(int index, const QString &testo);
     void SpostaFuoco(int campo, QWidget *dopo = nullptr);
     void TestiData();
+    void Form_Resize();
     void Form_Unload();
 
     RecordsetPtr rsDistinte04_;

@@ -13,6 +13,7 @@
 #include "register04/SelezioneGruppo.h"
 #include "register04/StampaDistinta.h"
 #include "dialogs/EleCli.h"
+#include "shell/Geometria.h"
 #include "shell/Global.h"
 #include "shell/Settings.h"
 
@@ -23,15 +24,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
 namespace {
 
 using tastiera::pump;
+
+int pixelX(qint32 twips) { return qRound(twips / TwipsPerPixelX()); }
+int pixelY(qint32 twips) { return qRound(twips / TwipsPerPixelY()); }
 
 qint32 giorno(int a, int m, int g) { return qint32(dao::dayNumber(QDate(a, m, g))); }
 
@@ -238,6 +246,103 @@ TEST_F(Registro04Test, DayCheckTypedKeyByKey)
     EXPECT_EQ(box.calls.back().text, "GIORNO ERRATO");
     EXPECT_EQ(box.calls.back().title, "VARNIX - ERRORE N. 1");
     EXPECT_EQ(QApplication::focusWidget(), w->Txt[1]);
+}
+
+TEST_F(Registro04Test, SmallMainWindowIsRaisedToTheMinimumAndTheGridFillsTheWindow)
+{
+    // Main windows too small on both sides, too low only, too narrow only.
+    for (const QSize dimensione : {QSize(300, 200), QSize(760, 250), QSize(500, 450)}) {
+        auto *principale = new QMainWindow;
+        auto *area = new QMdiArea;
+        principale->setCentralWidget(area);
+        principale->resize(dimensione);
+        principale->show();
+        pump();
+        const QSize prima = principale->frameGeometry().size();
+        w = GesDist4::Carica();
+        ASSERT_EQ(glEsito, 0);
+        area->addSubWindow(w)->showMaximized();
+        pump();
+        const QSize cornice = principale->frameGeometry().size();
+        EXPECT_EQ(cornice.width(), qMax(prima.width(), pixelX(10290))) << dimensione.width();
+        EXPECT_EQ(cornice.height(), qMax(prima.height(), pixelY(5900))) << dimensione.height();
+        EXPECT_EQ(w->pctLista->geometry(), w->rect());
+        const QRect g = w->TDBGrid1->geometry();
+        EXPECT_GT(g.top(), w->Command1[0]->geometry().bottom());
+        EXPECT_EQ(g.width(), w->width() - pixelX(20));
+        EXPECT_EQ(g.height(), w->height() - g.top() - pixelY(50));
+        w = nullptr;
+        delete principale;
+        pump();
+    }
+}
+
+TEST_F(Registro04Test, PanelPlacedByTheGridRow)
+{
+    for (int i = 0; i < 30; ++i)
+        glDbOperativo->Execute(QStringLiteral("INSERT INTO Distinte04 (dstCodice, dstData, dstCliente, dstCausale)"
+                                              " VALUES (%1, %2, 1, '001')")
+                                   .arg(100 + i)
+                                   .arg(giorno(2005, 1, 1)));
+    apri();
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(760, 560);
+    pump();
+    filtro("", "", "", true, true);
+    const int grigliaTop = w->TDBGrid1->y();
+    const int altezzaRiga = w->TDBGrid1->rowHeight(0);
+    auto rigaTop = [this](int riga) {
+        return w->TDBGrid1->viewport()->mapTo(w->TDBGrid1, w->TDBGrid1->visualRect(w->modello->index(riga, 0)).topLeft()).y();
+    };
+    // A new movement: 1000 twips below the grid's top.
+    w->NuovoMovimento();
+    pump();
+    EXPECT_EQ(w->pctMod->y(), grigliaTop + pixelY(1000));
+    w->ChiudiPannello();
+    // A row with room below: 50 twips under it.
+    w->RilascioMouse(GesDist4::ColOperazione, 1, 1, false);
+    w->DoppioClickGriglia();
+    pump();
+    ASSERT_TRUE(w->pctMod->isVisible());
+    EXPECT_EQ(w->pctMod->y(), rigaTop(1) + grigliaTop + altezzaRiga + pixelY(50));
+    w->ChiudiPannello();
+    // The last visible row: the panel ends at the row's top, 20 twips lower.
+    const int ultima = w->TDBGrid1->rowAt(w->TDBGrid1->viewport()->height() - 1);
+    ASSERT_GT(ultima, 1);
+    w->RilascioMouse(GesDist4::ColOperazione, ultima, 1, false);
+    w->DoppioClickGriglia();
+    pump();
+    ASSERT_GT(rigaTop(ultima) + grigliaTop + altezzaRiga + pixelY(50), w->height() - w->pctMod->height());
+    EXPECT_EQ(w->pctMod->y(), rigaTop(ultima) + grigliaTop - w->pctMod->height() + pixelY(20));
+}
+
+TEST_F(Registro04Test, PanelBoxUnderTheDayTakesKeysAsTypedAndIsNeverChecked)
+{
+    apri();
+    filtro("", "", "", true, true);
+    w->NuovoMovimento();
+    pump();
+    QLineEdit *casella = w->Txt.at(18);
+    EXPECT_EQ(casella->parentWidget(), w->pctMod);
+    EXPECT_EQ(casella->mapTo(w->pctMod, QPoint(0, 0)).x(), w->Txt[1]->mapTo(w->pctMod, QPoint(0, 0)).x());
+    EXPECT_GE(casella->mapTo(w->pctMod, QPoint(0, 0)).y(), w->Txt[1]->mapTo(w->pctMod, QPoint(0, 0)).y() + w->Txt[1]->height());
+    EXPECT_EQ(casella->size(), QSize(pixelX(210), pixelY(360)));
+    // The operation text, like the box, has no filter: lower case stays.
+    tastiera::clic(w->Txt[7]);
+    tastiera::tasti(QStringLiteral("ab"));
+    EXPECT_EQ(w->Txt[7]->text(), "ab");
+    tastiera::clic(casella);
+    ASSERT_EQ(tastiera::fuoco(), casella);
+    tastiera::tasti(QStringLiteral("x9,?"));
+    EXPECT_EQ(casella->text(), "x9,?");
+    tastiera::tasto(Qt::Key_F4);
+    tastiera::tasto(Qt::Key_Down);
+    EXPECT_EQ(tastiera::fuoco(), w->Txt[1]);
+    tastiera::clic(casella);
+    tastiera::tasto(Qt::Key_Up);
+    EXPECT_EQ(tastiera::fuoco(), w->Txt[9]);
+    EXPECT_TRUE(box.calls.empty());
+    EXPECT_TRUE(w->pctMod->isVisible());
 }
 
 TEST_F(Registro04Test, DeleteRollsBackOnFailure)
