@@ -10,7 +10,6 @@
 #include "output/EsportaCsv.h"
 #include "output/StampaGrafica.h"
 #include "output/StampantePredefinita.h"
-#include "platform/Clock.h"
 #include "platform/KeyCodes.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
@@ -24,6 +23,7 @@
 #include "statements/GraficoAnnuale.h"
 #include "statements/StampaInteressi.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -50,14 +50,6 @@ const QStringList kStili{QStringLiteral("Pieno"), QStringLiteral("Trasparente"),
                          QStringLiteral("Diagonale verso l'alto"), QStringLiteral("Intersecante"),
                          QStringLiteral("Diagonale Intersecante")};
 
-qint32 giornoDiTesto(const QString &testo, bool *valido = nullptr)
-{
-    const QDate d = QDate::fromString(testo, QStringLiteral("d/M/yyyy"));
-    if (valido)
-        *valido = d.isValid();
-    return d.isValid() ? qint32(dao::dayNumber(d)) : 0;
-}
-
 // A text setting, "" when it is missing or empty.
 QString testoIni(const QString &chiave)
 {
@@ -65,7 +57,9 @@ QString testoIni(const QString &chiave)
     return t == QLatin1String("~") ? QString() : t;
 }
 
-qint32 oggi() { return qint32(dao::dayNumber(Clock::oggi())); }
+// Twips of the window's design as pixels.
+int PixelX(int twips) { return int(twips / TwipsPerPixelX()); }
+int PixelY(int twips) { return int(twips / TwipsPerPixelY()); }
 
 QColor coloreRgb(qint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -99,11 +93,7 @@ void GesIntMd::creaControlli()
     o.conTrasferimento = false;
     o.nomeTitolo = QStringLiteral("Label2");
     o.nomeUscita = QStringLiteral("cmdESCI");
-    o.spostaFuoco = [this](int campo, QWidget *dopo) {
-        if (campo)
-            campoCorrente = campo;
-        (dopo ? dopo : Txt[size_t(campo)])->setFocus();
-    };
+    o.spostaFuoco = [this](int campo, QWidget *dopo) { SpostaFuoco(campo, dopo); };
     o.scriviCampo = [this](int campo, const QString &testo) {
         const bool prima = occupato;
         occupato = true;
@@ -117,6 +107,11 @@ void GesIntMd::creaControlli()
     o.eliminato = [this] { DopoScrittura(); };
     editor = new EditorMovimento(std::move(o));
     pctMod = editor->pctMod;
+    Txt[0] = new QLineEdit(pctMod);
+    Txt[0]->setObjectName(QStringLiteral("Txt0"));
+    Txt[0]->setEnabled(false);
+    Txt[0]->setFont(QFont(QStringLiteral("Arial")));
+    Txt[0]->resize(PixelX(240), PixelY(315));
     editor->LbTitolo->installEventFilter(this);
     for (int i = 10; i <= kCampi; ++i) {
         Txt[size_t(i)] = new QLineEdit(pctLista);
@@ -229,10 +224,11 @@ void GesIntMd::creaControlli()
                 chkAll[size_t(1 - i)]->setChecked(true);
             PremiComando(1);
         });
-    connect(cmbSoc[1], qOverload<int>(&QComboBox::activated), this, [this](int i) {
-        if (i != posizioneSoc_)
-            PremiComando(1);
-    });
+    for (QComboBox *c : cmbSoc)
+        connect(c, qOverload<int>(&QComboBox::activated), this, [this](int i) {
+            if (i != posizioneSoc_)
+                PremiComando(1);
+        });
     for (int i = 0; i < 2; ++i) {
         connect(cmdInterMedB[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdInterMed(i); });
         connect(cmdGraficoB[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdGrafico(i); });
@@ -261,7 +257,11 @@ void GesIntMd::creaControlli()
     auto *tutto = new QVBoxLayout(this);
     tutto->setContentsMargins(0, 0, 0, 0);
     tutto->addWidget(pctLista);
-    addCombo(cmbSoc[0]);
+    for (QComboBox *c : cmbSoc)
+        addCombo(c);
+    addButton(Command1[0], true);
+    for (int i = 1; i < 5; ++i)
+        addButton(Command1[size_t(i)]);
     addButton(editor->cmdMOD);
     addButton(editor->cmdDEL);
     addButton(editor->cmdESCI, true);
@@ -311,8 +311,8 @@ void GesIntMd::Form_Load()
     } catch (...) {
         righe_.reset();
     }
-    editor->Azzera();
-    editor->Chiudi();
+    PulisciScheda();
+    ChiudiPannello();
     glOpzionePeriodo = -99;
     stileRiempimento_ = int(TestoInDouble(LeggiIni(glFileIni, kSezione, QStringLiteral("FILLSTYLE"), TipoIni::Numero).trimmed()));
     if (stileRiempimento_ <= 0 || stileRiempimento_ > 7)
@@ -332,19 +332,39 @@ void GesIntMd::Form_Load()
     DisegnaCampione();
 }
 
+qint32 GesIntMd::GiornoSaldo(int campo)
+{
+    DateComandi();
+    if (campo == 18)
+        return dataFine_;
+    return dataInizio_ ? dataInizio_ : registro04::GiornoOggi();
+}
+
+void GesIntMd::PulisciScheda()
+{
+    glEsito = 0;
+    occupato = true;
+    setSkipFlag(false);
+    lbTeam->clear();
+    campoCorrente = 1;
+    for (int i = 1; i <= kCampi; ++i)
+        Txt[size_t(i)]->setText(QStringLiteral(" "));
+    Txt[13]->setText(glDataOggi.mid(0, 2));
+    Txt[14]->setText(glDataOggi.mid(3, 2));
+    Txt[15]->setText(glDataOggi.mid(6, 4));
+    editor->Azzera();
+    glCliente.CliCodice = 0;
+    occupato = false;
+}
+
 qint32 GesIntMd::gruppo() const { return ValoreNumerico(lbTeam->text().trimmed()).toInt(); }
 
 void GesIntMd::DateComandi()
 {
-    const auto testo = [this](int primo) {
-        return Txt[size_t(primo)]->text().trimmed() + QLatin1Char('/') + Txt[size_t(primo + 1)]->text().trimmed()
-               + QLatin1Char('/') + Txt[size_t(primo + 2)]->text().trimmed();
-    };
-    dataInizio_ = giornoDiTesto(testo(10));
-    bool valida = false;
-    dataFine_ = giornoDiTesto(testo(13), &valida);
-    if (!valida)
-        dataFine_ = oggi();
+    dataInizio_ = registro04::GiornoDaTesto(registro04::TestoData(Txt[10], Txt[11], Txt[12]));
+    dataFine_ = registro04::GiornoDaTesto(registro04::TestoData(Txt[13], Txt[14], Txt[15]));
+    if (dataFine_ == 0)
+        dataFine_ = registro04::GiornoOggi();
 }
 
 void GesIntMd::PremiComando(int indice)
@@ -392,11 +412,8 @@ void GesIntMd::ScriviSaldoIniziale()
         return;
     statements::SaldoIniziale s;
     s.importo = ValoreNumerico(Txt[17]->text().trimmed()).toDouble();
-    bool valida = false;
-    const QString testo = Txt[10]->text().trimmed() + QLatin1Char('/') + Txt[11]->text().trimmed() + QLatin1Char('/')
-                          + Txt[12]->text().trimmed();
-    s.data = giornoDiTesto(testo, &valida);
-    if (!valida)
+    s.data = registro04::GiornoDaTesto(registro04::TestoData(Txt[10], Txt[11], Txt[12]));
+    if (s.data == 0)
         s.data = primo_.data;
     if (primo_.cliente == 0)
         primo_.cliente = ValoreNumerico(Txt[20]->text().trimmed()).toInt();
@@ -588,22 +605,35 @@ void GesIntMd::ImpostaTipiCampo()
 
 void GesIntMd::ControllaCampo(int index)
 {
-    if (index <= 15) {
-        if (index <= 9)
-            editor->ControllaCampo(index);
-        else
-            glEsito = 0;
+    if (index <= 9) {
+        editor->ControllaCampo(index);
         return;
     }
     glEsito = 0;
     const QString t = Txt[size_t(index)]->text().trimmed();
+    if (index <= 15) {
+        // The period: the start may stay empty, the end may not; each whole date must exist.
+        const QString dal = registro04::TestoData(Txt[10], Txt[11], Txt[12]);
+        const QString al = registro04::TestoData(Txt[13], Txt[14], Txt[15]);
+        const int valore = registro04::NumeroIniziale(t);
+        bool ok = true;
+        switch (index) {
+        case 10: ok = valore <= 31; break;
+        case 11: ok = valore <= 12; break;
+        case 12: ok = dal == QLatin1String("//") || registro04::GiornoDaTesto(dal) != 0; break;
+        case 13: ok = valore >= 1 && valore <= 31; break;
+        case 14: ok = valore >= 1 && valore <= 12; break;
+        case 15: ok = al == QLatin1String("//") || registro04::GiornoDaTesto(al) != 0; break;
+        }
+        if (!ok)
+            glEsito = index;
+        return;
+    }
     if (index == 16 || index == 18) {
         // A balance currency other than the base one needs a rate on its balance's day.
         if (t == glMonetaBase)
             return;
-        DateComandi();
-        const qint32 giorno = index == 16 ? (dataInizio_ ? dataInizio_ : oggi()) : dataFine_;
-        if (!EditorMovimento::ValutaConTasso(t, giorno))
+        if (!EditorMovimento::ValutaConTasso(t, GiornoSaldo(index)))
             glEsito = index;
     } else if (index == 20) {
         if (t.isEmpty()) {
@@ -641,8 +671,23 @@ void GesIntMd::Ricerca(int index)
 void GesIntMd::NuovoMovimento()
 {
     pctMod->adjustSize();
-    editor->Nuovo(0, Txt[20]->text(), Txt[21]->text(),
-                  qMin(TDBGrid1->mapTo(this, QPoint(0, 0)).y() + 60, qMax(0, height() - pctMod->height())));
+    if (editor->Nuovo(0, Txt[20]->text(), Txt[21]->text(),
+                      qMin(TDBGrid1->mapTo(this, QPoint(0, 0)).y() + 60, qMax(0, height() - pctMod->height()))))
+        SpostaTxt0(true);
+}
+
+void GesIntMd::ChiudiPannello()
+{
+    editor->Chiudi();
+    SpostaTxt0(false);
+}
+
+void GesIntMd::SpostaTxt0(bool nelPannello)
+{
+    Txt[0]->setParent(nelPannello ? static_cast<QWidget *>(pctMod) : pctLista);
+    Txt[0]->move(PixelX(8500), PixelY(nelPannello ? 770 : 0));
+    Txt[0]->lower();
+    Txt[0]->show();
 }
 
 void GesIntMd::DoppioClickGriglia(int riga)
@@ -662,6 +707,7 @@ void GesIntMd::DoppioClickGriglia(int riga)
         return;
     }
     editor->ApriSottoRiga(TDBGrid1, riga);
+    SpostaTxt0(true);
 }
 
 void GesIntMd::DopoScrittura()
@@ -675,6 +721,7 @@ void GesIntMd::DopoScrittura()
             break;
         }
     editor->AzzeraMovimento();
+    SpostaTxt0(false);
 }
 
 bool GesIntMd::eventFilter(QObject *watched, QEvent *event)
@@ -716,19 +763,51 @@ void GesIntMd::PredefinitoCampo(int index)
 {
     editor->PredefinitoCampo(index);
     if ((index == 16 || index == 18) && Txt[size_t(index)]->text().trimmed().isEmpty()) {
-        DateComandi();
-        const qint32 giorno = index == 16 ? (dataInizio_ ? dataInizio_ : oggi()) : dataFine_;
         occupato = true;
-        Txt[size_t(index)]->setText(giorno < registro04::kGiornoEuro ? glCodiceLire : glMonetaBase);
+        Txt[size_t(index)]->setText(GiornoSaldo(index) < registro04::kGiornoEuro ? glCodiceLire : glMonetaBase);
         occupato = false;
     }
+}
+
+void GesIntMd::SpostaFuoco(int campo, QWidget *dopo)
+{
+    QWidget *ora = QApplication::focusWidget();
+    QWidget *verso = dopo ? dopo : Txt[size_t(campo)];
+    if (ora != verso && indiceCampo(ora) != 0)
+        nonControllare_ = ora;
+    if (campo)
+        campoCorrente = campo;
+    verso->setFocus();
 }
 
 void GesIntMd::GotFocus(QWidget *control, bool skipped)
 {
     if (const int i = indiceCampo(control); i > 0)
         glValorePrecedente = Txt[size_t(i)]->text();
+    for (QComboBox *c : cmbSoc)
+        if (control == c) {
+            campoCorrente = 0;
+            posizioneSoc_ = c->currentIndex();
+        }
     EntryForm::GotFocus(control, skipped);
+}
+
+void GesIntMd::LostFocus(QWidget *control, bool skipped)
+{
+    for (QComboBox *c : cmbSoc)
+        if (control == c && !skipped && c->currentIndex() != posizioneSoc_) {
+            PremiComando(1);
+            return;
+        }
+    if (control != nullptr && control == nonControllare_) {
+        nonControllare_ = nullptr;
+        if (indiceCampo(control) == campoCorrente)
+            campoCorrente = 0;
+        return;
+    }
+    if (indiceCampo(control) != 0)
+        campoCorrente = 0;
+    EntryForm::LostFocus(control, skipped);
 }
 
 void GesIntMd::KeyDown(int &keyCode, int shift)
@@ -755,7 +834,7 @@ void GesIntMd::Click(QAbstractButton *button)
     else if (button == editor->cmdDEL)
         editor->Elimina();
     else if (button == editor->cmdESCI)
-        editor->Chiudi();
+        ChiudiPannello();
 }
 
 void GesIntMd::closeEvent(QCloseEvent *event)

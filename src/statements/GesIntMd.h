@@ -85,13 +85,23 @@ protected:
     void DopoControllo(int index) override;
     void PredefinitoCampo(int index) override;
     void GotFocus(QWidget *control, bool skipped) override;
+    void LostFocus(QWidget *control, bool skipped) override;
     void KeyDown(int &keyCode, int shift) override;
     void Click(QAbstractButton *button) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void creaControlli();
+    void PulisciScheda();
+    // A check's own focus move: the field Qt has meanwhile moved to is passed over unchecked.
+    void SpostaFuoco(int campo, QWidget *dopo);
+    // The small box Txt(0) rides along with the edit panel.
+    void SpostaTxt0(bool nelPannello);
+    void ChiudiPannello();
     void DateComandi();
+    // The day a balance currency is valued at: the period start for field 16 (today when it is no
+    // date), the period end for field 18.
+    qint32 GiornoSaldo(int campo);
     void RiempiGriglia();
     void DopoScrittura();
     void ScriviSaldoIniziale();
@@ -111,4 +121,5 @@ private:
     int stileRiempimento_ = 7;
     qint32 coloreRiempimento_ = 0;
     bool scaricato_ = false;
+    QWidget *nonControllare_ = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "statements/GesIntMd.h"
 #include "common/Seams.h"
 #include "common/KeyInput.h"
+#include "dialogs/Datario.h"
 #include "register04/EditorMovimento.h"
 #include "statements/StampaInteressi.h"
 #include "output/DatiStampa.h"
@@ -20,13 +21,42 @@
 #include <QPushButton>
 #include <QFrame>
 #include <QStandardItemModel>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
 
 using namespace statements;
 
 namespace {
+
+// The program's today for one test.
+struct OggiDiProva {
+    explicit OggiDiProva(const QString &oggi) : prima(std::exchange(glDataOggi, oggi)) {}
+    ~OggiDiProva() { glDataOggi = prima; }
+    QString prima;
+};
+
+// A field written as the program writes it: no full field moving the focus on.
+void scrivi(QLineEdit *campo, const QString &testo)
+{
+    const QSignalBlocker blocco(campo);
+    campo->setText(testo);
+}
+
+GesIntMd *finestraMostrata()
+{
+    glAvvioAutonomo = true;
+    GesIntMd *w = GesIntMd::Carica();
+    w->show();
+    w->activateWindow();
+    tastiera::pump();
+    return w;
+}
 
 class Estrazione : public DbTest {
 protected:
@@ -231,8 +261,14 @@ TEST_F(Estrazione, EditorAddsAMovementThatTheNextExtractionLists)
     w->PremiComando(1);
     const int prima = w->modello->rowCount();
 
+    EXPECT_EQ(w->Txt[0]->parentWidget(), w->pctLista);
+    EXPECT_EQ(w->Txt[0]->y(), 0);
     w->PremiComando(3);
     ASSERT_TRUE(w->pctMod->isVisibleTo(w));
+    // The small box rides into the open panel, below its top, and never takes the focus.
+    EXPECT_EQ(w->Txt[0]->parentWidget(), w->pctMod);
+    EXPECT_GT(w->Txt[0]->y(), 0);
+    EXPECT_FALSE(w->Txt[0]->isEnabled());
     // Only remittance rows so far: the first hand-entered number, the list's client, the empty company.
     EXPECT_EQ(w->editor->movimento(), 800000001);
     EXPECT_EQ(w->editor->LbTitolo->text(), "INSERIMENTO MOVIMENTO N. 1");
@@ -248,6 +284,7 @@ TEST_F(Estrazione, EditorAddsAMovementThatTheNextExtractionLists)
     w->editor->Conferma();
     EXPECT_TRUE(w->pctMod->isHidden());
     EXPECT_EQ(w->editor->movimento(), 0);
+    EXPECT_EQ(w->Txt[0]->parentWidget(), w->pctLista);
 
     RecordsetPtr rs = glDbOperativo->OpenRecordset(
         "SELECT dstCliente, dstData, dstImporto, dstTrasfer FROM Distinte04 WHERE dstCodice = 800000001", dao::dbOpenSnapshot);
@@ -283,29 +320,24 @@ TEST_F(Estrazione, EditorAddsAMovementThatTheNextExtractionLists)
 
 TEST_F(Estrazione, BalanceCurrencyNeedsARateOnItsBalanceDay)
 {
-    glAvvioAutonomo = true;
     glCodiceEuro = glMonetaBase = QStringLiteral("EUR");
     glCodiceLire = QStringLiteral("LIT");
     glDbOperativo->Execute("INSERT INTO TabCambi (CmbMoneta, CmbData, CmbValore) VALUES ('USD', 40000, 1.4)");
+    OggiDiProva oggi("15/01/2010");
     ScriptedMsgBox box;
-    GesIntMd *w = GesIntMd::Carica();
+    GesIntMd *w = finestraMostrata();
     ASSERT_EQ(glEsito, 0);
-    w->show();
-    w->activateWindow();
+    w->Txt[10]->setFocus();
     tastiera::pump();
-    w->Txt[10]->setText("01");
-    w->Txt[11]->setText("01");
-    w->Txt[12]->setText("2009");  // before the only rate
-    w->Txt[16]->setText("USD");
+    tastiera::tasti("01012009");  // before the only rate; each full field moves on
+    ASSERT_EQ(tastiera::fuoco(), w->Txt[13]);
     w->Txt[16]->setFocus();
     tastiera::pump();
-    ASSERT_EQ(QApplication::focusWidget(), w->Txt[16]);
-    w->Txt[17]->setFocus();
-    tastiera::pump();
-    ASSERT_GE(box.calls.size(), 1u);
+    tastiera::tasti("USD");  // full: the focus moves on to 17 and the check sends it back
+    ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_EQ(box.calls[0].text, "MONETA SENZA CAMBIO");
     EXPECT_EQ(box.calls[0].title, "VARNIX - ERRORE N. 16");
-    EXPECT_EQ(QApplication::focusWidget(), w->Txt[16]);
+    EXPECT_EQ(tastiera::fuoco(), w->Txt[16]);
 
     // The rate counts from its own day on.
     EXPECT_FALSE(EditorMovimento::ValutaConTasso("USD", 39999));
@@ -335,5 +367,144 @@ TEST_F(Estrazione, DateArrowsMoveThePeriodByADay)
     giu->click();
     EXPECT_EQ(w->Txt[10]->text() + "/" + w->Txt[11]->text() + "/" + w->Txt[12]->text(), "29/02/2008");
     w->close();
+    delete w;
+}
+
+TEST_F(Estrazione, PeriodFieldsAreCheckedOnLeaving)
+{
+    struct Caso {
+        std::array<const char *, 6> periodo;  // start day, month, year; end day, month, year
+        int lasciato;
+        int codice;  // 0: the field passes
+        const char *testo;
+    };
+    const Caso casi[] = {
+        {{"", "", "", "15", "01", "2010"}, 12, 0, ""},  // no start: everything up to the end
+        {{"00", "01", "2009", "15", "01", "2010"}, 10, 0, ""},
+        {{"32", "01", "2009", "15", "01", "2010"}, 10, 10, "GIORNO INIZIALE ERRATO"},
+        {{"01", "13", "2009", "15", "01", "2010"}, 11, 11, "MESE INIZIALE ERRATO"},
+        {{"31", "02", "2009", "15", "01", "2010"}, 12, 12, "DATA MOVIMENTO INIZIALE ERRATA"},
+        {{"", "", "", "", "01", "2010"}, 13, 13, "GIORNO FINALE ERRATO"},
+        {{"", "", "", "00", "01", "2010"}, 13, 13, "GIORNO FINALE ERRATO"},
+        {{"", "", "", "15", "00", "2010"}, 14, 14, "MESE FINALE ERRATO"},
+        {{"", "", "", "31", "04", "2010"}, 15, 15, "DATA MOVIMENTO FINALE ERRATA"},
+        {{"", "", "", "", "", ""}, 15, 0, ""},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(testing::Message() << "field " << c.lasciato << ", code " << c.codice);
+        ScriptedMsgBox box;
+        GesIntMd *w = finestraMostrata();
+        for (int i = 0; i < 6; ++i)
+            scrivi(w->Txt[size_t(10 + i)], QString::fromLatin1(c.periodo[size_t(i)]));
+        w->Txt[size_t(c.lasciato)]->setFocus();
+        tastiera::pump();
+        ASSERT_EQ(tastiera::fuoco(), w->Txt[size_t(c.lasciato)]);
+        box.calls.clear();
+        w->Txt[size_t(c.lasciato + 1)]->setFocus();
+        tastiera::pump();
+        if (c.codice == 0) {
+            EXPECT_TRUE(box.calls.empty());
+        } else {
+            ASSERT_EQ(box.calls.size(), 1u);
+            EXPECT_EQ(box.calls[0].text, QString::fromLatin1(c.testo));
+            EXPECT_EQ(box.calls[0].title, QStringLiteral("VARNIX - ERRORE N. %1").arg(c.codice));
+            EXPECT_EQ(tastiera::fuoco(), w->Txt[size_t(c.codice)]);
+        }
+        w->close();
+        delete w;
+    }
+}
+
+TEST_F(Estrazione, CalendarButtonsPutTheChosenDayIntoTheirPeriodFields)
+{
+    OggiDiProva oggi("15/01/2010");
+    ScriptedMsgBox box;
+    GesIntMd *w = finestraMostrata();
+    scrivi(w->Txt[10], "15");
+    scrivi(w->Txt[11], "03");
+    scrivi(w->Txt[12], "2009");
+    w->Txt[17]->setFocus();
+    tastiera::pump();
+    struct Caso {
+        const char *bottone;
+        int primo;
+        QDate aperto;  // the calendar opens on the group's date
+        int giorno;    // the day double-clicked there
+    };
+    const Caso casi[] = {{"cmdData_0", 10, QDate(2009, 3, 15), 20}, {"cmdData_1", 13, QDate(2010, 1, 15), 3}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.bottone);
+        QDate mostrata;
+        QWidget *chiamante = nullptr;
+        int giri = 0;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<Datario *>(QApplication::activeModalWidget());
+            if (++giri > 400 || d) {
+                poll.stop();
+                if (d) {
+                    mostrata = d->DataMostrata();
+                    chiamante = d->pldMask;
+                    d->DblClickCella(d->CelleIniziali() + c.giorno);
+                }
+            }
+        });
+        poll.start();
+        auto *bottone = w->findChild<QToolButton *>(c.bottone);
+        ASSERT_NE(bottone, nullptr);
+        QTest::mouseClick(bottone, Qt::LeftButton);
+        tastiera::pump();
+        EXPECT_EQ(mostrata, c.aperto);
+        EXPECT_EQ(chiamante, w);
+    }
+    const auto data = [w](int primo) {
+        return w->Txt[size_t(primo)]->text() + "/" + w->Txt[size_t(primo + 1)]->text() + "/"
+               + w->Txt[size_t(primo + 2)]->text();
+    };
+    EXPECT_EQ(data(10), "20/03/2009");
+    EXPECT_EQ(data(13), "03/01/2010");
+    // Written by the window: no full field moved the focus on, so nothing was checked either.
+    EXPECT_EQ(tastiera::fuoco(), w->Txt[17]);
+    EXPECT_TRUE(box.calls.empty());
+    w->close();
+    delete w;
+}
+
+TEST_F(Estrazione, ClientCodeLeadsToTheExtractButtonAndTheButtonsWork)
+{
+    // A namesake: checking the name field that the focus only passes over would open the pick list.
+    glDbOperativo->Execute("INSERT INTO Clienti (CliCodice, CliRagsoc) VALUES (13, 'ROSSI')");
+    OggiDiProva oggi("15/01/2010");
+    ScriptedMsgBox box;
+    int modali = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&modali] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            ++modali;
+            m->close();
+        }
+    });
+    poll.start();
+    GesIntMd *w = finestraMostrata();
+    w->Txt[20]->setFocus();
+    tastiera::pump();
+    tastiera::tasti("12");
+    tastiera::tasto(Qt::Key_Return);
+    EXPECT_EQ(tastiera::fuoco(), w->Command1[1]);
+    EXPECT_EQ(w->Txt[21]->text(), "ROSSI");
+    tastiera::tasto(Qt::Key_Return);  // presses "&ESTRAI"
+    EXPECT_EQ(w->modello->rowCount(), 2);
+    EXPECT_EQ(modali, 0);
+    EXPECT_TRUE(box.calls.empty());
+
+    // "&USCITA" closes the window with a wrong end day in the field being left, without a message.
+    w->Txt[13]->setFocus();
+    tastiera::pump();
+    tastiera::tasti("0");
+    tastiera::clic(w->Command1[0]);
+    EXPECT_TRUE(box.calls.empty());
+    EXPECT_FALSE(w->isVisible());
     delete w;
 }
