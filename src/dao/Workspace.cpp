@@ -38,7 +38,7 @@ Workspace::Workspace(Tag)
     sqlite3_extended_result_codes(m_db, 1);
     // Another program of the family may hold a file for a moment.
     sqlite3_busy_timeout(m_db, 3000);
-    exec(m_db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    // The main file is new and ours, so it is in the engine's default rollback mode already.
 }
 
 Workspace::~Workspace()

@@ -716,14 +716,6 @@ void GesDist4::Ricerca(int index)
         editor->Ricerca(index);
 }
 
-void GesDist4::KeyPress(QWidget *control, int &keyAscii)
-{
-    // The framework knows upper case, digits and decimals; a field without a filter takes the key.
-    if (keyAscii != 13 && size_t(campoCorrente) < tipiCampo.size() && tipiCampo[size_t(campoCorrente)] == kSenzaFiltro)
-        return;
-    EntryForm::KeyPress(control, keyAscii);
-}
-
 void GesDist4::KeyDown(int &keyCode, int shift)
 {
     if (keyCode == vbKey::Return && (campoCorrente == 9 || campoCorrente == 17)) {

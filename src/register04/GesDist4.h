@@ -93,7 +93,6 @@ protected:
     std::pair<int, int> GruppoCampi(int index) const override;
     void GotFocus(QWidget *control, bool skipped) override;
     void LostFocus(QWidget *control, bool skipped) override;
-    void KeyPress(QWidget *control, int &keyAscii) override;
     void KeyDown(int &keyCode, int shift) override;
     void Click(QAbstractButton *button) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -124,9 +124,10 @@ void EntryForm::KeyPress(QWidget *control, int &keyAscii)
     }
     const int tipo = size_t(campoCorrente) < tipiCampo.size() ? int(tipiCampo[size_t(campoCorrente)]) : int(TipoTesto);
     switch (tipo) {
+    case TipoTesto: MaiuscoloTasto(keyAscii); break;
     case TipoCifre: SoloCifre(keyAscii); break;
     case TipoDecimale: SoloNumeroDecimale(keyAscii); break;
-    default: MaiuscoloTasto(keyAscii); break;
+    default: break;  // a type with no filter takes the key as typed
     }
 }
 
