@@ -67,7 +67,11 @@ void ChiusuraProgramma()
 
     const QString applicazione = QString::fromLatin1(kNomeProdotto);
     const QString sezione = QStringLiteral("Setting");
-    SalvaImpostazione(applicazione, sezione, QStringLiteral("ExePath"), Paths::cartellaProgramma());
+    // The folder as the family's programs read it: without a closing separator.
+    QString cartella = Paths::cartellaProgramma();
+    if (cartella.size() > 1 && cartella.endsWith(QLatin1Char('/')))
+        cartella.chop(1);
+    SalvaImpostazione(applicazione, sezione, QStringLiteral("ExePath"), cartella);
     const QDateTime adesso = Clock::adesso();
     SalvaImpostazione(applicazione, sezione, QStringLiteral("ExeRun"),
                       QLocale().toString(adesso.date(), QLocale::ShortFormat) + QLatin1Char(' ') +

@@ -13,6 +13,7 @@
 #include "products/VValute.h"
 #include "remittances/GesBanca.h"
 #include "remittances/GesCauDs.h"
+#include "shell/Forms.h"
 #include "remittances/GesDist.h"
 #include "remittances/GesSoc.h"
 #include "remittances/InsDist.h"
@@ -58,6 +59,7 @@ void InstallaFinestreMenu()
         }
         w->plFineProgramma = false;
         w->setAttribute(Qt::WA_DeleteOnClose);
+        FormCaricato(w);  // counted and unloaded at the program end like the menu's windows
         w->show();
         w->activateWindow();
     });

@@ -126,11 +126,9 @@ Startup::Startup(QWidget *parent) : QMainWindow(parent)
         connect(a, &QAction::triggered, this, [this, i] { Mu_GesDis_Click(i); });
         Mu_GesDis.push_back(a);
     }
-    Mu_newexe = menuBar()->addAction(QStringLiteral("&Verifica aggiornamenti"));
+    Mu_newexe = Mu_Distinte->addAction(QStringLiteral("&Verifica aggiornamenti"));
     Mu_newexe->setObjectName(QStringLiteral("Mu_newexe"));
     connect(Mu_newexe, &QAction::triggered, this, &Startup::Mu_newexe_Click);
-
-    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { MDIForm_Resize(); });
 
     FormCaricato(this);
     ImpostaChiudiProgramma(ChiusuraProgramma);
@@ -432,7 +430,8 @@ void Startup::DimensionaFiglio(QWidget *Frm)
         AltezzaPrincipale = g.height;
     else if (AltezzaPrincipale > AltezzaSchermo())
         AltezzaPrincipale = AltezzaSchermo();
-    resize(PixelX(LarghezzaPrincipale), PixelY(AltezzaPrincipale));
+    // The stored sizes are outer ones, as the table windows read them when they close.
+    resize(QSize(PixelX(LarghezzaPrincipale), PixelY(AltezzaPrincipale)) - (frameGeometry().size() - size()));
 }
 
 void Startup::resizeEvent(QResizeEvent *event)

@@ -8,6 +8,7 @@
 #include "shell/SubRoutines.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <cerrno>
 #include <csignal>
 
@@ -86,7 +87,10 @@ void ModuliOpzionali::lanciaProcedura(QString &Programma)
         esito = Launcher::avvia(Programma, parametro_.isEmpty() ? QStringList() : QStringList{parametro_});
     }
     if (!esito.ok) {
-        if (!rigaComando.toUpper().contains(QLatin1String("KELBOR")))
+        // The reminder program starts silently or not at all; here its file may carry no ".exe".
+        const bool promemoria = rigaComando.toUpper().contains(QLatin1String("KELBOR.EXE"))
+                             || QFileInfo(Programma).fileName().compare(QLatin1String("KELBOR"), Qt::CaseInsensitive) == 0;
+        if (!promemoria)
             MsgBox(rigaComando + QStringLiteral("  NON TROVATO"), vb::OKOnly);
         glEsito = 1;
         return;

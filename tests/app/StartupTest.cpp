@@ -303,7 +303,7 @@ TEST_F(StartupTest, ProgramEndWritesGeometryAndStore)
     EXPECT_EQ(geo[0].toInt(), principale->frameGeometry().x() * 15);
     EXPECT_EQ(geo[2].toInt(), principale->frameGeometry().width() * 15);
     EXPECT_EQ(geo[3].toInt(), principale->frameGeometry().height() * 15);
-    EXPECT_EQ(LeggiImpostazione(QStringLiteral("Varnix11"), QStringLiteral("Setting"), QStringLiteral("ExePath")),
+    EXPECT_EQ(LeggiImpostazione(QStringLiteral("Varnix11"), QStringLiteral("Setting"), QStringLiteral("ExePath")) + QLatin1Char('/'),
               Paths::cartellaProgramma());
     EXPECT_EQ(LeggiImpostazione(QStringLiteral("Varnix11"), QStringLiteral("Setting"), QStringLiteral("ExeRun")),
               QStringLiteral("05/03/24 18:30:15"));
