@@ -230,6 +230,8 @@ TEST(ShippedReports, RemittanceListsRenderBothVariants)
     ReportEngine::fromFile(QStringLiteral(QUORVAN_REPORTS_DIR "/DistXdit.rpt")).toPdf(data, pdf);
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains("1.000.000") && text.contains("516,46")) << text.toStdString();
+    // The row says which currency its amounts were printed in, not the currency it was entered in.
+    EXPECT_TRUE(text.contains("Lire") && !text.contains("LIT")) << text.toStdString();
 }
 
 } // namespace
