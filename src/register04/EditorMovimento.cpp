@@ -157,10 +157,16 @@ void EditorMovimento::ScriviCampo(int index, const QString &testo)
     o_.scriviCampo(index, testo);
 }
 
-void EditorMovimento::Azzera()
+void EditorMovimento::PulisciScheda(int ultimoCampo, QLabel *gruppo)
 {
+    gruppo->clear();
+    o_.finestra->PulisciCampi(ultimoCampo);
+    ScriviCampo(13, glDataOggi.mid(0, 2));
+    ScriviCampo(14, glDataOggi.mid(3, 2));
+    ScriviCampo(15, glDataOggi.mid(6, 4));
     CauDes->clear();
     ultimaDataVecchia_ = 0;
+    glCliente.CliCodice = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -217,7 +223,7 @@ void EditorMovimento::ControllaCodiceCliente(int campoCodice, int campoNome, QLa
     ScriviCampo(campoNome, NomeCliente());
     if (gruppo)
         gruppo->setText(glCliente.CliRagsocEstesa.testo().trimmed());
-    o_.spostaFuoco(poi, dopo);
+    o_.finestra->SpostaFuoco(poi, dopo);
 }
 
 void EditorMovimento::ControllaNomeCliente(int campoCodice, int campoNome, QLabel *gruppo)
@@ -235,7 +241,7 @@ void EditorMovimento::ControllaNomeCliente(int campoCodice, int campoNome, QLabe
         ScriviCampo(campoCodice, QString());
         if (gruppo)
             gruppo->clear();
-        o_.spostaFuoco(campoNome, nullptr);
+        o_.finestra->SpostaFuoco(campoNome, nullptr);
         return;
     case EsitoNome::Trovato:
         ScriviCampo(campoCodice, QString::number(glCliente.CliCodice));
@@ -251,10 +257,21 @@ void EditorMovimento::ControllaCampo(int index)
     const QString testoMov = testoMovimento();
     glEsito = index;
     const int valore = NumeroIniziale(campo(index)->text().trimmed());
+    // A period date left empty passes; a typed one must be a real day.
+    const auto periodoValido = [this](int primo) {
+        const QString testo = TestoData(campo(primo), campo(primo + 1), campo(primo + 2));
+        return testo == QLatin1String("//") || GiornoDaTesto(testo) != 0;
+    };
     bool ok = true;
     switch (index) {
-    case 1: ok = valore >= 1 && valore <= 31; break;
-    case 2: ok = valore >= 1 && valore <= 12; break;
+    case 1:
+    case 13: ok = valore >= 1 && valore <= 31; break;
+    case 2:
+    case 14: ok = valore >= 1 && valore <= 12; break;
+    case 10: ok = valore <= 31; break;
+    case 11: ok = valore <= 12; break;
+    case 12: ok = periodoValido(10); break;
+    case 15: ok = periodoValido(13); break;
     case 3: {
         const qint32 d = GiornoDaTesto(testoMov);
         ok = d != 0;
@@ -264,7 +281,7 @@ void EditorMovimento::ControllaCampo(int index)
                                 vb::YesNo + vb::Question + vb::DefaultButton1, QStringLiteral("VARNIX - DATA VECCHIA"));
             o_.finestra->setSkipFlag(false);
             if (glRisposta != vb::Yes)
-                o_.spostaFuoco(1, nullptr);
+                o_.finestra->SpostaFuoco(1, nullptr);
             glRicercaInCorso = false;
             ultimaDataVecchia_ = d;
         }
@@ -475,12 +492,6 @@ void EditorMovimento::ApriSottoRiga(QTableView *griglia, int riga, qint32 scarto
 
 bool EditorMovimento::Nuovo(int posizioneSoc, const QString &codice, const QString &nome, QTableView *griglia)
 {
-    const int top = griglia->mapTo(o_.finestra, QPoint(0, 0)).y() + qRound(1000 / TwipsPerPixelY());
-    return Nuovo(posizioneSoc, codice, nome, top);
-}
-
-bool EditorMovimento::Nuovo(int posizioneSoc, const QString &codice, const QString &nome, int top)
-{
     try {
         movimento_ = ProssimoNumero(**o_.distinte04);
     } catch (const dao::Error &e) {
@@ -502,7 +513,7 @@ bool EditorMovimento::Nuovo(int posizioneSoc, const QString &codice, const QStri
     if (chkTrasfer)
         chkTrasfer->setChecked(false);
     pctMod->adjustSize();
-    pctMod->move(10, qMax(0, top));
+    pctMod->move(10, qMax(0, griglia->mapTo(o_.finestra, QPoint(0, 0)).y() + qRound(1000 / TwipsPerPixelY())));
     Mostra(QStringLiteral("INSERIMENTO MOVIMENTO N. "));
     return true;
 }

@@ -4,7 +4,9 @@
 // the window's Txt so that they run on the window's entry-field framework; the window hands the
 // checks, messages, lookups, defaults and buttons of those fields over to the editor.
 //
-// The client checks, the client search and the date groups serve the window's list fields too.
+// The windows that carry the panel share their list's period too (start 10-12, end 13-15): its
+// checks and the clearing at load are the editor's. The client checks, the client search and the
+// date groups serve the window's list fields too.
 #include "dao/DaoFwd.h"
 
 #include <QObject>
@@ -34,8 +36,6 @@ public:
         bool conTrasferimento = true;             // the panel shows and writes dstTrasfer
         QString nomeTitolo = QStringLiteral("LbTitolo");
         QString nomeUscita = QStringLiteral("cndEND");
-        // The window's own focus move (field number, or another control when dopo is given).
-        std::function<void(int campo, QWidget *dopo)> spostaFuoco;
         std::function<void(int campo, const QString &testo)> scriviCampo;  // under the writing flag
         std::function<bool()> controllaCampi;     // checks 1, 2, 3, 4, 6 as the confirm button does
         std::function<bool()> salvataggio;        // the window's final-check flag
@@ -53,12 +53,14 @@ public:
     // Messages of the shared codes 1-15 ("" for the others).
     static QString TestoErrore(int codice);
 
-    // ---- Field handling of fields 1-9, forwarded by the window.
+    // ---- Field handling of fields 1-9 (checks of 1-15), forwarded by the window.
     void ControllaCampo(int index);
     void PredefinitoCampo(int index);
     void DopoControllo(int index);
     void Ricerca(int index);
-    void Azzera();      // the clearing at load
+    // The clearing at load: fields 1 to ultimoCampo blank, the period end today, no client, the
+    // group label empty.
+    void PulisciScheda(int ultimoCampo, QLabel *gruppo);
 
     // ---- Shared with the window's list fields.
     // The client of a code field: found fills the name and moves on to poi (a field, or the
@@ -84,8 +86,6 @@ public:
     // Prepares a new movement, the panel 1000 twips below the grid's top; false (and a message)
     // when the numbering cannot be read.
     bool Nuovo(int posizioneSoc, const QString &codice, const QString &nome, QTableView *griglia);
-    // The same at a given top (window pixels).
-    bool Nuovo(int posizioneSoc, const QString &codice, const QString &nome, int top);
     // Puts a control of the window's own in the panel, under the day field.
     void AggiungiSottoGiorno(QWidget *controllo);
     void Conferma();

@@ -24,7 +24,6 @@
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -94,7 +93,6 @@ void GesDist4::creaControlli()
     o.finestra = this;
     o.lista = pctLista;
     o.distinte04 = &rsDistinte04_;
-    o.spostaFuoco = [this](int campo, QWidget *dopo) { SpostaFuoco(campo, dopo); };
     o.scriviCampo = [this](int campo, const QString &testo) { ScriviCampo(campo, testo); };
     o.controllaCampi = [this] { return ControllaCampi({1, 2, 3, 4, 6}); };
     o.salvataggio = [this] { return controlloFinale; };
@@ -313,7 +311,7 @@ void GesDist4::Form_Load()
     ultimoPulsante_ = 1;
     colonnaOrdine_ = 0;
     pulsanteOrdine_ = 1;
-    PulisciScheda();
+    editor->PulisciScheda(kCampi, lbTeam);
     pctMod->hide();
     pctLista->setEnabled(true);
     Command1[2]->hide();
@@ -370,23 +368,6 @@ void GesDist4::Form_Unload()
     SalvaLayoutTDBGrid(TDBGrid1, kNomeFinestra);
     if (!glAvvioAutonomo)
         ChiudiProgramma();
-}
-
-void GesDist4::PulisciScheda()
-{
-    glEsito = 0;
-    occupato = true;
-    setSkipFlag(false);
-    lbTeam->clear();
-    campoCorrente = 1;
-    for (int i = 1; i <= kCampi; ++i)
-        Txt[size_t(i)]->setText(QStringLiteral(" "));
-    Txt[13]->setText(glDataOggi.mid(0, 2));
-    Txt[14]->setText(glDataOggi.mid(3, 2));
-    Txt[15]->setText(glDataOggi.mid(6, 4));
-    editor->Azzera();
-    glCliente.CliCodice = 0;
-    occupato = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -628,17 +609,6 @@ std::pair<int, int> GesDist4::GruppoCampi(int index) const
     return index <= 9 ? std::pair{1, 9} : std::pair{10, 17};
 }
 
-void GesDist4::SpostaFuoco(int campo, QWidget *dopo)
-{
-    QWidget *ora = QApplication::focusWidget();
-    QWidget *verso = dopo ? dopo : Txt[size_t(campo)];
-    if (ora != verso && indiceCampo(ora) != 0)
-        nonControllare_ = ora;
-    if (campo)
-        campoCorrente = campo;
-    verso->setFocus();
-}
-
 void GesDist4::GotFocus(QWidget *control, bool skipped)
 {
     if (control == cmbSoc[0])
@@ -654,12 +624,6 @@ void GesDist4::LostFocus(QWidget *control, bool skipped)
         Estrai();
         return;
     }
-    if (control != nullptr && control == nonControllare_) {
-        nonControllare_ = nullptr;
-        if (indiceCampo(control) == campoCorrente)
-            campoCorrente = 0;
-        return;
-    }
     if (indiceCampo(control) != 0)
         campoCorrente = 0;
     EntryForm::LostFocus(control, skipped);
@@ -669,34 +633,16 @@ void GesDist4::PredefinitoCampo(int index) { editor->PredefinitoCampo(index); }
 
 void GesDist4::ControllaCampo(int index)
 {
-    if (index <= 9) {
+    // Every list field's check keeps the period texts of the print up to date.
+    if (index >= 10)
+        TestiData();
+    glEsito = 0;
+    if (index <= 15)
         editor->ControllaCampo(index);
-        return;
-    }
-    TestiData();
-    glEsito = index;
-    const int valore = NumeroIniziale(Txt[size_t(index)]->text().trimmed());
-    bool ok = true;
-    switch (index) {
-    case 13: ok = valore >= 1 && valore <= 31; break;
-    case 14: ok = valore >= 1 && valore <= 12; break;
-    case 10: ok = valore <= 31; break;
-    case 11: ok = valore <= 12; break;
-    case 12: ok = testoDal_ == QLatin1String("//") || GiornoDi(testoDal_) != 0; break;
-    case 15: ok = testoAl_ == QLatin1String("//") || GiornoDi(testoAl_) != 0; break;
-    case 16:
-        glEsito = 0;
+    else if (index == 16)
         editor->ControllaCodiceCliente(16, 17, lbTeam, 0, Command1[1]);
-        return;
-    case 17:
-        glEsito = 0;
+    else if (index == 17)
         editor->ControllaNomeCliente(16, 17, lbTeam);
-        return;
-    default:
-        break;
-    }
-    if (ok)
-        glEsito = 0;
 }
 
 QString GesDist4::TestoErrore(int codice) const

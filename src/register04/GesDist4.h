@@ -101,11 +101,9 @@ protected:
 
 private:
     void creaControlli();
-    void PulisciScheda();
     void RiempiGriglia();
     void ApriMovimento();
     void ScriviCampo(int index, const QString &testo);
-    void SpostaFuoco(int campo, QWidget *dopo = nullptr);
     void TestiData();
     void Form_Resize();
     void Form_Unload();
@@ -120,6 +118,5 @@ private:
     int posizioneSoc_ = 0;
     int ultimaColonna_ = 1, ultimoPulsante_ = 1, colonnaOrdine_ = 0, pulsanteOrdine_ = 1;
     int rigaRilascio_ = -1;
-    QWidget *nonControllare_ = nullptr;  // a field passed over by a check's own focus move
     bool scaricato_ = false;
 };

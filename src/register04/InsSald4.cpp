@@ -16,7 +16,6 @@
 #include "shell/Settings.h"
 #include "shell/SubRoutines.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -202,32 +201,8 @@ void InsSald4::Form_Unload()
 
 void InsSald4::PulisciScheda()
 {
-    glEsito = 0;
-    occupato = true;
-    setSkipFlag(false);
-    campoCorrente = 1;
-    for (int i = 1; i <= 5; ++i)
-        Txt[size_t(i)]->setText(QStringLiteral(" "));
+    PulisciCampi(5);
     glCliente.CliCodice = 0;
-    occupato = false;
-}
-
-void InsSald4::SpostaFuoco(int campo)
-{
-    QWidget *ora = QApplication::focusWidget();
-    if (ora != Txt[size_t(campo)] && indiceCampo(ora) != 0)
-        nonControllare_ = ora;
-    campoCorrente = campo;
-    Txt[size_t(campo)]->setFocus();
-}
-
-void InsSald4::LostFocus(QWidget *control, bool skipped)
-{
-    if (control != nullptr && control == nonControllare_) {
-        nonControllare_ = nullptr;
-        return;
-    }
-    EntryForm::LostFocus(control, skipped);
 }
 
 void InsSald4::ControllaCampo(int index)

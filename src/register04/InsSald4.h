@@ -46,7 +46,6 @@ protected:
     QString TestoErrore(int codice) const override;
     void Ricerca(int index) override;
     void DopoControllo(int index) override;
-    void LostFocus(QWidget *control, bool skipped) override;
     void KeyDown(int &keyCode, int shift) override;
     void Click(QAbstractButton *button) override;
     void closeEvent(QCloseEvent *event) override;
@@ -54,13 +53,11 @@ protected:
 private:
     void creaControlli();
     void PulisciScheda();
-    void SpostaFuoco(int campo);
     void Form_Unload();
 
     RecordsetPtr rsDistinte04_;
     QString prima_, dopo_;
     qint32 dataSaldo_ = 0;
     qint32 ultimoCodice_ = 0;
-    QWidget *nonControllare_ = nullptr;
     bool scaricato_ = false;
 };

@@ -5,6 +5,7 @@
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QLineEdit>
 #include <QPalette>
@@ -97,8 +98,34 @@ void EntryForm::GotFocus(QWidget *control, bool skipped)
     EvidenziaCampo(Txt[size_t(index)]);
 }
 
+void EntryForm::SpostaFuoco(int campo, QWidget *dopo)
+{
+    QWidget *ora = QApplication::focusWidget();
+    QWidget *verso = dopo ? dopo : Txt[size_t(campo)];
+    if (ora != verso && indiceCampo(ora) != 0)
+        nonControllare_ = ora;
+    if (campo)
+        campoCorrente = campo;
+    verso->setFocus();
+}
+
+void EntryForm::PulisciCampi(int ultimo)
+{
+    glEsito = 0;
+    occupato = true;
+    setSkipFlag(false);
+    campoCorrente = 1;
+    for (int i = 1; i <= ultimo; ++i)
+        Txt[size_t(i)]->setText(QStringLiteral(" "));
+    occupato = false;
+}
+
 void EntryForm::LostFocus(QWidget *control, bool skipped)
 {
+    if (control != nullptr && control == nonControllare_) {
+        nonControllare_ = nullptr;
+        return;
+    }
     const int index = indiceCampo(control);
     if (index == 0 || skipped || glRicercaInCorso || glEsito > 0)
         return;

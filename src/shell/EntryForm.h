@@ -29,6 +29,15 @@ public:
     // F4 and double click: the lookup of the current field, when it is shown in the lookup colour.
     void RicercaCampo();
 
+    // A check's own focus move, to field `campo` (0 leaves the current field number alone) or to
+    // the control `dopo`. Qt has already moved the focus on to the next control: that field is
+    // passed over, its lost focus checks nothing.
+    void SpostaFuoco(int campo, QWidget *dopo = nullptr);
+
+    // The clearing of a card: no outcome, no skip, field 1 current, fields 1 to `ultimo` a blank,
+    // written under the busy flag.
+    void PulisciCampi(int ultimo);
+
     // The background colour of a field as the settings store colours (red in the low byte).
     static void ImpostaColoreSfondo(QLineEdit *campo, qint32 colore);
     static qint32 ColoreSfondo(const QLineEdit *campo);
@@ -92,4 +101,6 @@ protected:
 private:
     void tornaAlCampo(int index);
     void passoCampo(bool avanti);
+
+    QWidget *nonControllare_ = nullptr;  // the field passed over by SpostaFuoco
 };

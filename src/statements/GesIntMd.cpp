@@ -23,7 +23,6 @@
 #include "statements/GraficoAnnuale.h"
 #include "statements/StampaInteressi.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -93,7 +92,6 @@ void GesIntMd::creaControlli()
     o.conTrasferimento = false;
     o.nomeTitolo = QStringLiteral("Label2");
     o.nomeUscita = QStringLiteral("cmdESCI");
-    o.spostaFuoco = [this](int campo, QWidget *dopo) { SpostaFuoco(campo, dopo); };
     o.scriviCampo = [this](int campo, const QString &testo) {
         const bool prima = occupato;
         occupato = true;
@@ -311,7 +309,7 @@ void GesIntMd::Form_Load()
     } catch (...) {
         righe_.reset();
     }
-    PulisciScheda();
+    editor->PulisciScheda(kCampi, lbTeam);
     ChiudiPannello();
     glOpzionePeriodo = -99;
     stileRiempimento_ = int(TestoInDouble(LeggiIni(glFileIni, kSezione, QStringLiteral("FILLSTYLE"), TipoIni::Numero).trimmed()));
@@ -338,23 +336,6 @@ qint32 GesIntMd::GiornoSaldo(int campo)
     if (campo == 18)
         return dataFine_;
     return dataInizio_ ? dataInizio_ : registro04::GiornoOggi();
-}
-
-void GesIntMd::PulisciScheda()
-{
-    glEsito = 0;
-    occupato = true;
-    setSkipFlag(false);
-    lbTeam->clear();
-    campoCorrente = 1;
-    for (int i = 1; i <= kCampi; ++i)
-        Txt[size_t(i)]->setText(QStringLiteral(" "));
-    Txt[13]->setText(glDataOggi.mid(0, 2));
-    Txt[14]->setText(glDataOggi.mid(3, 2));
-    Txt[15]->setText(glDataOggi.mid(6, 4));
-    editor->Azzera();
-    glCliente.CliCodice = 0;
-    occupato = false;
 }
 
 qint32 GesIntMd::gruppo() const { return ValoreNumerico(lbTeam->text().trimmed()).toInt(); }
@@ -605,30 +586,12 @@ void GesIntMd::ImpostaTipiCampo()
 
 void GesIntMd::ControllaCampo(int index)
 {
-    if (index <= 9) {
+    if (index <= 15) {
         editor->ControllaCampo(index);
         return;
     }
     glEsito = 0;
     const QString t = Txt[size_t(index)]->text().trimmed();
-    if (index <= 15) {
-        // The period: the start may stay empty, the end may not; each whole date must exist.
-        const QString dal = registro04::TestoData(Txt[10], Txt[11], Txt[12]);
-        const QString al = registro04::TestoData(Txt[13], Txt[14], Txt[15]);
-        const int valore = registro04::NumeroIniziale(t);
-        bool ok = true;
-        switch (index) {
-        case 10: ok = valore <= 31; break;
-        case 11: ok = valore <= 12; break;
-        case 12: ok = dal == QLatin1String("//") || registro04::GiornoDaTesto(dal) != 0; break;
-        case 13: ok = valore >= 1 && valore <= 31; break;
-        case 14: ok = valore >= 1 && valore <= 12; break;
-        case 15: ok = al == QLatin1String("//") || registro04::GiornoDaTesto(al) != 0; break;
-        }
-        if (!ok)
-            glEsito = index;
-        return;
-    }
     if (index == 16 || index == 18) {
         // A balance currency other than the base one needs a rate on its balance's day.
         if (t == glMonetaBase)
@@ -670,9 +633,7 @@ void GesIntMd::Ricerca(int index)
 
 void GesIntMd::NuovoMovimento()
 {
-    pctMod->adjustSize();
-    if (editor->Nuovo(0, Txt[20]->text(), Txt[21]->text(),
-                      qMin(TDBGrid1->mapTo(this, QPoint(0, 0)).y() + 60, qMax(0, height() - pctMod->height()))))
+    if (editor->Nuovo(0, Txt[20]->text(), Txt[21]->text(), TDBGrid1))
         SpostaTxt0(true);
 }
 
@@ -769,17 +730,6 @@ void GesIntMd::PredefinitoCampo(int index)
     }
 }
 
-void GesIntMd::SpostaFuoco(int campo, QWidget *dopo)
-{
-    QWidget *ora = QApplication::focusWidget();
-    QWidget *verso = dopo ? dopo : Txt[size_t(campo)];
-    if (ora != verso && indiceCampo(ora) != 0)
-        nonControllare_ = ora;
-    if (campo)
-        campoCorrente = campo;
-    verso->setFocus();
-}
-
 void GesIntMd::GotFocus(QWidget *control, bool skipped)
 {
     if (const int i = indiceCampo(control); i > 0)
@@ -799,12 +749,6 @@ void GesIntMd::LostFocus(QWidget *control, bool skipped)
             PremiComando(1);
             return;
         }
-    if (control != nullptr && control == nonControllare_) {
-        nonControllare_ = nullptr;
-        if (indiceCampo(control) == campoCorrente)
-            campoCorrente = 0;
-        return;
-    }
     if (indiceCampo(control) != 0)
         campoCorrente = 0;
     EntryForm::LostFocus(control, skipped);

@@ -92,9 +92,6 @@ protected:
 
 private:
     void creaControlli();
-    void PulisciScheda();
-    // A check's own focus move: the field Qt has meanwhile moved to is passed over unchecked.
-    void SpostaFuoco(int campo, QWidget *dopo);
     // The small box Txt(0) rides along with the edit panel.
     void SpostaTxt0(bool nelPannello);
     void ChiudiPannello();
@@ -121,5 +118,4 @@ private:
     int stileRiempimento_ = 7;
     qint32 coloreRiempimento_ = 0;
     bool scaricato_ = false;
-    QWidget *nonControllare_ = nullptr;
 };
