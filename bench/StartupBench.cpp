@@ -1,6 +1,6 @@
 // Start-up to the main window ready (settings read, four databases opened with their 52 links,
-// window shown) against a bare program that opens the same four SQLite files and runs one query.
-// The demo base holds 10,000 clients. Offscreen.
+// window shown) against a bare program that opens the same four SQLite files and runs one query,
+// and against the essential work of any start-up. The demo base holds 10,000 clients. Offscreen.
 #include "app/Startup.h"
 #include "data/SubVarnix.h"
 #include "platform/IniFile.h"
@@ -12,6 +12,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -112,8 +118,49 @@ void BM_ProgrammaNudo(benchmark::State &state)
     }
 }
 
+// What no start-up can skip: the four files opened with their table definitions read (the engine
+// reads a file's whole schema on its first statement) and a main window with the same menus and
+// work area shown and painted. Start-up against this shows the cost of the program's own steps.
+void BM_LavoroEssenziale(benchmark::State &state)
+{
+    const Schema::PercorsiOperatore &p = gmBase->percorsi;
+    for (auto _ : state) {
+        sqlite3 *h[4] = {};
+        const QString file[4] = {p.operativo, p.lavoro, p.visite, p.indici};
+        for (int i = 0; i < 4; ++i) {
+            sqlite3_open_v2(QFile::encodeName(file[i]).constData(), &h[i], SQLITE_OPEN_READWRITE, nullptr);
+            Esegui(h[i], "SELECT count(*) FROM sqlite_master");
+        }
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(h[0], "SELECT COUNT(*) FROM Clienti", -1, &s, nullptr);
+        sqlite3_step(s);
+        benchmark::DoNotOptimize(sqlite3_column_int(s, 0));
+        sqlite3_finalize(s);
+
+        QMainWindow finestra;
+        finestra.menuBar()->addAction(QStringLiteral("&Uscita"));
+        QMenu *menu = finestra.menuBar()->addMenu(QStringLiteral("&Distinte"));
+        for (const char *voce : {"&Inserimento distinte", "&Gestione distinte", "&Stampa 04", "Stampa Interessi &Medi",
+                                 "&Ins. Saldi 04", "&Ditte", "&Banche", "&Causali", "&Verifica aggiornamenti"})
+            menu->addAction(QString::fromUtf8(voce));
+        auto *centro = new QWidget;
+        auto *layout = new QVBoxLayout(centro);
+        layout->addWidget(new QLabel(QStringLiteral("Apertura DataBase operativo")));
+        layout->addWidget(new QMdiArea, 1);
+        finestra.setCentralWidget(centro);
+        finestra.show();
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        for (sqlite3 *x : h)
+            sqlite3_close_v2(x);
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_AvvioProgramma)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgrammaNudo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LavoroEssenziale)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -101,8 +101,9 @@ TEST_F(ListaCliTest, ApostropheMatchesAnyOneCharacterAndWildcardsKeepTheirMeanin
         SCOPED_TRACE(c.testo);
         const int n = lista->CercaNomi(QString::fromUtf8(c.testo));
         EXPECT_EQ(n, c.attesi.size());
-        if (n > 0)
+        if (n > 0) {
             EXPECT_EQ(codici(), c.attesi);
+        }
     }
     glDbOperativo->Execute(QStringLiteral("INSERT INTO Clienti (CliCodice, CliRagsoc) VALUES (7, '3M ITALIA')"));
     EXPECT_EQ(lista->CercaNomi(QStringLiteral("#M")), 1);
