@@ -88,7 +88,7 @@ void GesIntMd::creaControlli()
     EditorMovimento::Ospite o;
     o.finestra = this;
     o.lista = pctLista;
-    o.distinte04 = &glRsDistinte04;
+    o.distinte04 = &rsDistinte04_;
     o.conTrasferimento = false;
     o.nomeTitolo = QStringLiteral("Label2");
     o.nomeUscita = QStringLiteral("cmdESCI");
@@ -269,7 +269,7 @@ void GesIntMd::creaControlli()
 void GesIntMd::Form_Load()
 {
     glEsito = 0;
-    registro04::ApriDistinte04(glRsDistinte04);
+    registro04::ApriDistinte04(rsDistinte04_);
     if (glEsito > 0)
         return;
     if (glAvvioAutonomo)
@@ -564,7 +564,7 @@ void GesIntMd::EsportaLista()
 void GesIntMd::ClickGruppo()
 {
     RecordsetPtr membri;
-    ::ClickGruppo(this, lbTeam->text(), primo_.cliente, membri, [this] {
+    ::ClickGruppo(this, lbTeam->text(), filtroCliente_, membri, [this] {
         occupato = true;
         Txt[20]->setText(QString::number(glCliente.CliCodice));
         Txt[21]->setText(glCliente.CliRagsoc.trimmed());
@@ -599,11 +599,7 @@ void GesIntMd::ControllaCampo(int index)
         if (!EditorMovimento::ValutaConTasso(t, GiornoSaldo(index)))
             glEsito = index;
     } else if (index == 20) {
-        if (t.isEmpty()) {
-            Txt[21]->clear();
-            lbTeam->clear();
-            return;
-        }
+        // An empty code passes and keeps the group: only another client ends group mode.
         editor->ControllaCodiceCliente(20, 21, lbTeam, 0, Command1[1]);
     } else if (index == 21) {
         editor->ControllaNomeCliente(20, 21, lbTeam);
@@ -656,12 +652,12 @@ void GesIntMd::DoppioClickGriglia(int riga)
     if (riga < 0 || riga >= modello->rowCount())
         return;
     const qint32 numero = ValoreNumerico(modello->item(riga, 0)->text()).toInt();
-    if (numero == 0 || !glRsDistinte04)
+    if (numero == 0 || !rsDistinte04_)
         return;
     TDBGrid1->setCurrentIndex(modello->index(riga, 1));
     try {
-        glRsDistinte04->Seek(QStringLiteral("="), numero);
-        if (glRsDistinte04->NoMatch())
+        rsDistinte04_->Seek(QStringLiteral("="), numero);
+        if (rsDistinte04_->NoMatch())
             return;
     } catch (const dao::Error &e) {
         registro04::MostraErroreArchivio(e);
@@ -793,7 +789,7 @@ void GesIntMd::Form_Unload()
         return;
     scaricato_ = true;
     statements::ChiudiRecordset(righe_);
-    statements::ChiudiRecordset(glRsDistinte04);
+    statements::ChiudiRecordset(rsDistinte04_);
     try {
         SalvaLayoutTDBGrid(TDBGrid1, QStringLiteral("GesIntMd"));
     } catch (...) {

@@ -107,6 +107,8 @@ private:
     qint32 gruppo() const;
     void Form_Unload();
 
+    // The window's own Distinte04 (index "primaria"): remittance entry holds the program-wide one.
+    RecordsetPtr rsDistinte04_;
     RecordsetPtr righe_;            // WInterMedi, index "primaria", for the window's life
     QString queryLista_;
     qint32 dataInizio_ = 0, dataFine_ = 0, filtroCliente_ = 0;

@@ -9,6 +9,9 @@
 #include "output/ReportEngine.h"
 
 #include "common/DbFixture.h"
+#include "data/SubRecord.h"
+#include "dialogs/EleCli.h"
+#include "register04/SelezioneGruppo.h"
 #include "dao/Database.h"
 #include "dao/Recordset.h"
 #include "shell/Global.h"
@@ -18,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QFrame>
 #include <QStandardItemModel>
@@ -506,5 +510,99 @@ TEST_F(Estrazione, ClientCodeLeadsToTheExtractButtonAndTheButtonsWork)
     tastiera::clic(w->Command1[0]);
     EXPECT_TRUE(box.calls.empty());
     EXPECT_FALSE(w->isVisible());
+    delete w;
+}
+
+TEST_F(Estrazione, WindowLeavesTheProgramWideRegisterRecordsetToRemittanceEntry)
+{
+    // Remittance entry holds the program-wide Distinte04 while the statement window comes and goes.
+    ApriDistinte04();
+    ASSERT_TRUE(glRsDistinte04);
+    const RecordsetPtr inserimento = glRsDistinte04;
+    ScriptedMsgBox box;
+    GesIntMd *w = finestraMostrata();
+    ASSERT_EQ(glEsito, 0);
+    scrivi(w->Txt[15], "2010");
+    scrivi(w->Txt[20], "12");
+    w->PremiComando(1);
+    // The editor opens the row from the window's own recordset.
+    w->DoppioClickGriglia(0);
+    ASSERT_TRUE(w->pctMod->isVisibleTo(w));
+    EXPECT_EQ(w->Txt[9]->text().trimmed(), "1000");
+    w->editor->cmdESCI->click();
+    w->close();
+    delete w;
+    tastiera::pump();
+
+    ASSERT_EQ(glRsDistinte04, inserimento);
+    ASSERT_TRUE(glRsDistinte04->IsOpen());
+    // A remittance saved afterwards still writes through it.
+    glRsDistinte04->AddNew();
+    glRsDistinte04->Fields("dstCodice") = 9;
+    glRsDistinte04->Fields("dstCliente") = 12;
+    glRsDistinte04->Fields("dstData") = 40200;
+    glRsDistinte04->Fields("dstCausale") = QStringLiteral("VER");
+    glRsDistinte04->Fields("dstImporto") = 10.0;
+    glRsDistinte04->Update();
+    glRsDistinte04->Seek(QStringLiteral("="), 9);
+    EXPECT_FALSE(glRsDistinte04->NoMatch());
+    EXPECT_TRUE(box.calls.empty());
+}
+
+TEST_F(Estrazione, EmptiedClientKeepsTheGroupAndAMemberPickedIsComparedWithTheExtractedFilter)
+{
+    glDbOperativo->Execute("UPDATE Clienti SET CliRagsocEstesa = '3' WHERE CliCodice = 12");
+    OggiDiProva oggi("15/01/2010");
+    ScriptedMsgBox box;
+    GesIntMd *w = finestraMostrata();
+    w->Txt[20]->setFocus();
+    tastiera::pump();
+    tastiera::tasti("12");
+    tastiera::tasto(Qt::Key_Return);
+    ASSERT_EQ(w->lbTeam->text(), "3");
+
+    // The client code emptied and left: group mode stays, the extraction takes the whole group.
+    w->Txt[20]->setFocus();
+    tastiera::pump();
+    tastiera::tasto(Qt::Key_Backspace);
+    tastiera::tasto(Qt::Key_Backspace);
+    EXPECT_EQ(w->Txt[20]->text(), "");
+    tastiera::clic(w->Command1[1]);
+    EXPECT_EQ(w->lbTeam->text(), "3");
+    EXPECT_EQ(w->Txt[21]->text(), "ROSSI");
+    const auto numeri = [w] {
+        QStringList n;
+        for (int r = 0; r < w->modello->rowCount(); ++r)
+            n << w->modello->item(r, 0)->text();
+        return n;
+    };
+    // By client: 5 (BIANCHI) before 12 (ROSSI); member 40's causal is unknown.
+    EXPECT_EQ(numeri(), (QStringList{"4", "1", "2"}));
+
+    // The earliest row is client 12's, but the extraction took no client: picking 12 switches to it
+    // and extracts again (a movement added meanwhile shows it).
+    const auto aggiungi = [](int numero) {
+        glDbOperativo->Execute("INSERT INTO Distinte04 (dstCodice, dstCliente, dstData, dstCausale, dstMoneta,"
+                               " dstImporto, dstDitta, dstCodP, dstTrasfer) VALUES (?, 5, 40020, 'VER', 'EUR', 5,"
+                               " 'BETA', 'P1', 0)", {numero});
+    };
+    aggiungi(10);
+    MostraMembriGruppo prima = ImpostaMostraMembriGruppo([](EleCli &lista, QWidget *) {
+        for (int i = 0; i < lista.Lista1->count(); ++i)
+            if (lista.Lista1->item(i)->text().startsWith("12 "))
+                lista.Lista1->setCurrentRow(i);
+        lista.Cmde[0]->click();  // "&CONFERMA"
+    });
+    w->ClickGruppo();
+    EXPECT_EQ(w->Txt[20]->text(), "12");
+    EXPECT_EQ(w->lbTeam->text(), "3");
+    EXPECT_EQ(numeri(), (QStringList{"10", "4", "1", "2"}));
+    // Now the extraction took client 12: picking 12 again extracts nothing.
+    aggiungi(11);
+    w->ClickGruppo();
+    EXPECT_EQ(numeri(), (QStringList{"10", "4", "1", "2"}));
+    ImpostaMostraMembriGruppo(prima);
+    EXPECT_TRUE(box.calls.empty());
+    w->close();
     delete w;
 }
