@@ -12,10 +12,10 @@
 #include "output/StampantePredefinita.h"
 #include "platform/KeyCodes.h"
 #include "platform/MsgBox.h"
-#include "platform/ProgramEnd.h"
 #include "register04/EditorMovimento.h"
 #include "register04/Registro04.h"
 #include "register04/SelezioneGruppo.h"
+#include "shell/Forms.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
 #include "shell/Settings.h"
@@ -795,5 +795,5 @@ void GesIntMd::Form_Unload()
     } catch (...) {
     }
     if (!glAvvioAutonomo)
-        ProgramEnd::termina();
+        ChiudiProgramma();
 }

@@ -12,6 +12,7 @@
 #include "data/SubRecord.h"
 #include "dialogs/EleCli.h"
 #include "register04/SelezioneGruppo.h"
+#include "shell/Forms.h"
 #include "dao/Database.h"
 #include "dao/Recordset.h"
 #include "shell/Global.h"
@@ -605,4 +606,24 @@ TEST_F(Estrazione, EmptiedClientKeepsTheGroupAndAMemberPickedIsComparedWithTheEx
     EXPECT_TRUE(box.calls.empty());
     w->close();
     delete w;
+}
+
+TEST_F(Estrazione, ClosingEndsTheProgramOnlyWhenTheCommandLineOpenedTheWindow)
+{
+    RecordingProgramEnd fineImmediata;
+    for (const bool autonomo : {true, false}) {
+        SCOPED_TRACE(autonomo);
+        int fini = 0;
+        const FineProgrammaHandler prima = ImpostaChiudiProgramma([&fini] { ++fini; });
+        glAvvioAutonomo = autonomo;
+        GesIntMd *w = GesIntMd::Carica();
+        ASSERT_EQ(glEsito, 0);
+        w->close();
+        delete w;
+        ImpostaChiudiProgramma(prima);
+        // The orderly end (geometry, open windows, databases), never the bare one.
+        EXPECT_EQ(fini, autonomo ? 0 : 1);
+        EXPECT_EQ(fineImmediata.ends, 0);
+    }
+    glAvvioAutonomo = true;
 }
