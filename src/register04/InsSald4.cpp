@@ -170,6 +170,8 @@ void InsSald4::Form_Load()
     } catch (const dao::Error &) {
         // The list stays as far as it got.
     }
+    // The box starts with no company chosen: the first name added would otherwise be taken.
+    cmbSoc->setCurrentIndex(-1);
     glRsAppoggio.reset();
     prima_ = LeggiTesto(QStringLiteral("CAUSALE1"), kPrimaDefault);
     dopo_ = LeggiTesto(QStringLiteral("CAUSALE2"), kDopoDefault);

@@ -449,6 +449,8 @@ TEST_F(Registro04Test, YearlyBalanceRowsFromTheSettings)
     glFileIni = cartella.filePath(QStringLiteral("q.ini"));
     s = InsSald4::Carica();
     ASSERT_EQ(glEsito, 0);
+    EXPECT_EQ(s->cmbSoc->count(), 2);
+    EXPECT_EQ(s->cmbSoc->currentIndex(), -1);
     s->show();
     pump();
     auto carica = [this](const char *cliente, const char *anno, const char *importo) {
@@ -474,6 +476,8 @@ TEST_F(Registro04Test, YearlyBalanceRowsFromTheSettings)
     pump();
     EXPECT_EQ(s->ultimoCodice(), 800000001);
     EXPECT_TRUE(s->Option1[1]->isChecked());
+    // The first balance was saved with no company chosen; the second names one.
+    s->cmbSoc->setCurrentIndex(s->cmbSoc->findText(QStringLiteral("ALFA")));
     s->Txt[5]->setText(QStringLiteral("400"));
     s->Conferma();
     pump();
@@ -484,6 +488,10 @@ TEST_F(Registro04Test, YearlyBalanceRowsFromTheSettings)
                                     " WHERE dstCodice > 800000000")
                          .arg(giorno(2004, 1, 1))),
               "007|LIT|1000.0|SALDO AL 31/12/2004 MOV. VARI|2|1;008|LIT|400.0|SALDO AL 31/12/2004 MOV. VARI|2|1");
+    EXPECT_EQ(valore(glDbOperativo, QStringLiteral("SELECT group_concat(quote(dstDitta), ';') FROM"
+                                                   " (SELECT dstDitta FROM Distinte04 WHERE dstCodice > 800000000"
+                                                   " ORDER BY dstCodice)")),
+              "'';'ALFA'");
     delete s;
     s = nullptr;
     // The stored pattern keeps its blanks across a restart.
