@@ -263,6 +263,8 @@ void GesIntMd::creaControlli()
     addButton(editor->cmdMOD);
     addButton(editor->cmdDEL);
     addButton(editor->cmdESCI, true);
+    // The window sees the grid's keys first, Ctrl+E among them.
+    addControl(TDBGrid1);
     attachFields();
 }
 

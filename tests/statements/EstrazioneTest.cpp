@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -626,4 +627,36 @@ TEST_F(Estrazione, ClosingEndsTheProgramOnlyWhenTheCommandLineOpenedTheWindow)
         EXPECT_EQ(fineImmediata.ends, 0);
     }
     glAvvioAutonomo = true;
+}
+
+TEST_F(Estrazione, CtrlEInTheGridExportsTheListedRows)
+{
+    glCartellaTemp = db.base();
+    RecordingLauncher lanci;
+    ScriptedMsgBox box;
+    GesIntMd *w = finestraMostrata();
+    scrivi(w->Txt[15], "2010");
+    scrivi(w->Txt[20], "12");
+    w->PremiComando(1);
+    ASSERT_EQ(w->modello->rowCount(), 3);
+    w->TDBGrid1->setFocus();
+    tastiera::pump();
+    ASSERT_EQ(tastiera::fuoco(), w->TDBGrid1);
+    tastiera::tasto(Qt::Key_E, Qt::ControlModifier);
+    QFile file(db.base() + "EXPInterMed.csv");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // Every field of the three rows and no caption line.
+    const QList<QByteArray> righe = file.readAll().split('\n');
+    EXPECT_EQ(righe.size(), 4);
+    EXPECT_TRUE(righe[0].startsWith("ROSSI;1;"));
+    EXPECT_EQ(lanci.requests.size(), 1u);
+    EXPECT_TRUE(box.calls.empty());
+    // A plain E in the grid exports nothing.
+    file.close();
+    file.remove();
+    tastiera::tasto(Qt::Key_E);
+    EXPECT_FALSE(QFile::exists(db.base() + "EXPInterMed.csv"));
+    w->close();
+    delete w;
+    glCartellaTemp.clear();
 }
