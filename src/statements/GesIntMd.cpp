@@ -183,8 +183,10 @@ void GesIntMd::creaControlli()
     pctGrafico->setFrameShape(QFrame::Panel);
     pctGrafico->setAutoFillBackground(true);
     pctGrafico->setGeometry(700, 20, 480, 300);
-    auto *lbGrafico = new QLabel(QStringLiteral("STAMPA MOVIMENTAZIONE ANNUALE"), pctGrafico);
+    lbGrafico = new QLabel(QStringLiteral("STAMPA MOVIMENTAZIONE ANNUALE"), pctGrafico);
+    lbGrafico->setObjectName(QStringLiteral("lbGrafico"));
     lbGrafico->setGeometry(10, 5, 400, 20);
+    lbGrafico->installEventFilter(this);
     (new QLabel(QStringLiteral("Titolo:               (&&1 = anno iniz.,  &&2=anno finale)"), pctGrafico))
         ->setGeometry(10, 28, 460, 20);
     for (int i = 0; i < 3; ++i) {
@@ -196,6 +198,7 @@ void GesIntMd::creaControlli()
     cbStyle = new QComboBox(pctGrafico);
     cbStyle->setGeometry(70, 170, 200, 24);
     pctBarra = new QLabel(pctGrafico);
+    pctBarra->setObjectName(QStringLiteral("pctBarra"));
     pctBarra->setToolTip(QStringLiteral("Click per cambiare il colore"));
     pctBarra->setGeometry(290, 170, 60, 24);
     pctBarra->installEventFilter(this);
@@ -554,6 +557,22 @@ void GesIntMd::DisegnaCampione()
     pctBarra->setPixmap(p);
 }
 
+void GesIntMd::ClickBarra()
+{
+    QWidget *proprietario = this;
+    QString scelto;
+    try {
+        scelto = ScegliColore(proprietario);
+    } catch (const dao::Error &e) {
+        registro04::MostraErroreArchivio(e);
+        return;
+    }
+    if (scelto.isEmpty())
+        return;
+    coloreRiempimento_ = qint32(TestoInDouble(scelto));
+    DisegnaCampione();
+}
+
 void GesIntMd::EsportaLista()
 {
     if (queryLista_.isEmpty())
@@ -692,6 +711,14 @@ bool GesIntMd::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == editor->LbTitolo && t == QEvent::MouseButtonPress) {
         TrascinaFinestra(pctMod);
+        return true;
+    }
+    if (watched == lbGrafico && t == QEvent::MouseButtonPress) {
+        TrascinaFinestra(pctGrafico);
+        return true;
+    }
+    if (watched == pctBarra && t == QEvent::MouseButtonRelease) {
+        ClickBarra();
         return true;
     }
     if (watched == TDBGrid1->viewport() && t == QEvent::MouseButtonDblClick) {

@@ -41,6 +41,7 @@ public:
     void ApriGrafico();
     void cmdGrafico(int indice);    // 0 prints the chart, 1 closes the panel
     void EsportaLista();            // Ctrl+E
+    void ClickBarra();              // the colour sample: the chart's fill colour
     void ClickGruppo();             // click on lbTeam
     void NuovoMovimento();          // "&AGGIUNGI"
     void DoppioClickGriglia(int riga);  // opens the row's movement in the editor
@@ -72,6 +73,7 @@ public:
     QComboBox *cbStyle = nullptr;
     QComboBox *cbPrinter = nullptr;
     QLabel *pctBarra = nullptr;
+    QLabel *lbGrafico = nullptr;    // the chart panel's title, which drags it
     QTableView *TDBGrid1 = nullptr;
     QStandardItemModel *modello = nullptr;
 
