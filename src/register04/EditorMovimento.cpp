@@ -314,23 +314,30 @@ void EditorMovimento::ControllaCampo(int index)
     case 8: {
         const QString moneta = campo(8)->text().trimmed();
         qint32 d = GiornoDaTesto(testoMov);
-        if (moneta != glMonetaBase && !ValutaConTasso(moneta, d ? d : GiornoOggi())) {
+        // The rate lookup gives a blank code the rate 1: a blank currency has its rate.
+        if (moneta != glMonetaBase && !moneta.isEmpty() && !ValutaConTasso(moneta, d ? d : GiornoOggi())) {
             ok = false;
             break;
         }
         if (d == 0)
             d = GiornoOggi();
+        bool domanda = false;
         if (d >= kGiornoEuro && moneta != glMonetaBase) {
+            domanda = true;
             glRisposta = MsgBox(QStringLiteral("MOVIMENTO DOPO IL 2001 IN LIRE; Confermi"),
                                 vb::YesNo + vb::Question, QStringLiteral("MOVIMENTO IN LIRE"));
             if (glRisposta == vb::No)
                 ScriviCampo(8, glMonetaBase);
         } else if (d < kGiornoEuro && moneta != glCodiceLire) {
+            domanda = true;
             glRisposta = MsgBox(QStringLiteral("MOVIMENTO PRIMA DEL 2002 NON IN LIRE; Confermi"),
                                 vb::YesNo + vb::Question, QStringLiteral("MOVIMENTO NON IN LIRE"));
             if (glRisposta == vb::No)
                 ScriviCampo(8, glCodiceLire);
         }
+        // After the question the entry goes on with the amount, whatever the answer.
+        if (domanda)
+            o_.finestra->IngressoCampo(9);
         break;
     }
     default:

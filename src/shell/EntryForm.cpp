@@ -98,6 +98,12 @@ void EntryForm::GotFocus(QWidget *control, bool skipped)
     EvidenziaCampo(Txt[size_t(index)]);
 }
 
+void EntryForm::IngressoCampo(int campo)
+{
+    if (campo >= 1 && campo <= ultimoCampo() && Txt[size_t(campo)])
+        GotFocus(Txt[size_t(campo)], false);
+}
+
 void EntryForm::SpostaFuoco(int campo, QWidget *dopo)
 {
     QWidget *ora = QApplication::focusWidget();

@@ -34,6 +34,10 @@ public:
     // passed over, its lost focus checks nothing.
     void SpostaFuoco(int campo, QWidget *dopo = nullptr);
 
+    // What field `campo` does when it gets the focus normally (current field, no outcome, its
+    // default, its text selected), run without moving the focus: a check handing the entry on.
+    void IngressoCampo(int campo);
+
     // The clearing of a card: no outcome, no skip, field 1 current, fields 1 to `ultimo` a blank,
     // written under the busy flag.
     void PulisciCampi(int ultimo);

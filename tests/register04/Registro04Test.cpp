@@ -7,6 +7,7 @@
 #include "dao/DaoTypes.h"
 #include "dao/Field.h"
 #include "dao/Recordset.h"
+#include "register04/EditorMovimento.h"
 #include "register04/GesDist4.h"
 #include "register04/InsSald4.h"
 #include "register04/Registro04.h"
@@ -246,6 +247,48 @@ TEST_F(Registro04Test, DayCheckTypedKeyByKey)
     EXPECT_EQ(box.calls.back().text, "GIORNO ERRATO");
     EXPECT_EQ(box.calls.back().title, "VARNIX - ERRORE N. 1");
     EXPECT_EQ(QApplication::focusWidget(), w->Txt[1]);
+}
+
+TEST_F(Registro04Test, CurrencyCheckAndTheAmountEntryAfterItsQuestion)
+{
+    struct Caso {
+        const char *moneta;
+        const char *data;        // day/month/year of the movement
+        int risposta;            // to the lira/euro question, 0 when none is expected
+        int esito;
+        const char *dopo;        // field 8 afterwards
+    };
+    const Caso casi[] = {
+        {"", "15/03/2024", vb::No, 0, "EUR"},        // a blank code has the lookup's rate 1
+        {"LIT", "15/03/2024", vb::Yes, 0, "LIT"},
+        {"EUR", "15/12/2001", vb::No, 0, "LIT"},
+        {"EUR", "15/03/2024", 0, 0, "EUR"},
+        {"USD", "15/03/2024", 0, 8, "USD"},          // no rate stored
+    };
+    apri();
+    filtro("", "", "", true, true);
+    w->NuovoMovimento();
+    pump();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.moneta + std::string("@") + c.data);
+        box.calls.clear();
+        if (c.risposta)
+            box.answer(c.risposta);
+        const QStringList d = QString::fromLatin1(c.data).split(QLatin1Char('/'));
+        for (int i = 0; i < 3; ++i)
+            w->Txt[size_t(1 + i)]->setText(d[i]);
+        w->Txt[8]->setText(QString::fromLatin1(c.moneta));
+        w->Txt[9]->setText(QStringLiteral("12,50"));
+        w->Txt[9]->deselect();
+        glValorePrecedente = QStringLiteral("prima");
+        w->editor->ControllaCampo(8);
+        EXPECT_EQ(glEsito, c.esito);
+        EXPECT_EQ(w->Txt[8]->text(), c.dopo);
+        EXPECT_EQ(box.calls.size(), c.risposta ? 1u : 0u);
+        // After the question the entry goes on with the amount: its text selected and remembered.
+        EXPECT_EQ(glValorePrecedente, c.risposta ? "12,50" : "prima");
+        EXPECT_EQ(w->Txt[9]->selectedText(), c.risposta ? "12,50" : "");
+    }
 }
 
 TEST_F(Registro04Test, SmallMainWindowIsRaisedToTheMinimumAndTheGridFillsTheWindow)
