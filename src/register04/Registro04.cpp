@@ -105,10 +105,11 @@ bool ClienteDaCodice(const QString &Testo, bool *Vuoto)
     glCliente.CliCodice = 0;
     bool ok = false;
     const qint64 codice = Testo.trimmed().toLongLong(&ok);
-    *Vuoto = !ok || codice <= 0;
+    *Vuoto = !ok;
     if (*Vuoto)
         return true;
-    if (codice > 2147483647)
+    // Any number is looked up: 0 or a negative one is a client that does not exist.
+    if (codice > 2147483647 || codice < -2147483647 - 1)
         return false;
     LeggiCliente(qint32(codice));
     return glCliente.CliCodice != 0;

@@ -291,6 +291,37 @@ TEST_F(Registro04Test, CurrencyCheckAndTheAmountEntryAfterItsQuestion)
     }
 }
 
+TEST_F(Registro04Test, ClientCodeZeroOrNegativeIsAnUnknownClient)
+{
+    apri();
+    filtro("", "", "", true, true);
+    w->NuovoMovimento();
+    pump();
+    const std::pair<const char *, int> casi[] = {{"", 0}, {"X", 0}, {"1", 0}, {"0", 4}, {"-3", 4}, {"99", 4}};
+    for (const auto &[codice, esito] : casi) {
+        SCOPED_TRACE(codice);
+        w->Txt[4]->setText(QString::fromLatin1(codice));
+        w->editor->ControllaCampo(4);
+        EXPECT_EQ(glEsito, esito);
+    }
+    pump();
+
+    // The yearly balances' client code likewise.
+    s = InsSald4::Carica();
+    ASSERT_EQ(glEsito, 0);
+    s->show();
+    s->activateWindow();
+    s->Txt[1]->setFocus();
+    pump();
+    box.calls.clear();
+    tastiera::tasti(QStringLiteral("0"));
+    tastiera::tasto(Qt::Key_Tab);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "CLIENTE NON CODIFICATO");
+    EXPECT_EQ(box.calls[0].title, "VARNIX - ERRORE N. 1");
+    EXPECT_EQ(tastiera::fuoco(), s->Txt[1]);
+}
+
 TEST_F(Registro04Test, SmallMainWindowIsRaisedToTheMinimumAndTheGridFillsTheWindow)
 {
     // Main windows too small on both sides, too low only, too narrow only.
