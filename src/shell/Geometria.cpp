@@ -303,6 +303,25 @@ void ImponiDimensioniMinime(QWidget *Frm, qint32 &LarghezzaMinima, qint32 &Altez
         ImpostaGeometria(Frm, g.left, g.top, g.width, AltezzaMinima);
 }
 
+void AdattaListaAllaFinestra(QWidget *Finestra, QWidget *Lista, QWidget *Griglia, qint32 LarghezzaMinima,
+                             qint32 AltezzaMinima)
+{
+    QWidget *principale = Finestra->window();
+    if (principale->isMinimized())
+        return;
+    if (principale != Finestra) {
+        // ImponiDimensioniMinime raises one side per call (and never past the screen).
+        qint32 larghezza = LarghezzaMinima, altezza = 0;
+        ImponiDimensioniMinime(principale, larghezza, altezza);
+        larghezza = 0;
+        altezza = AltezzaMinima;
+        ImponiDimensioniMinime(principale, larghezza, altezza);
+    }
+    Lista->setGeometry(Finestra->rect());
+    Griglia->resize(qMax(0, Finestra->width() - qRound(20 / TwipsPerPixelX())),
+                    qMax(0, Finestra->height() - Griglia->y() - qRound(50 / TwipsPerPixelY())));
+}
+
 void ImpostaInPrimoPiano(QWidget *Frm, bool InPrimoPiano)
 {
     QWidget *w = Frm ? Frm->window() : nullptr;

@@ -45,6 +45,12 @@ void SalvaPosizioneForm(QWidget *Frm, const QString &Suffisso = QString());
 void LeggiBarraApplicazioni();
 void CentraForm(QWidget *Frm);
 void ImponiDimensioniMinime(QWidget *Frm, qint32 &LarghezzaMinima, qint32 &AltezzaMinima);
+// The resize rule of the list windows (nothing while the main window is minimised): the main
+// window held at least LarghezzaMinima x AltezzaMinima twips when Finestra is its child, Lista
+// filling Finestra, and Griglia reaching to Finestra's bottom less 50 twips and across its width
+// less 20.
+void AdattaListaAllaFinestra(QWidget *Finestra, QWidget *Lista, QWidget *Griglia, qint32 LarghezzaMinima,
+                             qint32 AltezzaMinima);
 void ImpostaInPrimoPiano(QWidget *Frm, bool InPrimoPiano);
 // Call from the mouse press on the panel's title: the panel follows the mouse until the button
 // is released.

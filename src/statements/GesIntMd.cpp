@@ -35,10 +35,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -253,11 +253,6 @@ void GesIntMd::creaControlli()
             connect(freccia, &QToolButton::clicked, this, [this, passo, primo] { editor->ImpostaData(passo, primo); });
         }
     }
-    // The list panel holds its controls at fixed places: it fills the window, at least their extent.
-    pctLista->setMinimumSize(1500, 590);
-    auto *tutto = new QVBoxLayout(this);
-    tutto->setContentsMargins(0, 0, 0, 0);
-    tutto->addWidget(pctLista);
     for (QComboBox *c : cmbSoc)
         addCombo(c);
     addButton(Command1[0], true);
@@ -279,6 +274,8 @@ void GesIntMd::Form_Load()
         return;
     if (glAvvioAutonomo)
         RipristinaPosizioneForm(this, false, 0, 0, QString());
+    else
+        setWindowState(windowState() | Qt::WindowMaximized);
     for (QComboBox *c : cmbSoc) {
         c->clear();
         c->addItem(QString());
@@ -804,6 +801,12 @@ void GesIntMd::Click(QAbstractButton *button)
         editor->Elimina();
     else if (button == editor->cmdESCI)
         ChiudiPannello();
+}
+
+void GesIntMd::resizeEvent(QResizeEvent *event)
+{
+    EntryForm::resizeEvent(event);
+    AdattaListaAllaFinestra(this, pctLista, TDBGrid1, 10760, 5260);
 }
 
 void GesIntMd::closeEvent(QCloseEvent *event)

@@ -90,6 +90,7 @@ protected:
     void LostFocus(QWidget *control, bool skipped) override;
     void KeyDown(int &keyCode, int shift) override;
     void Click(QAbstractButton *button) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
