@@ -118,32 +118,54 @@ void GesIntMd::creaControlli()
     }
     for (int i : {16, 18, 20})
         ImpostaColoreSfondo(Txt[size_t(i)], glColoreRicerca);
-    const int xs[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 70, 100, 190, 220, 250, 340, 380, 500, 540, 660, 730};
-    for (int i = 10; i <= kCampi; ++i)
-        Txt[size_t(i)]->setGeometry(xs[i], 10, i == 21 ? 220 : (i == 17 || i == 19 ? 110 : 40), 24);
+    // The filters: period and balances on the first line, client, company, kinds and group on
+    // the second.
+    constexpr int riga1 = 10, riga2 = 42;
+    const auto etichetta = [this](const char *testo, int x, int y, int larghezza) {
+        auto *l = new QLabel(QString::fromLatin1(testo), pctLista);
+        l->setGeometry(x, y, larghezza, 24);
+        return l;
+    };
+    struct Posto { int campo, x, y, larghezza; };
+    for (const Posto &p : {Posto{10, 35, riga1, 28}, {11, 65, riga1, 28}, {12, 95, riga1, 44}, {13, 215, riga1, 28},
+                           {14, 245, riga1, 28}, {15, 275, riga1, 44}, {16, 415, riga1, 40}, {17, 457, riga1, 100},
+                           {18, 627, riga1, 40}, {19, 669, riga1, 100}, {20, 50, riga2, 60}, {21, 112, riga2, 250}})
+        Txt[size_t(p.campo)]->setGeometry(p.x, p.y, p.larghezza, 24);
+    etichetta("Dal", 5, riga1, 28);
+    etichetta("al ", 192, riga1, 22);
+    etichetta("Saldo", 375, riga1, 40);
+    etichetta("Saldo", 587, riga1, 40);  // clear of the small box Txt(0) at rest
+    etichetta("Cliente", 5, riga2, 45);
+    etichetta("Ditta", 375, riga2, 35);
 
     cmbSoc[0] = editor->cmbSoc;
     cmbSoc[1] = new QComboBox(pctLista);
     cmbSoc[1]->setObjectName(QStringLiteral("cmbSoc1"));
-    cmbSoc[1]->setGeometry(40, 40, 220, 24);
+    cmbSoc[1]->setGeometry(410, riga2, 200, 24);
     chkAll[0] = new QCheckBox(QStringLiteral("Movimenti"), pctLista);
     chkAll[1] = new QCheckBox(QStringLiteral("Trasferimenti"), pctLista);
-    chkAll[0]->setGeometry(280, 40, 110, 24);
-    chkAll[1]->setGeometry(390, 40, 120, 24);
+    chkAll[0]->setGeometry(620, riga2, 100, 24);
+    chkAll[1]->setGeometry(720, riga2, 115, 24);
     for (QCheckBox *c : chkAll)
         c->setChecked(true);
     chkClose = new QCheckBox(QStringLiteral("Chiusi"), pctLista);
-    chkClose->setGeometry(520, 40, 80, 24);
+    chkClose->setGeometry(840, riga2, 75, 24);
+    etichetta("Gruppo", 920, riga2, 50);
     lbTeam = new QLabel(pctLista);
     lbTeam->setObjectName(QStringLiteral("lbTeam"));
-    lbTeam->setGeometry(610, 40, 60, 24);
+    lbTeam->setFont(QFont(QStringLiteral("Courier New")));
+    lbTeam->setAutoFillBackground(true);
+    QPalette sfondo = lbTeam->palette();
+    sfondo.setColor(QPalette::Window, QColor(240, 240, 240));
+    lbTeam->setPalette(sfondo);
+    lbTeam->setGeometry(972, riga2, 60, 24);
     lbTeam->installEventFilter(this);
 
     static const char *testi[] = {"&USCITA", "&ESTRAI", "&STAMPA", "&AGGIUNGI", "&GRAFICO"};
     for (int i = 0; i < 5; ++i) {
         Command1[size_t(i)] = new QPushButton(QString::fromLatin1(testi[i]), pctLista);
         Command1[size_t(i)]->setObjectName(QStringLiteral("Command1_%1").arg(i));
-        Command1[size_t(i)]->setGeometry(960 + 100 * i, 10, 95, 28);
+        Command1[size_t(i)]->setGeometry(780 + 96 * i, riga1, 92, 28);
     }
 
     TDBGrid1 = new QTableView(pctLista);
@@ -166,7 +188,8 @@ void GesIntMd::creaControlli()
     pctInterMed->setGeometry(700, 20, 420, 200);
     auto *titolo = new QLabel(QStringLiteral("STAMPA INTERESSI MEDI"), pctInterMed);
     titolo->setGeometry(10, 5, 300, 20);
-    new QLabel(QStringLiteral("Interessi:"), pctInterMed);
+    (new QLabel(QStringLiteral("Interessi:"), pctInterMed))->setGeometry(10, 30, 75, 20);
+    (new QLabel(QStringLiteral("Stampante"), pctInterMed))->setGeometry(10, 82, 72, 20);
     Option1[0] = new QRadioButton(QStringLiteral("Medi"), pctInterMed);
     Option1[1] = new QRadioButton(QStringLiteral("Cumulati su base annua"), pctInterMed);
     Option1[0]->setGeometry(90, 30, 80, 20);
@@ -187,13 +210,15 @@ void GesIntMd::creaControlli()
     lbGrafico->setObjectName(QStringLiteral("lbGrafico"));
     lbGrafico->setGeometry(10, 5, 400, 20);
     lbGrafico->installEventFilter(this);
-    (new QLabel(QStringLiteral("Titolo:               (&&1 = anno iniz.,  &&2=anno finale)"), pctGrafico))
+    // The captions write a literal "&" as "&&"; a label without a buddy shows the text as it is.
+    const auto didascalia = [](const QString &t) { return QString(t).replace(QStringLiteral("&&"), QStringLiteral("&")); };
+    (new QLabel(didascalia(QStringLiteral("Titolo:               (&&1 = anno iniz.,  &&2=anno finale)")), pctGrafico))
         ->setGeometry(10, 28, 460, 20);
     for (int i = 0; i < 3; ++i) {
         TxtGrf[size_t(i)] = new QLineEdit(pctGrafico);
         TxtGrf[size_t(i)]->setGeometry(10, 50 + 30 * i + (i == 2 ? 22 : 0), 460, 24);
     }
-    (new QLabel(QStringLiteral("Utile:                 (&&m=moneta)"), pctGrafico))->setGeometry(10, 110, 460, 20);
+    (new QLabel(didascalia(QStringLiteral("Utile:                 (&&m=moneta)")), pctGrafico))->setGeometry(10, 110, 460, 20);
     (new QLabel(QStringLiteral("Stile"), pctGrafico))->setGeometry(10, 170, 60, 20);
     cbStyle = new QComboBox(pctGrafico);
     cbStyle->setGeometry(70, 170, 200, 24);
@@ -237,7 +262,7 @@ void GesIntMd::creaControlli()
     // Calendar buttons and one day later / earlier for the period start (10-12) and end (13-15).
     for (int k = 0; k < 2; ++k) {
         const int primo = 10 + 3 * k;
-        const int x = k == 0 ? 130 : 280;
+        const int x = k == 0 ? 132 : 312;
         auto *calendario = new QToolButton(pctLista);
         calendario->setText(QStringLiteral(">"));
         calendario->setObjectName(QStringLiteral("cmdData_%1").arg(k));
@@ -314,6 +339,8 @@ void GesIntMd::Form_Load()
     editor->PulisciScheda(kCampi, lbTeam);
     ChiudiPannello();
     glOpzionePeriodo = -99;
+    pctGrafico->move(Command1[1]->x() - PixelX(240), PixelY(20));
+    pctInterMed->move(pctGrafico->x(), PixelY(20));
     stileRiempimento_ = int(TestoInDouble(LeggiIni(glFileIni, kSezione, QStringLiteral("FILLSTYLE"), TipoIni::Numero).trimmed()));
     if (stileRiempimento_ <= 0 || stileRiempimento_ > 7)
         stileRiempimento_ = 7;
