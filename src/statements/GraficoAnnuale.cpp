@@ -2,6 +2,7 @@
 
 #include "dao/DaoTypes.h"
 #include "output/StampaGrafica.h"
+#include "register04/Registro04.h"
 #include "shell/SubRoutines.h"
 #include "shell/TastiFunzione.h"
 
@@ -77,7 +78,8 @@ void StampaGraficoAnnuale(const DatiGrafico &D)
 {
     if (D.righe.empty())
         return;
-    const TotaliAnnuali t = CalcolaTotaliAnnuali(D.righe, D.cambi, qint32(dao::dayNumber(QDate::currentDate())));
+    const qint32 oggi = registro04::GiornoOggi();
+    const TotaliAnnuali t = CalcolaTotaliAnnuali(D.righe, D.cambi, oggi);
 
     gmOrientamento = 2;
     gmRighePagina = 48;
@@ -100,7 +102,7 @@ void StampaGraficoAnnuale(const DatiGrafico &D)
         const QString t2 = titolo(D.titoli[1]);
         if (!t2.isEmpty())
             StampaTesto(t2, -1, 1300, 0);
-        testo(data(qint32(dao::dayNumber(QDate::currentDate()))), 14700, 900, false, 0);
+        testo(data(oggi), 14700, 900, false, 0);
         testo(QStringLiteral("Cliente: "), 2000, 1900, false, 0);
         testo(QString::number(D.cliente) + QStringLiteral(" - ") + D.nomeCliente, 3000, 1900, true, 0);
         testo(QStringLiteral("Movimenti dal:"), 10600, 1900, false, 1);
