@@ -53,6 +53,8 @@ void EditorMovimento::ImpostaFinestraCausali(std::function<void(QWidget *)> most
 EditorMovimento::EditorMovimento(Ospite ospite) : QObject(ospite.finestra), o_(std::move(ospite))
 {
     EntryForm *f = o_.finestra;
+    // The windows carrying this editor end every lookup with no lookup in progress.
+    f->ControllaDopoRicerca(true);
     static const int lunghezze[10] = {0, 2, 2, 4, 6, 35, 3, 60, 3, 16};
     if (f->Txt.size() < 10)
         f->Txt.resize(10, nullptr);
@@ -378,8 +380,9 @@ void EditorMovimento::Ricerca(int index)
 {
     switch (index) {
     case 4:
+        // The code just chosen needs no check on the way to the name.
         if (RicercaCliente(4, 5))
-            campo(5)->setFocus();
+            o_.finestra->SpostaFuoco(5);
         break;
     case 6:
         glCodiceScelto.clear();

@@ -107,6 +107,10 @@ void EntryForm::IngressoCampo(int campo)
 void EntryForm::SpostaFuoco(int campo, QWidget *dopo)
 {
     QWidget *ora = QApplication::focusWidget();
+    // Right after a modal window closes this window may not be active again yet: the control it
+    // gives the focus back to is the one being left.
+    if (!ora || ora->window() != window())
+        ora = focusWidget();
     QWidget *verso = dopo ? dopo : Txt[size_t(campo)];
     if (ora != verso && indiceCampo(ora) != 0)
         nonControllare_ = ora;
@@ -214,8 +218,9 @@ void EntryForm::RicercaCampo()
     glDescrizioneScelta.clear();
     Ricerca(index);
     occupato = false;
-    // The field is checked again only after it has had the focus back.
-    glRicercaInCorso = true;
+    // The field is checked again only after it has had the focus back, unless the window checks
+    // a looked-up field when it is left.
+    glRicercaInCorso = !controllaDopoRicerca_;
 }
 
 void EntryForm::passoCampo(bool avanti)

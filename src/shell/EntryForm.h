@@ -34,6 +34,10 @@ public:
     // passed over, its lost focus checks nothing.
     void SpostaFuoco(int campo, QWidget *dopo = nullptr);
 
+    // A window whose lookups end with no lookup in progress: the looked-up field is checked when
+    // it is left, as any other (without this it is checked only after it gets the focus again).
+    void ControllaDopoRicerca(bool si) { controllaDopoRicerca_ = si; }
+
     // What field `campo` does when it gets the focus normally (current field, no outcome, its
     // default, its text selected), run without moving the focus: a check handing the entry on.
     void IngressoCampo(int campo);
@@ -107,4 +111,5 @@ private:
     void passoCampo(bool avanti);
 
     QWidget *nonControllare_ = nullptr;  // the field passed over by SpostaFuoco
+    bool controllaDopoRicerca_ = false;
 };

@@ -7,6 +7,7 @@
 #include "dao/DaoTypes.h"
 #include "dao/Field.h"
 #include "dao/Recordset.h"
+#include "data/ClienteCorrente.h"
 #include "register04/EditorMovimento.h"
 #include "register04/GesDist4.h"
 #include "register04/InsSald4.h"
@@ -33,6 +34,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest/QTest>
 
 namespace {
@@ -572,6 +574,60 @@ TEST_F(Registro04Test, YearlyBalanceRowsFromTheSettings)
     s = InsSald4::Carica();
     EXPECT_EQ(s->testoPrima(), "SALDO AL 31/12/");
     EXPECT_EQ(s->testoDopo(), " MOV. VARI");
+}
+
+// A field filled by a lookup is checked when it is left: the client's group shows, a chosen
+// currency gets its rate check; a client chosen in the editor hands the entry to the name.
+TEST_F(Registro04Test, LookedUpFieldsAreCheckedWhenLeft)
+{
+    apri();
+    // While the next modal window is up: `scegli` plays the user's choice, then it closes.
+    const auto quandoModale = [](std::function<void()> scegli) {
+        auto *poll = new QTimer;
+        poll->setInterval(5);
+        int giri = 0;
+        QObject::connect(poll, &QTimer::timeout, [poll, scegli, giri]() mutable {
+            QWidget *m = QApplication::activeModalWidget();
+            if (++giri > 400 || m) {
+                poll->stop();
+                poll->deleteLater();
+                if (m) {
+                    scegli();
+                    m->close();
+                }
+            }
+        });
+        poll->start();
+    };
+    tastiera::clic(w->Txt[16]);
+    quandoModale([] { LeggiCliente(1); });
+    tastiera::tasto(Qt::Key_F4);
+    pump();
+    EXPECT_EQ(w->Txt[16]->text(), "1");
+    EXPECT_EQ(w->lbTeam->text(), "");
+    tastiera::tasto(Qt::Key_Tab);
+    EXPECT_EQ(w->lbTeam->text(), "7");
+
+    w->NuovoMovimento();
+    pump();
+    tastiera::clic(w->Txt[4]);
+    quandoModale([] { LeggiCliente(2); });
+    tastiera::tasto(Qt::Key_F4);
+    pump();
+    EXPECT_EQ(w->Txt[4]->text(), "2");
+    EXPECT_EQ(w->Txt[5]->text(), "BIANCHI ANNA");
+    EXPECT_EQ(tastiera::fuoco(), w->Txt[5]);
+
+    tastiera::clic(w->Txt[8]);
+    quandoModale([] { glCodiceScelto = QStringLiteral("USD"); });
+    tastiera::tasto(Qt::Key_F4);
+    pump();
+    EXPECT_EQ(w->Txt[8]->text(), "USD");
+    EXPECT_TRUE(box.calls.empty());
+    tastiera::tasto(Qt::Key_Tab);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "MONETA NON CODIFICATA");
+    EXPECT_EQ(tastiera::fuoco(), w->Txt[8]);
 }
 
 } // namespace
