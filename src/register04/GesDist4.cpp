@@ -175,15 +175,8 @@ void GesDist4::creaControlli()
     chkClose = new QCheckBox(QStringLiteral("Clienti chiusi"), pctLista);
     chkClose->setObjectName(QStringLiteral("chkClose"));
     Label3 = new QLabel(QStringLiteral("Gruppo"), pctLista);
-    lbTeam = new QLabel(pctLista);
-    lbTeam->setObjectName(QStringLiteral("lbTeam"));
-    lbTeam->setFont(QFont(QStringLiteral("Courier New")));
-    lbTeam->setAutoFillBackground(true);
-    QPalette pt = lbTeam->palette();
-    pt.setColor(QPalette::Window, QColor(240, 240, 240));
-    lbTeam->setPalette(pt);
+    lbTeam = CreaEtichettaGruppo(pctLista, this);
     lbTeam->setMinimumWidth(60);
-    lbTeam->installEventFilter(this);
 
     TDBGrid1 = new QTableView(pctLista);
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
@@ -330,20 +323,7 @@ void GesDist4::resizeEvent(QResizeEvent *event)
 
 void GesDist4::Form_Resize()
 {
-    QWidget *principale = window();
-    if (principale->isMinimized())
-        return;
-    if (principale != this) {
-        // ImponiDimensioniMinime raises one side per call (and never past the screen).
-        qint32 larghezza = 10290, altezza = 0;
-        ImponiDimensioniMinime(principale, larghezza, altezza);
-        larghezza = 0;
-        altezza = 5900;
-        ImponiDimensioniMinime(principale, larghezza, altezza);
-    }
-    pctLista->setGeometry(rect());
-    TDBGrid1->resize(qMax(0, width() - qRound(20 / TwipsPerPixelX())),
-                     qMax(0, height() - TDBGrid1->y() - qRound(50 / TwipsPerPixelY())));
+    AdattaListaAllaFinestra(this, pctLista, TDBGrid1, 10290, 5900);
 }
 
 void GesDist4::closeEvent(QCloseEvent *event)

@@ -9,7 +9,11 @@
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
 
+#include <QColor>
+#include <QFont>
+#include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 
 namespace {
 
@@ -95,4 +99,17 @@ void ClickGruppo(QWidget *Finestra, const QString &Gruppo, qint32 ClienteEstratt
         RsMembri.reset();
     }
     MouseNormale();
+}
+
+QLabel *CreaEtichettaGruppo(QWidget *Padre, QObject *Filtro)
+{
+    auto *etichetta = new QLabel(Padre);
+    etichetta->setObjectName(QStringLiteral("lbTeam"));
+    etichetta->setFont(QFont(QStringLiteral("Courier New")));
+    etichetta->setAutoFillBackground(true);
+    QPalette sfondo = etichetta->palette();
+    sfondo.setColor(QPalette::Window, QColor(240, 240, 240));
+    etichetta->setPalette(sfondo);
+    etichetta->installEventFilter(Filtro);
+    return etichetta;
 }

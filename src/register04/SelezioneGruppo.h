@@ -15,7 +15,13 @@
 #include <functional>
 
 class EleCli;
+class QLabel;
+class QObject;
 class QWidget;
+
+// The group label as both list windows show it (Courier New on light grey), its clicks sent to
+// the window's event filter.
+QLabel *CreaEtichettaGruppo(QWidget *Padre, QObject *Filtro);
 
 // Runs the click. Gruppo: the label's caption (nothing happens when its value is 0). RsMembri:
 // the recordset the member query is read into (the register window passes glRsAppoggio, the

@@ -151,15 +151,8 @@ void GesIntMd::creaControlli()
     chkClose = new QCheckBox(QStringLiteral("Chiusi"), pctLista);
     chkClose->setGeometry(840, riga2, 75, 24);
     etichetta("Gruppo", 920, riga2, 50);
-    lbTeam = new QLabel(pctLista);
-    lbTeam->setObjectName(QStringLiteral("lbTeam"));
-    lbTeam->setFont(QFont(QStringLiteral("Courier New")));
-    lbTeam->setAutoFillBackground(true);
-    QPalette sfondo = lbTeam->palette();
-    sfondo.setColor(QPalette::Window, QColor(240, 240, 240));
-    lbTeam->setPalette(sfondo);
+    lbTeam = CreaEtichettaGruppo(pctLista, this);
     lbTeam->setGeometry(972, riga2, 60, 24);
-    lbTeam->installEventFilter(this);
 
     static const char *testi[] = {"&USCITA", "&ESTRAI", "&STAMPA", "&AGGIUNGI", "&GRAFICO"};
     for (int i = 0; i < 5; ++i) {
