@@ -176,10 +176,10 @@ void EditorMovimento::PulisciScheda(int ultimoCampo, QLabel *gruppo)
 
 bool EditorMovimento::ValutaConTasso(const QString &moneta, qint32 giorno)
 {
-    if (moneta == glMonetaBase || moneta == glCodiceEuro || moneta == glCodiceLire || moneta == QLatin1String("HEU"))
+    // The rate lookup gives these a rate of their own, a blank code included.
+    if (moneta.isEmpty() || moneta == glMonetaBase || moneta == glCodiceEuro || moneta == glCodiceLire
+        || moneta == QLatin1String("HEU"))
         return true;
-    if (moneta.isEmpty())
-        return false;
     try {
         RecordsetPtr rs = glDbOperativo->OpenRecordset(
             QStringLiteral("SELECT CmbValore FROM TabCambi WHERE CmbMoneta = ? AND CmbData < ? AND CmbValore <> 0"),
@@ -317,7 +317,7 @@ void EditorMovimento::ControllaCampo(int index)
         const QString moneta = campo(8)->text().trimmed();
         qint32 d = GiornoDaTesto(testoMov);
         // The rate lookup gives a blank code the rate 1: a blank currency has its rate.
-        if (moneta != glMonetaBase && !moneta.isEmpty() && !ValutaConTasso(moneta, d ? d : GiornoOggi())) {
+        if (moneta != glMonetaBase && !ValutaConTasso(moneta, d ? d : GiornoOggi())) {
             ok = false;
             break;
         }

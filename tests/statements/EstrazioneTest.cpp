@@ -349,7 +349,7 @@ TEST_F(Estrazione, BalanceCurrencyNeedsARateOnItsBalanceDay)
     EXPECT_FALSE(EditorMovimento::ValutaConTasso("USD", 39999));
     EXPECT_TRUE(EditorMovimento::ValutaConTasso("USD", 40000));
     EXPECT_TRUE(EditorMovimento::ValutaConTasso("EUR", 1));
-    EXPECT_FALSE(EditorMovimento::ValutaConTasso("", 40000));
+    EXPECT_TRUE(EditorMovimento::ValutaConTasso("", 40000));  // as the rate lookup: a blank code has rate 1
     w->close();
     delete w;
 }
