@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -337,14 +338,23 @@ QString RiempiZeri(const QVariant &Valore, int Lunghezza)
     return pulito;
 }
 
-QString FormattaNumero(double valore, int decimali)
+double ArrotondaComeTesto(double valore, int decimali)
 {
     const double scala = std::pow(10.0, decimali);
-    // Through 15 significant digits first, so 2.675 rounds as written, not as stored.
-    double scalato = QString::number(valore * scala, 'g', 15).toDouble();
-    double arrotondato = std::round(scalato) / scala;
-    if (arrotondato == 0)
-        arrotondato = 0; // no "-0"
+    // Through 15 significant digits first, so 2.675 rounds as written, not as stored. The
+    // conversions are exact both ways and allocate nothing: prints round every row this way.
+    double scalato = valore * scala;
+    char testo[32];
+    const auto scritto = std::to_chars(testo, testo + sizeof testo, scalato, std::chars_format::general, 15);
+    if (scritto.ec == std::errc())
+        std::from_chars(testo, scritto.ptr, scalato);
+    const double arrotondato = std::round(scalato) / scala;
+    return arrotondato == 0 ? 0 : arrotondato;  // no "-0"
+}
+
+QString FormattaNumero(double valore, int decimali)
+{
+    const double arrotondato = ArrotondaComeTesto(valore, decimali);
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     return locale.toString(arrotondato, 'f', decimali);

@@ -102,6 +102,9 @@ QString RiempiZeri(const QVariant &Valore, int Lunghezza);
 // The amount with the locale's group and decimal separators and the given decimals, halves
 // rounded away from zero ("#,##0" or "#,##0.00").
 QString FormattaNumero(double valore, int decimali);
+// The value rounded to `decimali` decimals as FormattaNumero shows it (halves away from zero, after
+// 15 significant digits, so 2.675 rounds as written, not as stored), as a number; never -0.
+double ArrotondaComeTesto(double valore, int decimali);
 QString FormattaImporto(const QString &Moneta, double Importo, const QString &Predefinito = QString());
 double ConvertiMoneta(double Importo);
 QString FormattaValore(double Importo, int Larghezza);

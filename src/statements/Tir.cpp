@@ -59,11 +59,7 @@ std::optional<Valore> valoreAttuale(std::span<const FlussoTir> flussi, double r)
 
 double ArrotondaDecimali(double valore, int decimali)
 {
-    // What FormattaNumero shows, without building the text: through 15 significant digits
-    // first, so 2.675 rounds as written, not as stored.
-    const double scala = std::pow(10.0, decimali);
-    const double arrotondato = std::round(QString::number(valore * scala, 'g', 15).toDouble()) / scala;
-    return arrotondato == 0 ? 0 : arrotondato;
+    return ArrotondaComeTesto(valore, decimali);
 }
 
 QChar SegnoRiga(const QString &segnoColonna)
