@@ -155,6 +155,18 @@ void ChiudiMandati() { Chiudi(glRsMandati, glApertoMandati); }
 void ChiudiMovimenti() { Chiudi(glRsMovimenti, glApertoMovimenti); }
 void ChiudiSquadre() { Chiudi(glRsSquadre, glApertoSquadre); }
 
+void ChiudiRecordset(RecordsetPtr &Rs)
+{
+    if (!Rs)
+        return;
+    try {
+        if (Rs->IsOpen())
+            Rs->Close();
+    } catch (const dao::Error &) {
+    }
+    Rs.reset();
+}
+
 qint32 NuovoCodiceMovimento()
 {
     try {

@@ -36,6 +36,10 @@ void ChiudiMandati();
 void ChiudiMovimenti();
 void ChiudiSquadre();
 
+// Closes a recordset of one's own when open, ignoring a failure to close, and releases it: for
+// unloads and error paths, where nothing is left to do about such a failure.
+void ChiudiRecordset(RecordsetPtr &Rs);
+
 // The highest movement number in use plus one (1 for an empty table). 0 when the movements table
 // cannot be read: the engine's error has been shown and the caller must not write a movement.
 qint32 NuovoCodiceMovimento();

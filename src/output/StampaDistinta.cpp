@@ -11,6 +11,7 @@
 #include "platform/MsgBox.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
+#include "data/SubRecord.h"
 
 #include <QDate>
 #include <cmath>
@@ -44,16 +45,6 @@ double numeroIniziale(const QString &testo)
     return ok ? v : 0;
 }
 
-void chiudi(RecordsetPtr &rs)
-{
-    try {
-        if (rs && rs->IsOpen())
-            rs->Close();
-    } catch (const dao::Error &) {
-    }
-    rs.reset();
-}
-
 } // namespace
 
 QString CodiceStampato(const QVariant &Codice)
@@ -75,7 +66,7 @@ void StampaDistinta(const DatiStampaDistinta &Dati)
         sorgente = glDbOperativo->OpenRecordset(Dati.sqlEstrazione + QStringLiteral(" ORDER BY dstData, dstCodice, dstPrg"),
                                                 dao::dbOpenSnapshot, Dati.parametri);
         if (sorgente->Eof()) {
-            chiudi(sorgente);
+            ChiudiRecordset(sorgente);
             return;
         }
         glEsito = 1;
@@ -145,7 +136,7 @@ void StampaDistinta(const DatiStampaDistinta &Dati)
                 for (int i = 0; i < 5; ++i)
                     t.Fields(QStringLiteral("TCampo%1").arg(4 + i)) = ValoreTesto(glRsAppoggio->Fields(colonne[i]).Value(), QStringLiteral(" "));
             }
-            chiudi(glRsAppoggio);
+            ChiudiRecordset(glRsAppoggio);
         }
         t.Fields("TCampo9") = Dati.codiceCliente;
         t.Fields("TCampo10") = Dati.nomeCliente;
@@ -154,20 +145,20 @@ void StampaDistinta(const DatiStampaDistinta &Dati)
 
         glWsLavoro->CommitTrans();
         inTransazione = false;
-        chiudi(sorgente);
-        chiudi(glRsPrtTesta);
-        chiudi(glRsPrtCorpo);
+        ChiudiRecordset(sorgente);
+        ChiudiRecordset(glRsPrtTesta);
+        ChiudiRecordset(glRsPrtCorpo);
 
         glModuloStampa = LeggiModuloStampa(codice == 0 ? QStringLiteral("DistXdit") : QStringLiteral("DistXcli"));
     } catch (const std::exception &) {
-        chiudi(sorgente);
+        ChiudiRecordset(sorgente);
         switch (glEsito) {
         case 1:
             MsgBox(QStringLiteral("ERRORE 1: PULIZIA TEMPORANEI DI STAMPA"), vb::OKOnly);
             break;
         case 2:
-            chiudi(glRsPrtTesta);
-            chiudi(glRsPrtCorpo);
+            ChiudiRecordset(glRsPrtTesta);
+            ChiudiRecordset(glRsPrtCorpo);
             MsgBox(QStringLiteral("ERRORE 2: APERTURA TEMPORANEI DI STAMPA"), vb::OKOnly);
             break;
         case 3:
@@ -176,8 +167,8 @@ void StampaDistinta(const DatiStampaDistinta &Dati)
                     glWsLavoro->Rollback();
             } catch (const std::exception &) {
             }
-            chiudi(glRsPrtTesta);
-            chiudi(glRsPrtCorpo);
+            ChiudiRecordset(glRsPrtTesta);
+            ChiudiRecordset(glRsPrtCorpo);
             MsgBox(QStringLiteral("ERRORE 3: AGGIORNAMENTO TEMPORANEI DI STAMPA"), vb::OKOnly);
             break;
         default:

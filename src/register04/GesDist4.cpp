@@ -23,6 +23,7 @@
 #include "shell/Geometria.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
+#include "data/SubRecord.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -337,14 +338,8 @@ void GesDist4::Form_Unload()
     if (scaricato_)
         return;
     scaricato_ = true;
-    for (RecordsetPtr *rs : {&rsDistinte04_, &rsLista_}) {
-        try {
-            if (*rs && (*rs)->IsOpen())
-                (*rs)->Close();
-        } catch (...) {
-        }
-        rs->reset();
-    }
+    ChiudiRecordset(rsDistinte04_);
+    ChiudiRecordset(rsLista_);
     SalvaLayoutTDBGrid(TDBGrid1, kNomeFinestra);
     if (!glAvvioAutonomo)
         ChiudiProgramma();

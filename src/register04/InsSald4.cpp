@@ -15,6 +15,7 @@
 #include "shell/Global.h"
 #include "shell/Settings.h"
 #include "shell/SubRoutines.h"
+#include "data/SubRecord.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -191,12 +192,7 @@ void InsSald4::Form_Unload()
     if (scaricato_)
         return;
     scaricato_ = true;
-    try {
-        if (rsDistinte04_ && rsDistinte04_->IsOpen())
-            rsDistinte04_->Close();
-    } catch (...) {
-    }
-    rsDistinte04_.reset();
+    ChiudiRecordset(rsDistinte04_);
     if (!glAvvioAutonomo)
         ChiudiProgramma();
 }

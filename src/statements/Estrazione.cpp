@@ -6,6 +6,7 @@
 #include "register04/Registro04.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
+#include "data/SubRecord.h"
 
 namespace statements {
 namespace {
@@ -18,18 +19,6 @@ const QString kInserimento = QStringLiteral(
     " Distinte04.dstCodP, Distinte04.dstTrasfer, DistCausali.Descrizione, DistCausali.Segno");
 
 }  // namespace
-
-void ChiudiRecordset(RecordsetPtr &Rs)
-{
-    if (Rs) {
-        try {
-            if (Rs->IsOpen())
-                Rs->Close();
-        } catch (...) {
-        }
-        Rs.reset();
-    }
-}
 
 QString EstraiMovimenti(const FiltroEstrazione &F)
 {

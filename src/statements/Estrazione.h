@@ -54,9 +54,6 @@ void InserisciSaldoIniziale(dao::Recordset &Righe, const SaldoIniziale &Saldo);
 // The group's member codes, ascending, and their text "5, 12, 40"; "" for group 0.
 QString ElencoGruppo(qint32 Gruppo, std::vector<qint32> &Membri);
 
-// Closes and releases a recordset; nothing escapes.
-void ChiudiRecordset(RecordsetPtr &Rs);
-
 // The rows of a list query, in its order.
 std::vector<RigaEstratta> LeggiRighe(const QString &Query);
 

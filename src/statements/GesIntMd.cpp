@@ -22,6 +22,7 @@
 #include "shell/SubRoutines.h"
 #include "statements/GraficoAnnuale.h"
 #include "statements/StampaInteressi.h"
+#include "data/SubRecord.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -840,8 +841,8 @@ void GesIntMd::Form_Unload()
     if (scaricato_)
         return;
     scaricato_ = true;
-    statements::ChiudiRecordset(righe_);
-    statements::ChiudiRecordset(rsDistinte04_);
+    ChiudiRecordset(righe_);
+    ChiudiRecordset(rsDistinte04_);
     try {
         SalvaLayoutTDBGrid(TDBGrid1, QStringLiteral("GesIntMd"));
     } catch (...) {

@@ -12,6 +12,7 @@
 #include "shell/Settings.h"
 #include "shell/SubRoutines.h"
 #include "statements/Estrazione.h"
+#include "data/SubRecord.h"
 
 #include <QLocale>
 
