@@ -478,7 +478,7 @@ void GesIntMd::ApriStampa()
     if (!ClienteESaldo())
         return;
     // A negative balance converts like a positive one.
-    saldoFinale_ = statements::ArrotondaDecimali(saldoFinale_ / LeggiCambio(Txt[18]->text().trimmed(), dataFine_), 2);
+    saldoFinale_ = ArrotondaComeTesto(saldoFinale_ / LeggiCambio(Txt[18]->text().trimmed(), dataFine_), 2);
     cbPrinter->setParent(pctInterMed);
     cbPrinter->move(84, 80);
     cbPrinter->show();
@@ -546,7 +546,7 @@ void GesIntMd::cmdGrafico(int indice)
             d.cliente = glCliente.CliCodice;
             d.nomeCliente = Txt[21]->text();
             d.monetaSaldo = Txt[18]->text();
-            d.saldoFinale = statements::ArrotondaDecimali(
+            d.saldoFinale = ArrotondaComeTesto(
                 saldoFinale_ / LeggiCambio(Txt[18]->text().trimmed(), dataFine_), 2);
             d.cambi = statements::ValuteCorrenti();
             statements::StampaGraficoAnnuale(d);

@@ -54,7 +54,7 @@ void cicloRighe(std::span<const RigaEstratta> righe, const ContestoStampa& c, Ri
             b.giorni = DifferenzaGiorni(dataCorrente, dataPrecedente);
             b.interesse = out.guadagnoGiorno * b.giorni * (b.lire ? c.cambioLire : 1.0);
             const double saldo = b.lire ? saldoLire : saldoEuro;
-            b.percentuale = saldo == 0 ? 0 : ArrotondaDecimali(b.interesse / saldo * 100, 3);
+            b.percentuale = saldo == 0 ? 0 : ArrotondaComeTesto(b.interesse / saldo * 100, 3);
             if (b.lire) {
                 (b.piu ? out.lireEntrate : out.lireUscite) += b.importoLire;
             }
@@ -77,8 +77,8 @@ void cicloRighe(std::span<const RigaEstratta> righe, const ContestoStampa& c, Ri
         const double euro = c.inEuro(moneta, r.dstImporto, r.dstData);
         const double lire = moneta == c.codiceLire ? r.dstImporto : euro * c.cambioLire;
         const double fattore = SegnoRiga(r.Segno) == u'-' ? -1 : 1;
-        lirePrecedente = fattore * ArrotondaDecimali(lire, 0);
-        euroPrecedente = fattore * ArrotondaDecimali(euro, 2);
+        lirePrecedente = fattore * ArrotondaComeTesto(lire, 0);
+        euroPrecedente = fattore * ArrotondaComeTesto(euro, 2);
         saldoLire += lirePrecedente;
         saldoEuro += euroPrecedente;
 
@@ -164,16 +164,16 @@ RisultatoStampa CalcolaInteressiCumulati(std::span<const RigaEstratta> righe, co
     ponderata += saldo * DifferenzaGiorni(c.dataFine, precedente);
     out.dataInizio = inizio;
     out.giorni = DifferenzaGiorni(c.dataFine, inizio);
-    out.media = ArrotondaDecimali(ponderata / out.giorni, 2);
-    out.guadagno = ArrotondaDecimali(c.saldoFinale - out.media, 2);
+    out.media = ArrotondaComeTesto(ponderata / out.giorni, 2);
+    out.guadagno = ArrotondaComeTesto(c.saldoFinale - out.media, 2);
     out.guadagnoGiorno = out.guadagno / out.giorni;
 
     cicloRighe(righe, c, out, false);
 
     out.rendimentoValido = out.media != 0;
     if (out.rendimentoValido) {
-        out.rendimento = ArrotondaDecimali(out.guadagno * 100 / out.media, 2);
-        out.tasso = ArrotondaDecimali(out.rendimento * 365 / out.giorni, 3);
+        out.rendimento = ArrotondaComeTesto(out.guadagno * 100 / out.media, 2);
+        out.tasso = ArrotondaComeTesto(out.rendimento * 365 / out.giorni, 3);
     }
     return out;
 }

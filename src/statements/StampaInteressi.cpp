@@ -57,7 +57,7 @@ void scriviCorpo(dao::Recordset &corpo, const RigaCorpo &b)
     const double saldo = b.lire ? b.saldoLire : b.saldoEuro;
     corpo.Fields("CCampo13") = raggruppato(saldo, b.lire ? 0 : 2);
     corpo.Fields("CNumero3") = saldo;
-    corpo.Fields("CNumero5") = ArrotondaDecimali(b.interesse, 2);
+    corpo.Fields("CNumero5") = ArrotondaComeTesto(b.interesse, 2);
     corpo.Fields("CCampo5") = raggruppato(b.interesse, b.lire ? 0 : 2);
     corpo.Fields("CNumero6") = b.percentuale;
     corpo.Fields("CNumero4") = b.giorni;
@@ -93,18 +93,18 @@ void scriviTesta(dao::Recordset &testa, const DatiStampaInteressi &D, const Risu
     testa.Fields("TCampo13") = semplice(r.tasso, 3) + QStringLiteral("%");
     if (tipo == Tipo::Cumulati)
         testa.Fields("TCampo18") = semplice(r.rendimento, 3) + QStringLiteral("%");
-    testa.Fields("TNumero1") = ArrotondaDecimali(D.saldoFinale, 2);
-    testa.Fields("TNumero2") = ArrotondaDecimali(r.guadagno, 2);
-    testa.Fields("TNumero3") = ArrotondaDecimali(r.guadagnoGiorno * 365, 3);
+    testa.Fields("TNumero1") = ArrotondaComeTesto(D.saldoFinale, 2);
+    testa.Fields("TNumero2") = ArrotondaComeTesto(r.guadagno, 2);
+    testa.Fields("TNumero3") = ArrotondaComeTesto(r.guadagnoGiorno * 365, 3);
     testa.Fields("TCampo17") = raggruppato(r.guadagnoGiorno * 365 * glCambioLire, 0);
     testa.Fields("TNumero4") = r.giorni;
     testa.Fields("TCampo14") = raggruppato(r.giorni / 365.0, 2);
     testa.Fields("TNumero5") = r.lireEntrate + r.lireUscite;
     testa.Fields("TNumero6") = r.euroEntrate + r.euroUscite;
-    testa.Fields("TNumero7") = ArrotondaDecimali(r.lireEntrate, 2);
-    testa.Fields("TNumero8") = ArrotondaDecimali(r.lireUscite, 2);
-    testa.Fields("TNumero9") = ArrotondaDecimali(r.euroEntrate, 2);
-    testa.Fields("TNumero10") = ArrotondaDecimali(r.euroUscite, 2);
+    testa.Fields("TNumero7") = ArrotondaComeTesto(r.lireEntrate, 2);
+    testa.Fields("TNumero8") = ArrotondaComeTesto(r.lireUscite, 2);
+    testa.Fields("TNumero9") = ArrotondaComeTesto(r.euroEntrate, 2);
+    testa.Fields("TNumero10") = ArrotondaComeTesto(r.euroUscite, 2);
     testa.Fields("TCampo15") = mediaVisibile ? raggruppato(r.media, 2) : QString();
     testa.Fields("TCampo16") = mediaVisibile ? QStringLiteral("S") : QStringLiteral("N");
     testa.Update();

@@ -57,11 +57,6 @@ std::optional<Valore> valoreAttuale(std::span<const FlussoTir> flussi, double r)
 
 }  // namespace
 
-double ArrotondaDecimali(double valore, int decimali)
-{
-    return ArrotondaComeTesto(valore, decimali);
-}
-
 QChar SegnoRiga(const QString &segnoColonna)
 {
     const QString t = ValoreTesto(segnoColonna, QStringLiteral("+"));
@@ -83,7 +78,7 @@ double Valute::inEuro(const QString &moneta, double importo, qint32 giorno) cons
 
 double Valute::inEuroAlCentesimo(const QString &moneta, double importo, qint32 giorno) const
 {
-    return ArrotondaDecimali(inEuro(moneta, importo, giorno), 2);
+    return ArrotondaComeTesto(inEuro(moneta, importo, giorno), 2);
 }
 
 double ZidevizAirX(std::span<FlussoTir> flussi, int segnoGuadagno, long* valutazioni)

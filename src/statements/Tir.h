@@ -26,10 +26,6 @@ struct Valute {
     double inEuroAlCentesimo(const QString &moneta, double importo, qint32 giorno) const;
 };
 
-// The value rounded as a number format with that many decimals rounds it (halves away from
-// zero, on the digits the value shows).
-double ArrotondaDecimali(double valore, int decimali);
-
 // The row's sign: the first character of Segno, "+" when it is blank or missing.
 QChar SegnoRiga(const QString &segnoColonna);
 
