@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString kPrimaria = QStringLiteral("primaria");
 
 struct Passo {
     double valore = 0;

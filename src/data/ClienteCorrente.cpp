@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString kPrimaria = QStringLiteral("primaria");
 
 // Column readers of the current row: texts with the blank default, numbers through ValoreNumerico.
 struct Riga {

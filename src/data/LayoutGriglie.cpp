@@ -26,7 +26,7 @@ RecordsetPtr ApriLayout()
     }
 }
 
-void Chiudi(const RecordsetPtr &rs)
+void ChiudiLayout(const RecordsetPtr &rs)
 {
     try {
         rs->Close();
@@ -116,7 +116,7 @@ void CaricaLayoutGriglia(QTableView *Griglia, const QString &Chiave, QString &Ma
         }
     } catch (const dao::Error &) {
     }
-    Chiudi(rs);
+    ChiudiLayout(rs);
 }
 
 void SalvaLayoutGriglia(QTableView *Griglia, const QString &Chiave, QString &MappaColonne, int &NumColonne)
@@ -140,7 +140,7 @@ void SalvaLayoutGriglia(QTableView *Griglia, const QString &Chiave, QString &Map
         rs->Update();
     } catch (const dao::Error &) {
     }
-    Chiudi(rs);
+    ChiudiLayout(rs);
 }
 
 void CaricaLayoutTDBGrid(QTableView *Griglia, const QString &NomeGriglia)
@@ -163,7 +163,7 @@ void CaricaLayoutTDBGrid(QTableView *Griglia, const QString &NomeGriglia)
         }
     } catch (const dao::Error &) {
     }
-    Chiudi(rs);
+    ChiudiLayout(rs);
 }
 
 void SalvaLayoutTDBGrid(QTableView *Griglia, const QString &NomeGriglia)
@@ -185,5 +185,5 @@ void SalvaLayoutTDBGrid(QTableView *Griglia, const QString &NomeGriglia)
         } catch (const dao::Error &) {
         }
     }
-    Chiudi(rs);
+    ChiudiLayout(rs);
 }

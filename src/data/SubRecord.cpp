@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString kPrimaria = QStringLiteral("primaria");
 
 // The engine's error as the boxes show it after their first line.
 QString TestoErrore(const dao::Error &e)

@@ -8,6 +8,9 @@
 #include "dao/DaoFwd.h"
 
 // Any table opened by name through ApriArchivio; its users close it themselves.
+// The main index every table-type opener selects.
+inline const QString kPrimaria = QStringLiteral("primaria");
+
 inline RecordsetPtr gmRsArchivio;
 inline bool gmApertoArchivio = false;
 

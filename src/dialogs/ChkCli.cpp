@@ -33,13 +33,13 @@
 
 namespace {
 
-constexpr int kColonne = 20;
+constexpr int kColonneChkCli = 20;
 constexpr int kUltimoCampo = 24;
 constexpr qint32 kGrigio = 192 | (192 << 8) | (192 << 16);
 constexpr qint32 kVerde = 255 << 8;
 const QString kChiaveLayout = QStringLiteral("ChkCli");
 
-int px(qint32 twips, double perPixel) { return qRound(twips / perPixel); }
+int pxChk(qint32 twips, double perPixel) { return qRound(twips / perPixel); }
 
 ChkCli::StampaElencoHandler &stampaElenco()
 {
@@ -59,13 +59,13 @@ QPointer<ChkCli> &istanza()
     return p;
 }
 
-QString testoDi(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+QString testoCampo(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
 // "#" of a number: empty for 0.
 QString cancelletto(qint64 n) { return n == 0 ? QString() : QString::number(n); }
 // Cells that show a blank when the value is empty.
 QString bloccoVuoto(const QVariant &v)
 {
-    const QString t = testoDi(v);
+    const QString t = testoCampo(v);
     return t.isEmpty() ? QStringLiteral(" ") : t;
 }
 
@@ -106,7 +106,7 @@ ChkCli::ChkCli(QWidget *parent) : EntryForm(parent)
     setObjectName(QStringLiteral("ChkCli"));
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
     auto metti = [&](QWidget *w, qint32 x, qint32 y, qint32 l, qint32 a) {
-        w->setGeometry(px(x, tx), px(y, ty), px(l, tx), px(a, ty));
+        w->setGeometry(pxChk(x, tx), pxChk(y, ty), pxChk(l, tx), pxChk(a, ty));
     };
     auto etichetta = [&](const char *testo, qint32 x, qint32 y, qint32 l) {
         metti(new QLabel(QString::fromUtf8(testo), this), x, y, l, 300);
@@ -173,7 +173,7 @@ ChkCli::ChkCli(QWidget *parent) : EntryForm(parent)
     GridRic = new QTableView(this);
     GridRic->setObjectName(QStringLiteral("GridRic"));
     GridRic->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    modello = new QStandardItemModel(0, kColonne, this);
+    modello = new QStandardItemModel(0, kColonneChkCli, this);
     GridRic->setModel(modello);
     GridRic->verticalHeader()->hide();
     GridRic->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -213,10 +213,10 @@ ChkCli::ChkCli(QWidget *parent) : EntryForm(parent)
     connect(GridRic, &QTableView::doubleClicked, this, &ChkCli::Scegli);
 
     // ---- Load.
-    setMinimumSize(px(9640, tx), px(3700, ty));
+    setMinimumSize(pxChk(9640, tx), pxChk(3700, ty));
     const qint32 schermoX = glLarghezzaSchermo > 0 ? glLarghezzaSchermo : LarghezzaSchermo() + 120;
-    resize(px(schermoX - 40, tx), px(7000, ty));
-    move(px(20, tx), y());
+    resize(pxChk(schermoX - 40, tx), pxChk(7000, ty));
+    move(pxChk(20, tx), y());
     RipristinaPosizioneForm(this, false, 0, 0);
     caricamento_ = true;
     glNomeTabella = QStringLiteral("Clienti");
@@ -231,8 +231,8 @@ ChkCli::ChkCli(QWidget *parent) : EntryForm(parent)
             glRsTabAzioni = glDbVisite->OpenRecordset(QStringLiteral("SELECT * FROM TabAzioni"), dao::dbOpenSnapshot);
             if (glRsTabAzioni->RecordCount() >= 1) {
                 for (glRsTabAzioni->MoveFirst(); !glRsTabAzioni->Eof(); glRsTabAzioni->MoveNext())
-                    cmbAzioni->addItem(testoDi(glRsTabAzioni->Fields(QStringLiteral("TbaCodice")).Value()).leftJustified(6)
-                                       + testoDi(glRsTabAzioni->Fields(QStringLiteral("TbaDescrizione")).Value()));
+                    cmbAzioni->addItem(testoCampo(glRsTabAzioni->Fields(QStringLiteral("TbaCodice")).Value()).leftJustified(6)
+                                       + testoCampo(glRsTabAzioni->Fields(QStringLiteral("TbaDescrizione")).Value()));
             }
             glRsTabAzioni->Close();
         }
@@ -277,15 +277,15 @@ void ChkCli::ImpostaGriglia()
         const char *titolo;
         qint32 larghezza;
     };
-    const Colonna colonne[kColonne] = {
+    const Colonna colonne[kColonneChkCli] = {
         {"CODICE", 720},          {"ABBIN.", 720},       {"GRUPPO", 720},     {" RAGIONE SOCIALE", 3800},
         {" INDIRIZZO", 3800},     {" CAP", 600},         {" LOCALITA'", 3800}, {"PV", 250},
         {"NAZ", 360},             {"S", 150},            {" TELEFONO", 2200}, {" TELEFONO1", 2200},
         {" TELEFONO2", 2200},     {" FAX", 2200},        {" CODICE FISCALE", 1600}, {" CONTO CORRENTE", 2800},
         {"ATT.", 480},            {"REL.", 480},         {"REF.", 480},       {"RIC.", 480}};
-    for (int c = 0; c < kColonne; ++c) {
+    for (int c = 0; c < kColonneChkCli; ++c) {
         modello->setHorizontalHeaderItem(c, new QStandardItem(QString::fromLatin1(colonne[c].titolo)));
-        GridRic->setColumnWidth(c, px(colonne[c].larghezza, TwipsPerPixelX()));
+        GridRic->setColumnWidth(c, pxChk(colonne[c].larghezza, TwipsPerPixelX()));
     }
     modello->setRowCount(0);
     modello->appendRow(new QStandardItem(QStringLiteral(" ")));
@@ -330,16 +330,16 @@ void ChkCli::EseguiRicerca()
         for (; !rs->Eof(); rs->MoveNext()) {
             auto f = [&rs](const char *nome) { return rs->Fields(QLatin1String(nome)).Value(); };
             bool numerico = false;
-            const qint64 gruppo = testoDi(f("CliRagsocEstesa")).trimmed().toLongLong(&numerico);
+            const qint64 gruppo = testoCampo(f("CliRagsocEstesa")).trimmed().toLongLong(&numerico);
             QList<QStandardItem *> riga;
-            const QString celle[kColonne] = {
+            const QString celle[kColonneChkCli] = {
                 RiempiSpazi(cancelletto(f("CliCodice").toLongLong()), 6),
                 RiempiSpazi(cancelletto(f("CliAbbinamento").toLongLong()), 6),
                 RiempiSpazi(cancelletto(numerico ? gruppo : 0), 6),
-                testoDi(f("CliRagsoc")), testoDi(f("CliIndirizzo")), testoDi(f("CliCap")),
-                testoDi(f("CliLocalita")), testoDi(f("CliProvincia")), bloccoVuoto(f("CliNazione")),
+                testoCampo(f("CliRagsoc")), testoCampo(f("CliIndirizzo")), testoCampo(f("CliCap")),
+                testoCampo(f("CliLocalita")), testoCampo(f("CliProvincia")), bloccoVuoto(f("CliNazione")),
                 bloccoVuoto(f("CliSesso")), QString(), QString(), QString(), QString(),
-                testoDi(f("CliCodiceFiscale")), testoDi(f("CliContoCo")), bloccoVuoto(f("CliAttivita")),
+                testoCampo(f("CliCodiceFiscale")), testoCampo(f("CliContoCo")), bloccoVuoto(f("CliAttivita")),
                 bloccoVuoto(f("CliRelazione")), bloccoVuoto(f("CliReferenze")), bloccoVuoto(f("CliRiconosci"))};
             for (const QString &c : celle)
                 riga << new QStandardItem(c);
@@ -365,7 +365,7 @@ void ChkCli::EseguiRicerca()
 void ChkCli::IntestazionePremuta(int colonna, int pulsante)
 {
     modoGriglia_ = true;
-    if (colonna < 0 || colonna >= kColonne)
+    if (colonna < 0 || colonna >= kColonneChkCli)
         return;
     colonnaOrdine_ = colonna;
     pulsanteOrdine_ = pulsante;
@@ -561,13 +561,13 @@ void ChkCli::resizeEvent(QResizeEvent *event)
         return;
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
     const int destra = width();
-    const int b = px(1095, tx), h = px(345, ty);
+    const int b = pxChk(1095, tx), h = pxChk(345, ty);
     // "&ESEGUI", "&RICERCA", "&STAMPA", "&USCITA" in the first row, then "&ETICHETTE" and the export.
     const int ordine[4] = {2, 1, 3, 0};
     for (int i = 0; i < 4; ++i)
-        CmdR[ordine[i]]->setGeometry(destra - (4 - i) * b - px(40, tx), px(45, ty), b, h);
-    CmdR[4]->setGeometry(destra - b - px(40, tx), px(45, ty) + h, b, h);
-    cmdExcel->setGeometry(destra - b - px(40, tx), px(45, ty) + 2 * h, b, h);
-    const int top = px(1950, ty);
-    GridRic->setGeometry(0, top, qMax(0, destra - px(20, tx)), qMax(0, height() - top - px(20, ty)));
+        CmdR[ordine[i]]->setGeometry(destra - (4 - i) * b - pxChk(40, tx), pxChk(45, ty), b, h);
+    CmdR[4]->setGeometry(destra - b - pxChk(40, tx), pxChk(45, ty) + h, b, h);
+    cmdExcel->setGeometry(destra - b - pxChk(40, tx), pxChk(45, ty) + 2 * h, b, h);
+    const int top = pxChk(1950, ty);
+    GridRic->setGeometry(0, top, qMax(0, destra - pxChk(20, tx)), qMax(0, height() - top - pxChk(20, ty)));
 }

@@ -12,7 +12,7 @@
 #include <QResizeEvent>
 
 namespace {
-int px(qint32 twips, double perPixel) { return qRound(twips / perPixel); }
+int pxEle(qint32 twips, double perPixel) { return qRound(twips / perPixel); }
 }
 
 EleCli::EleCli(QWidget *parent) : FormBase(parent)
@@ -29,7 +29,7 @@ EleCli::EleCli(QWidget *parent) : FormBase(parent)
     connect(Cmde[0], &QPushButton::clicked, this, &EleCli::Conferma);
     connect(Cmde[1], &QPushButton::clicked, this, [this] { done(0); });
     connect(Lista1, &QListWidget::itemDoubleClicked, this, &EleCli::Conferma);
-    resize(px(9600, TwipsPerPixelX()), px(4000, TwipsPerPixelY()));
+    resize(pxEle(9600, TwipsPerPixelX()), pxEle(4000, TwipsPerPixelY()));
 }
 
 EleCli::~EleCli() = default;
@@ -96,8 +96,8 @@ void EleCli::resizeEvent(QResizeEvent *event)
         return;
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
     const int larghezza = width(), altezza = height();
-    Lista1->setGeometry(0, 0, qMax(0, larghezza - px(40, tx)), qMax(0, altezza - px(400, ty)));
-    const int top = altezza - px(380, ty);
-    Cmde[0]->setGeometry(0, top, px(1950, tx), px(345, ty));
-    Cmde[1]->setGeometry(px(1950, tx), top, px(1950, tx), px(345, ty));
+    Lista1->setGeometry(0, 0, qMax(0, larghezza - pxEle(40, tx)), qMax(0, altezza - pxEle(400, ty)));
+    const int top = altezza - pxEle(380, ty);
+    Cmde[0]->setGeometry(0, top, pxEle(1950, tx), pxEle(345, ty));
+    Cmde[1]->setGeometry(pxEle(1950, tx), top, pxEle(1950, tx), pxEle(345, ty));
 }

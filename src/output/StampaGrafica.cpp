@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kTwipsPerPollice = 1440;
 
-struct Lavoro {
+struct LavoroGrafico {
     std::unique_ptr<QPagedPaintDevice> dispositivo;
     QPainter painter;
     double dpi = 600;
@@ -36,9 +36,9 @@ struct Lavoro {
     QColor coloreRiempimento;
 };
 
-Lavoro &lavoro()
+LavoroGrafico &lavoro()
 {
-    static Lavoro l;
+    static LavoroGrafico l;
     return l;
 }
 
@@ -66,7 +66,7 @@ Qt::PenStyle stile(qint16 tratto)
 
 void penna(qint16 spessore, qint16 tratto)
 {
-    Lavoro &l = lavoro();
+    LavoroGrafico &l = lavoro();
     l.penna = spessore;
     l.tratto = tratto;
     QPen p(Qt::black, twipsDaPixel(spessore), stile(tratto));
@@ -110,7 +110,7 @@ BloccoTesto CalcolaBloccoTesto(float AltezzaStampabile, int Righe, float Altezza
 
 void ApriStampaGrafica()
 {
-    Lavoro &l = lavoro();
+    LavoroGrafico &l = lavoro();
     gmStampantePrecedente = StampanteCorrente();
     ImpostaStampantePredefinita(gmStampanteGrafica);
     if (suPdf()) {
@@ -189,7 +189,7 @@ void ApriStampaGrafica()
 
 void ImpostaCarattere(float Dimensione, QString &Carattere, const QString &Stile)
 {
-    Lavoro &l = lavoro();
+    LavoroGrafico &l = lavoro();
     if (Carattere.isEmpty())
         Carattere = gmFontGrafico;
     if (!attivo() || (l.dimensionePagina == Dimensione && l.famiglia == Carattere))
@@ -237,7 +237,7 @@ void StampaLinea(float X1, float Y1, float X2, float Y2, qint16 &Spessore, qint1
         Spessore = lavoro().spessore;
     if (!attivo())
         return;
-    Lavoro &l = lavoro();
+    LavoroGrafico &l = lavoro();
     if (l.penna != Spessore || l.tratto != Tratto)
         penna(Spessore, Tratto);
     if (Spessore >= 10) {
@@ -257,7 +257,7 @@ void StampaRiquadro(float X1, float Y1, float &X2, float &Y2, qint16 Riempimento
         Y2 = Y1 - Y2;
     if (!attivo())
         return;
-    Lavoro &l = lavoro();
+    LavoroGrafico &l = lavoro();
     if (l.penna != Spessore || l.tratto != Tratto)
         penna(Spessore, Tratto);
     float x1 = X1, y1 = Y1, x2 = X2, y2 = Y2;
@@ -296,7 +296,7 @@ void StampaImmagine(const QString &NomeFile, bool Opzione, float X, float Y)
     QImage immagine;
     if (trovato.isEmpty() || !immagine.load(trovato))
         return;
-    Lavoro &l = lavoro();
+    LavoroGrafico &l = lavoro();
     if (Opzione) {
         // Its own size: the picture's resolution, 96 to the inch when it names none.
         const double dpiX = immagine.dotsPerMeterX() > 0 ? immagine.dotsPerMeterX() * 0.0254 : 96;
@@ -311,7 +311,7 @@ void StampaImmagine(const QString &NomeFile, bool Opzione, float X, float Y)
 
 void ChiudiStampaGrafica(bool ApriPdf)
 {
-    Lavoro &l = lavoro();
+    LavoroGrafico &l = lavoro();
     if (l.painter.isActive())
         l.painter.end();
     l.dispositivo.reset();

@@ -3,21 +3,21 @@
 #include <QThread>
 
 namespace {
-Clock::Handler &slot()
+Clock::Handler &clockSlot()
 {
     static Clock::Handler handler;
     return handler;
 }
 }
 
-QDateTime Clock::adesso() { return slot().adesso ? slot().adesso() : QDateTime::currentDateTime(); }
+QDateTime Clock::adesso() { return clockSlot().adesso ? clockSlot().adesso() : QDateTime::currentDateTime(); }
 QDate Clock::oggi() { return adesso().date(); }
 void Clock::attendi(int millisecondi)
 {
-    if (slot().attendi)
-        slot().attendi(millisecondi);
+    if (clockSlot().attendi)
+        clockSlot().attendi(millisecondi);
     else if (millisecondi > 0)
         QThread::msleep(static_cast<unsigned long>(millisecondi));
 }
-void Clock::imposta(Handler handler) { slot() = std::move(handler); }
-void Clock::ripristina() { slot() = Handler{}; }
+void Clock::imposta(Handler handler) { clockSlot() = std::move(handler); }
+void Clock::ripristina() { clockSlot() = Handler{}; }

@@ -6,7 +6,7 @@
 #include <QUrl>
 
 namespace {
-LaunchHandler &slot()
+LaunchHandler &launchSlot()
 {
     static LaunchHandler handler;
     return handler;
@@ -49,7 +49,7 @@ LaunchResult realLaunch(const LaunchRequest &r)
 
 LaunchResult Launcher::esegui(const LaunchRequest &request)
 {
-    return slot() ? slot()(request) : realLaunch(request);
+    return launchSlot() ? launchSlot()(request) : realLaunch(request);
 }
 LaunchResult Launcher::avvia(const QString &program, const QStringList &arguments, const QString &workingFolder)
 {
@@ -65,7 +65,7 @@ LaunchResult Launcher::apri(const QString &fileOrUrl)
 }
 LaunchHandler Launcher::impostaHandler(LaunchHandler handler)
 {
-    LaunchHandler old = std::move(slot());
-    slot() = std::move(handler);
+    LaunchHandler old = std::move(launchSlot());
+    launchSlot() = std::move(handler);
     return old;
 }

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 namespace {
-ProgramEnd::Handler &slot()
+ProgramEnd::Handler &endSlot()
 {
     static ProgramEnd::Handler handler;
     return handler;
@@ -12,8 +12,8 @@ ProgramEnd::Handler &slot()
 
 void ProgramEnd::termina(int codice)
 {
-    if (slot()) {
-        slot()(codice);
+    if (endSlot()) {
+        endSlot()(codice);
         return;
     }
     std::exit(codice);
@@ -21,7 +21,7 @@ void ProgramEnd::termina(int codice)
 
 ProgramEnd::Handler ProgramEnd::impostaHandler(Handler handler)
 {
-    Handler old = std::move(slot());
-    slot() = std::move(handler);
+    Handler old = std::move(endSlot());
+    endSlot() = std::move(handler);
     return old;
 }

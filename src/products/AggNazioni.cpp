@@ -23,7 +23,7 @@ AggRecord::Struttura struttura()
     return s;
 }
 
-QString Colonna(const QVariant &v)
+QString ColonnaNazioni(const QVariant &v)
 {
     return v.isNull() ? QStringLiteral(" ") : v.toString();
 }
@@ -53,9 +53,9 @@ int AggNazioni::ErroreApertura(const dao::Error &e)
 void AggNazioni::MostraCampi(dao::Recordset &rs)
 {
     Btxt[1]->setText(rs.Fields("Descrizione").Value().toString().trimmed());
-    Btxt[2]->setText(Colonna(rs.Fields("CodiceISO").Value()));
-    Btxt[3]->setText(Colonna(rs.Fields("CodiceISTAT").Value()));
-    Btxt[4]->setText(Colonna(rs.Fields("TipoNaz").Value()));
+    Btxt[2]->setText(ColonnaNazioni(rs.Fields("CodiceISO").Value()));
+    Btxt[3]->setText(ColonnaNazioni(rs.Fields("CodiceISTAT").Value()));
+    Btxt[4]->setText(ColonnaNazioni(rs.Fields("TipoNaz").Value()));
     if (Btxt[4]->text() != QLatin1String("S") && Btxt[4]->text() != QLatin1String("N"))
         Btxt[4]->setText(QStringLiteral("N"));
     const QVariant g = rs.Fields("GesCmb").Value();

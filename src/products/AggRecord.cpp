@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kPrimaria = QStringLiteral("primaria");
 const QString kUndiciSpazi = QStringLiteral("           ");
 
 void Colora(QPushButton *b, int r, int g, int bl)

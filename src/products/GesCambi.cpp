@@ -40,8 +40,7 @@
 
 namespace {
 
-const QString kPrimaria = QStringLiteral("primaria");
-constexpr int kColonne = 6;
+constexpr int kColonneCambi = 6;
 constexpr int kColonnaCambio = 3;
 
 GesCambi::Finestre &finestre()
@@ -132,7 +131,7 @@ class ModelloCambi : public QAbstractTableModel {
 public:
     explicit ModelloCambi(GesCambi *w) : QAbstractTableModel(w), m_w(w) {}
     int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : m_w->RigheCambi(); }
-    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : kColonne; }
+    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : kColonneCambi; }
     QVariant data(const QModelIndex &i, int role) const override
     {
         if (!i.isValid())
@@ -154,8 +153,8 @@ public:
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override
     {
-        static const char *titoli[kColonne] = {"COD.", "DESCRIZIONE", "RAPPORTO", "", "VAR. %", "RAPP. ORIGIN."};
-        if (o == Qt::Horizontal && role == Qt::DisplayRole && s >= 0 && s < kColonne)
+        static const char *titoli[kColonneCambi] = {"COD.", "DESCRIZIONE", "RAPPORTO", "", "VAR. %", "RAPP. ORIGIN."};
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && s >= 0 && s < kColonneCambi)
             return QString::fromLatin1(titoli[s]);
         return QAbstractTableModel::headerData(s, o, role);
     }
@@ -181,7 +180,7 @@ public:
     }
     void ridisegna(int riga)
     {
-        emit dataChanged(index(riga - 1, 0), index(riga - 1, kColonne - 1));
+        emit dataChanged(index(riga - 1, 0), index(riga - 1, kColonneCambi - 1));
     }
 
 private:
@@ -328,7 +327,7 @@ void GesCambi::Carica()
     m_change = false;
     Label2->hide();
     m_righe.assign(2, {});
-    for (int c = 1; c <= kColonne; ++c)
+    for (int c = 1; c <= kColonneCambi; ++c)
         m_righe[1][size_t(c)] = QStringLiteral(" ");
 
     const QDate data = dao::dateFromDayNumber(glDataCambio);
@@ -434,7 +433,7 @@ int GesCambi::RigheCambi() const
 
 QVariant GesCambi::Cella(int riga, int colonna) const
 {
-    if (riga < 1 || riga > RigheCambi() || colonna < 1 || colonna > kColonne)
+    if (riga < 1 || riga > RigheCambi() || colonna < 1 || colonna > kColonneCambi)
         return {};
     return m_righe[size_t(riga)][size_t(colonna)];
 }

@@ -41,7 +41,7 @@ std::function<void(QWidget *)> &finestraCausali()
     return f;
 }
 
-QString NomeCliente() { return glCliente.CliRagsoc.testo().trimmed(); }
+QString NomeDelCliente() { return glCliente.CliRagsoc.testo().trimmed(); }
 
 } // namespace
 
@@ -222,7 +222,7 @@ void EditorMovimento::ControllaCodiceCliente(int campoCodice, int campoNome, QLa
         glEsito = campoCodice;
         return;
     }
-    ScriviCampo(campoNome, NomeCliente());
+    ScriviCampo(campoNome, NomeDelCliente());
     if (gruppo)
         gruppo->setText(glCliente.CliRagsocEstesa.testo().trimmed());
     o_.finestra->SpostaFuoco(poi, dopo);
@@ -247,7 +247,7 @@ void EditorMovimento::ControllaNomeCliente(int campoCodice, int campoNome, QLabe
         return;
     case EsitoNome::Trovato:
         ScriviCampo(campoCodice, QString::number(glCliente.CliCodice));
-        ScriviCampo(campoNome, NomeCliente());
+        ScriviCampo(campoNome, NomeDelCliente());
         if (gruppo)
             gruppo->setText(glCliente.CliRagsocEstesa.testo().trimmed());
         return;
@@ -372,7 +372,7 @@ bool EditorMovimento::RicercaCliente(int campoCodice, int campoNome)
     if (glCliente.CliCodice < 1)
         return false;
     campo(campoCodice)->setText(QString::number(glCliente.CliCodice));
-    campo(campoNome)->setText(NomeCliente());
+    campo(campoNome)->setText(NomeDelCliente());
     return true;
 }
 
@@ -470,7 +470,7 @@ void EditorMovimento::Apri(int top)
     glCliente.CliCodice = ValoreNumerico(rs.Fields("dstCliente").Value()).toInt();
     LeggiCliente(glCliente.CliCodice);
     ScriviCampo(4, QString::number(ValoreNumerico(rs.Fields("dstCliente").Value()).toInt()));
-    ScriviCampo(5, NomeCliente());
+    ScriviCampo(5, NomeDelCliente());
     ScriviCampo(6, ValoreTesto(rs.Fields("dstCausale").Value()));
     glNomeTabella = QStringLiteral("DistCausali");
     CercaInTabella(campo(6)->text().trimmed(), 1, QStringLiteral("Codice"), QStringLiteral("Descrizione"));

@@ -519,7 +519,7 @@ void GesDist4::ClickGruppo()
 
 void GesDist4::StampaDistinta()
 {
-    DatiStampaDistinta d;
+    registro04::DatiStampaDistinta d;
     d.lista = rsLista_.get();
     d.griglia = TDBGrid1;
     d.codiceCliente = Txt[16]->text();
@@ -534,7 +534,7 @@ void GesDist4::StampaDistinta()
     d.filtro.trasferimenti = chkAll[1]->isChecked();
     if (!d.lista)
         return;
-    ::StampaDistinta(d);
+    registro04::StampaDistinta(d);
 }
 
 // ---------------------------------------------------------------------------------------------

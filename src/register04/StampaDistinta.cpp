@@ -13,7 +13,7 @@
 #include <QDate>
 #include <QWidget>
 
-using namespace registro04;
+namespace registro04 {
 
 namespace {
 
@@ -257,3 +257,5 @@ void StampaDistinta(const DatiStampaDistinta &Dati)
     glModuloStampa = ModuloStampaDistinta(glCliente.CliCodice, Dati.gruppo);
     lancio()();
 }
+
+} // namespace registro04

@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace registro04 {
+
 struct DatiStampaDistinta {
     dao::Recordset *lista = nullptr;  // the list as extracted, in its order
     QWidget *griglia = nullptr;       // hidden while the list is walked
@@ -38,3 +40,5 @@ QString TotaliGruppo(const DatiStampaDistinta &Dati, double &LirePiu, double &Li
 // The hand-over to the print dispatcher (Gstampe::Stampa unless replaced); returns the previous.
 using LancioStampaDistinta = std::function<void()>;
 LancioStampaDistinta ImpostaLancioStampa(LancioStampaDistinta lancio);
+
+} // namespace registro04

@@ -16,7 +16,7 @@ namespace {
 // Rows read whole by an extraction, and by each later read: more than a screen holds.
 constexpr int kPagina = 128;
 
-const char *const kCampi[ElencoDistinte::NumColonne] = {
+const char *const kColonneElenco[ElencoDistinte::NumColonne] = {
     "dstCodice", "dstPrg", "dstData", "CliRagsoc", "dstCodP0", "dstCodP1", "dstCodP2", "dstCodP3",
     "dstCodP4", "Descrizione", "dstMoneta", "dstImporto", "dstAssegno", "dstBanca", "dstChiusa", "dstSpeseUT"};
 const char *const kTitoli[ElencoDistinte::NumColonne] = {
@@ -42,7 +42,7 @@ std::vector<int> posizioni(sqlite3_stmt *s)
     const int n = sqlite3_column_count(s);
     for (int c = 0; c < ElencoDistinte::NumColonne; ++c)
         for (int i = 1; i < n; ++i)
-            if (QString::fromUtf8(sqlite3_column_name(s, i)).compare(QLatin1String(kCampi[c]), Qt::CaseInsensitive) == 0) {
+            if (QString::fromUtf8(sqlite3_column_name(s, i)).compare(QLatin1String(kColonneElenco[c]), Qt::CaseInsensitive) == 0) {
                 pos[size_t(c)] = i;
                 break;
             }
@@ -79,7 +79,7 @@ QString conChiave(const QString &selezione)
 
 ElencoDistinte::ElencoDistinte(QObject *parent) : QAbstractTableModel(parent) {}
 
-const char *ElencoDistinte::campo(int colonna) { return kCampi[colonna]; }
+const char *ElencoDistinte::campo(int colonna) { return kColonneElenco[colonna]; }
 
 void ElencoDistinte::Estrai(const DatabasePtr &db, const QString &selezione, const QString &condizioni,
                             const QVariantList &parametri, const QString &ordine)
@@ -248,6 +248,6 @@ QVariant ElencoDistinte::headerData(int section, Qt::Orientation orientation, in
     if (role == Qt::DisplayRole)
         return QString::fromLatin1(kTitoli[section]);
     if (role == kRuoloCampoColonna)
-        return QString::fromLatin1(kCampi[section]);
+        return QString::fromLatin1(kColonneElenco[section]);
     return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -45,14 +45,14 @@ using namespace distinta;
 
 namespace {
 
-const QString kNomeFinestra = QStringLiteral("GesDist");
+const QString kFinestraGesDist = QStringLiteral("GesDist");
 const QString kOrdineData = QStringLiteral(" ORDER BY dstData, dstCodice, dstPrg");
 const QString kErroreModifica = QStringLiteral("Errore in aggiornamento del movimento");
-constexpr int kCampi = 28;
+constexpr int kCampiGesDist = 28;
 
 QString campoCodice(int slot) { return QStringLiteral("dstCodP") + QString::number(slot); }
 
-bool Vuoto(const QLineEdit *campo) { return campo->text().trimmed().isEmpty(); }
+bool CampoVuoto(const QLineEdit *campo) { return campo->text().trimmed().isEmpty(); }
 
 // A combo's text as a record keeps it: " " for none.
 QString TestoCombo(const QComboBox *c)
@@ -99,7 +99,7 @@ private:
 
 GesDist::GesDist(QWidget *parent) : EntryForm(parent)
 {
-    setObjectName(kNomeFinestra);
+    setObjectName(kFinestraGesDist);
     setWindowTitle(QStringLiteral("GESTIONE DISTINTA DOCUMENTI"));
     creaControlli();
     attachFields();
@@ -119,13 +119,13 @@ GesDist *GesDist::Carica()
 
 void GesDist::creaControlli()
 {
-    static const int lunghezze[kCampi + 1] = {0,  2,  2,  4,  6,  35, 3,  14, 14, 14, 14, 14, 14, 14, 14,
+    static const int lunghezze[kCampiGesDist + 1] = {0,  2,  2,  4,  6,  35, 3,  14, 14, 14, 14, 14, 14, 14, 14,
                                               14, 14, 3,  16, 12, 10, 2,  2,  4,  2,  2,  4,  7,  35};
-    Txt.assign(kCampi + 1, nullptr);
+    Txt.assign(kCampiGesDist + 1, nullptr);
     pctLista = new QWidget(this);
     pctLista->setObjectName(QStringLiteral("pctLista"));
     QWidget *modifica = creaPannelloModifica();
-    for (int i = 21; i <= kCampi; ++i) {
+    for (int i = 21; i <= kCampiGesDist; ++i) {
         Txt[size_t(i)] = new QLineEdit(pctLista);
         Txt[size_t(i)]->setObjectName(QStringLiteral("Txt%1").arg(i));
         Txt[size_t(i)]->setMaxLength(lunghezze[i]);
@@ -212,7 +212,7 @@ void GesDist::creaControlli()
     modifica->raise();
 
     std::vector<QWidget *> ordine;
-    for (int i = 21; i <= kCampi; ++i)
+    for (int i = 21; i <= kCampiGesDist; ++i)
         ordine.push_back(Txt[size_t(i)]);
     for (QWidget *w : {static_cast<QWidget *>(cmbSoc[1]), static_cast<QWidget *>(Check1),
                        static_cast<QWidget *>(Command1[1]), static_cast<QWidget *>(Command1[2]),
@@ -400,7 +400,7 @@ void GesDist::PulisciScheda()
     occupato = true;
     setSkipFlag(false);
     campoCorrente = 0;
-    for (int i = 1; i <= kCampi; ++i)
+    for (int i = 1; i <= kCampiGesDist; ++i)
         Txt[size_t(i)]->setText(QStringLiteral(" "));
     Txt[24]->setText(glDataOggi.mid(0, 2));
     Txt[25]->setText(glDataOggi.mid(3, 2));
@@ -562,7 +562,7 @@ void GesDist::GotFocus(QWidget *control, bool skipped)
 
 void GesDist::PredefinitoCampo(int index)
 {
-    if (index == 17 && Vuoto(Txt[17]))
+    if (index == 17 && CampoVuoto(Txt[17]))
         ScriviCampo(17, glMonetaBase);
 }
 
@@ -869,7 +869,7 @@ void GesDist::DopoControllo(int index)
 
 std::pair<int, int> GesDist::GruppoCampi(int index) const
 {
-    return index >= 21 ? std::pair{21, kCampi} : std::pair{1, 20};
+    return index >= 21 ? std::pair{21, kCampiGesDist} : std::pair{1, 20};
 }
 
 void GesDist::Ricerca(int index)
@@ -1168,7 +1168,7 @@ void GesDist::ScriviMovimento()
 
     bool giro = false;
     for (int i = 12; i <= 15; ++i)
-        giro = giro || !Vuoto(Txt[size_t(i)]);
+        giro = giro || !CampoVuoto(Txt[size_t(i)]);
     if (giro) {
         if (apri(QStringLiteral("1")))
             chiusaDopo_ = QStringLiteral(" ");

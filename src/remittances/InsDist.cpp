@@ -42,7 +42,7 @@
 
 namespace {
 
-const QString kNomeFinestra = QStringLiteral("InsDist");
+const QString kFinestraInsDist = QStringLiteral("InsDist");
 const QString kErroreBk = QStringLiteral("ERRORE IN APERTURA ARCHIVIO TEMPORANEO 'BKDISTINTE'");
 const QString kElenco = QStringLiteral(
     "SELECT BkDistinte.*, CliRagsoc, Descrizione"
@@ -50,7 +50,7 @@ const QString kElenco = QStringLiteral(
     " INNER JOIN DistCausali ON BkDistinte.dstCausale = DistCausali.Codice");
 const QString kOrdineNumero = QStringLiteral(" ORDER BY dstCodice, dstPrg");
 
-constexpr int kCampi = 20;
+constexpr int kCampiInsDist = 20;
 constexpr qint32 kUltimoNumero = 2147483646;
 
 // The field of each grid column.
@@ -80,7 +80,7 @@ QString TestoCella(int colonna, const QVariant &v)
 
 InsDist::InsDist(QWidget *parent) : EntryForm(parent)
 {
-    setObjectName(kNomeFinestra);
+    setObjectName(kFinestraInsDist);
     setWindowTitle(QStringLiteral("INSERIMENTO MOVIMENTI NELLA DISTINTA DOCUMENTI"));
     creaControlli();
     attachFields();
@@ -100,10 +100,10 @@ InsDist *InsDist::Carica()
 
 void InsDist::creaControlli()
 {
-    static const int lunghezze[kCampi + 1] = {2, 2, 2, 4, 7, 35, 3, 14, 14, 14, 14, 14,
+    static const int lunghezze[kCampiInsDist + 1] = {2, 2, 2, 4, 7, 35, 3, 14, 14, 14, 14, 14,
                                               14, 14, 14, 14, 14, 3, 16, 12, 10};
-    Txt.assign(kCampi + 1, nullptr);
-    for (int i = 1; i <= kCampi; ++i) {
+    Txt.assign(kCampiInsDist + 1, nullptr);
+    for (int i = 1; i <= kCampiInsDist; ++i) {
         Txt[size_t(i)] = new QLineEdit(this);
         Txt[size_t(i)]->setObjectName(QStringLiteral("Txt%1").arg(i));
         Txt[size_t(i)]->setMaxLength(lunghezze[i]);
@@ -233,7 +233,7 @@ void InsDist::ImpostaTipiCampo()
 {
     for (int i = 1; i <= 3; ++i)
         tipiCampo[size_t(i)] = TipoCifre;
-    for (int i = 4; i <= kCampi; ++i)
+    for (int i = 4; i <= kCampiInsDist; ++i)
         tipiCampo[size_t(i)] = TipoTesto;
     tipiCampo[6] = TipoCifre;
     tipiCampo[18] = TipoDecimale;
@@ -256,7 +256,7 @@ void InsDist::Form_Load()
     if (glEsito >= 1)
         return;
 
-    CaricaLayoutTDBGrid(TDBGrid1, kNomeFinestra);
+    CaricaLayoutTDBGrid(TDBGrid1, kFinestraInsDist);
     RiempiCombo(cmbSoc, QStringLiteral("SELECT * FROM Societa ORDER BY SocNome"), QStringLiteral("SocNome"));
     RiempiCombo(cmbBanca, QStringLiteral("SELECT * FROM DistBanche ORDER BY CodBanca"), QStringLiteral("CodBanca"));
     PulisciScheda();
@@ -325,7 +325,7 @@ void InsDist::Form_Unload()
             (*rs)->Close();
         rs->reset();
     }
-    SalvaLayoutTDBGrid(TDBGrid1, kNomeFinestra);
+    SalvaLayoutTDBGrid(TDBGrid1, kFinestraInsDist);
     if (!glAvvioAutonomo)
         ChiudiProgramma();
 }
@@ -348,7 +348,7 @@ void InsDist::PulisciScheda()
     glEsito = 0;
     setSkipFlag(false);
     campoCorrente = 1;
-    for (int i = 1; i <= kCampi; ++i)
+    for (int i = 1; i <= kCampiInsDist; ++i)
         Txt[size_t(i)]->setText(QStringLiteral(" "));
     Txt[1]->setText(glDataOggi.left(2));
     Txt[2]->setText(glDataOggi.mid(3, 2));
@@ -745,7 +745,7 @@ void InsDist::AggiungiModifica()
         PulisciScheda();
     } else {
         occupato = true;
-        for (int i = 6; i <= kCampi; ++i)
+        for (int i = 6; i <= kCampiInsDist; ++i)
             Txt[size_t(i)]->setText(QStringLiteral(" "));
         CauDes->clear();
         cmbBanca->setCurrentIndex(0);

@@ -14,10 +14,10 @@ namespace {
 using distinta::kMarcaSospeso;
 using distinta::TogliSpazi;
 
-constexpr int kLunghezzaCodice = distinta::kLunghezzaCodice + 1;  // the code buffer: the code and its pending mark
-constexpr qint32 kUltimoNumero = 2147483646;
+constexpr int kLunghezzaBuffer = distinta::kLunghezzaCodice + 1;  // the code buffer: the code and its pending mark
+constexpr qint32 kNumeroMassimo = 2147483646;
 
-const std::array<const char *, 5> kCampiCodice = {"dstCodP0", "dstCodP1", "dstCodP2", "dstCodP3", "dstCodP4"};
+const std::array<const char *, 5> kColonneCodice = {"dstCodP0", "dstCodP1", "dstCodP2", "dstCodP3", "dstCodP4"};
 
 // The last number in use below Limite on index "primaria", 0 when there is none.
 qint32 UltimoNumero(dao::Recordset &Rs, qint32 Limite)
@@ -29,7 +29,7 @@ qint32 UltimoNumero(dao::Recordset &Rs, qint32 Limite)
 void CopiaInDistinte(dao::Recordset &Distinte, dao::Database &Lavoro)
 {
     const QString spazio = QStringLiteral(" ");
-    qint32 numero = UltimoNumero(Distinte, kUltimoNumero);
+    qint32 numero = UltimoNumero(Distinte, kNumeroMassimo);
     RecordsetPtr bk = Lavoro.OpenRecordset(
         QStringLiteral("SELECT * FROM BkDistinte ORDER BY dstCodice, dstPrg"), dao::dbOpenSnapshot);
     dao::Field &bkCodice = bk->Fields("dstCodice");
@@ -47,7 +47,7 @@ void CopiaInDistinte(dao::Recordset &Distinte, dao::Database &Lavoro)
         for (const char *campo : {"dstDitta", "dstAssegno", "dstBanca"})
             Distinte.Fields(campo) = ValoreTesto(bk->Fields(campo).Value(), spazio);
         Distinte.Fields("dstSpeseUT") = ValoreNumerico(bk->Fields("dstSpeseUT").Value());
-        for (const char *campo : kCampiCodice)
+        for (const char *campo : kColonneCodice)
             Distinte.Fields(campo) = CodiceSalvato(ValoreTesto(bk->Fields(campo).Value(), spazio));
         Distinte.Update();
         // A giro record follows its main record: both have been copied.
@@ -79,18 +79,18 @@ void CopiaInRegistro(dao::Recordset &Distinte04, dao::Database &Lavoro)
 
 QString CodiceSalvato(const QString &Codice)
 {
-    const QString codice = TogliSpazi(Codice.left(kLunghezzaCodice));
+    const QString codice = TogliSpazi(Codice.left(kLunghezzaBuffer));
     if (codice.isEmpty())
         return QStringLiteral(" ");
-    return TogliSpazi((codice + kMarcaSospeso).left(kLunghezzaCodice));
+    return TogliSpazi((codice + kMarcaSospeso).left(kLunghezzaBuffer));
 }
 
 QString CodiciUniti(dao::Recordset &Record)
 {
     QString uniti;
-    for (const char *campo : kCampiCodice) {
+    for (const char *campo : kColonneCodice) {
         const QString codice = TogliSpazi(ValoreTesto(Record.Fields(campo).Value(), QStringLiteral(" "))
-                                              .left(kLunghezzaCodice));
+                                              .left(kLunghezzaBuffer));
         if (codice.isEmpty())
             continue;
         if (!uniti.isEmpty())

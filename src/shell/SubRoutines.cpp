@@ -38,7 +38,7 @@ bool Numerico(const QVariant &v)
 bool Nullo(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
 // Twips of the original's margins in pixels of the widget's screen.
-double Pixel(const QWidget *w, double twips) { return twips * w->logicalDpiX() / 1440.0; }
+double PixelDaTwips(const QWidget *w, double twips) { return twips * w->logicalDpiX() / 1440.0; }
 
 // A text with two "/" read as day/month/year; a two-digit year falls in 1930..2029.
 QDate DataDaTesto(const QString &testo)
@@ -464,7 +464,7 @@ bool IntestazioneCliccata(QTableView *Griglia, double X, double Y, int Divisione
     if (testata->sectionResizeMode(colonna) != QHeaderView::Interactive)
         return true;
     const double sinistra = testata->sectionViewportPosition(colonna) + testata->x();
-    const double margine = Pixel(Griglia, 100);
+    const double margine = PixelDaTwips(Griglia, 100);
     return X >= sinistra + margine && X <= sinistra + testata->sectionSize(colonna) - margine;
 }
 
@@ -486,5 +486,5 @@ bool IntestazioneGrigliaCliccata(QTableView *Griglia, double X, double Y)
         return false;
     const double sinistra = testata->sectionViewportPosition(gmColonnaMouse) + testata->x();
     const double destra = sinistra + testata->sectionSize(gmColonnaMouse);
-    return !(X < sinistra + Pixel(Griglia, 40) || destra - X < Pixel(Griglia, 50));
+    return !(X < sinistra + PixelDaTwips(Griglia, 40) || destra - X < PixelDaTwips(Griglia, 50));
 }

@@ -16,7 +16,7 @@ namespace {
 
 int anno(qint32 giorno) { return dao::dateFromDayNumber(giorno).year(); }
 
-QString data(qint32 giorno) { return dao::dateFromDayNumber(giorno).toString(QStringLiteral("dd/MM/yyyy")); }
+QString dataGrafico(qint32 giorno) { return dao::dateFromDayNumber(giorno).toString(QStringLiteral("dd/MM/yyyy")); }
 
 // At a change of year: the year just ended takes the running total, the years before it
 // without a value above 0 take the nearest earlier value above 0.
@@ -102,13 +102,13 @@ void StampaGraficoAnnuale(const DatiGrafico &D)
         const QString t2 = titolo(D.titoli[1]);
         if (!t2.isEmpty())
             StampaTesto(t2, -1, 1300, 0);
-        testo(data(oggi), 14700, 900, false, 0);
+        testo(dataGrafico(oggi), 14700, 900, false, 0);
         testo(QStringLiteral("Cliente: "), 2000, 1900, false, 0);
         testo(QString::number(D.cliente) + QStringLiteral(" - ") + D.nomeCliente, 3000, 1900, true, 0);
         testo(QStringLiteral("Movimenti dal:"), 10600, 1900, false, 1);
-        testo(data(t.primoGiorno), 12200, 1900, true, 1);
+        testo(dataGrafico(t.primoGiorno), 12200, 1900, true, 1);
         testo(QStringLiteral("al:"), 12400, 1900, false, 0);
-        testo(data(t.ultimoGiorno), 12830, 1900, true, 0);
+        testo(dataGrafico(t.ultimoGiorno), 12830, 1900, true, 0);
         testo(QStringLiteral("Investito totale:"), 10600, 2200, false, 1);
         testo(FormattaNumero(t.totale, 2), 12200, 2200, true, 1);
         testo(QStringLiteral("Capitale attuale:"), 10600, 2500, false, 1);

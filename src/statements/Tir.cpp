@@ -19,7 +19,7 @@ constexpr int kMancatiPerPassata = 10;
 // Without a limit a set of flows that never nears zero would keep the search going for ever.
 constexpr int kPassateMassime = 1000;
 
-int segno(double x) { return (x > 0) - (x < 0); }
+int segnoTir(double x) { return (x > 0) - (x < 0); }
 
 struct Valore {
     double v = 0;
@@ -89,7 +89,7 @@ double ZidevizAirX(std::span<FlussoTir> flussi, int segnoGuadagno, long* valutaz
 
     if (flussi.empty())
         return 0;
-    const int g = segno(segnoGuadagno);
+    const int g = segnoTir(segnoGuadagno);
     double delta = kPrimoPasso;
     double b = kBaseIniziale;
     double v = 1;
@@ -127,9 +127,9 @@ double ZidevizAirX(std::span<FlussoTir> flussi, int segnoGuadagno, long* valutaz
                 break;
             if (iterazione == 1) {
                 valorePrecedente = v;
-                segnoPrecedente = segno(v);
+                segnoPrecedente = segnoTir(v);
                 passo = segnoPrecedente * delta;
-            } else if (std::fabs(v) <= std::fabs(valorePrecedente) && segno(v) == segnoPrecedente) {
+            } else if (std::fabs(v) <= std::fabs(valorePrecedente) && segnoTir(v) == segnoPrecedente) {
                 valorePrecedente = v;
                 tassoTenuto = r;
                 mancati = 0;
@@ -180,7 +180,7 @@ double CaricaFlussiTir(std::span<const RigaTir> righe, const ContestoTir& contes
     if (righe.empty())
         return 0;
     std::vector<FlussoTir> flussi = FlussiTirDiGruppo(righe, contesto);
-    return ZidevizAirX(flussi, segno(contesto.guadagno));
+    return ZidevizAirX(flussi, segnoTir(contesto.guadagno));
 }
 
 }  // namespace statements

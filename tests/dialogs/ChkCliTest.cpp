@@ -1,6 +1,7 @@
 // The client search: criteria combined, the sort with its fixed secondary keys, the choice that
 // loads the client, and the query kept for the list print, with real keys one at a time.
 #include "common/DbFixture.h"
+#include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "dao/Database.h"
 #include "dao/Recordset.h"
@@ -18,11 +19,7 @@
 
 namespace {
 
-void pump()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using tastiera::pump;
 
 class ChkCliTest : public DbTest {
 protected:

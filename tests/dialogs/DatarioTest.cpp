@@ -1,5 +1,6 @@
 // The calendar driven as a user drives it: real key and mouse events, one at a time.
 #include "common/Seams.h"
+#include "common/KeyInput.h"
 #include "StampaQt.h"
 #include "dialogs/Datario.h"
 #include "dao/DaoTypes.h"
@@ -22,11 +23,7 @@
 
 namespace {
 
-void pump()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using tastiera::pump;
 
 class DatarioTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // The group-member pick list: the code taken from the start of the chosen line, whole.
 #include "common/DbFixture.h"
+#include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "dao/Database.h"
 #include "data/ClienteCorrente.h"
@@ -13,11 +14,7 @@
 
 namespace {
 
-void pump()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using tastiera::pump;
 
 class EleCliTest : public DbTest {
 protected:

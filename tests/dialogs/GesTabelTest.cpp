@@ -1,5 +1,6 @@
 // The code-table window driven key by key over a real province table.
 #include "StampaQt.h"
+#include "common/KeyInput.h"
 #include "common/DbFixture.h"
 #include "common/Seams.h"
 #include "dao/Database.h"
@@ -18,11 +19,7 @@
 
 namespace {
 
-void pump()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using tastiera::pump;
 
 void digita(QWidget *w, const QString &testo)
 {

@@ -1,6 +1,7 @@
 // The client pick list: the count protocol of CercaNomi, the matching rules of the name, closed
 // clients, the header sort and the choice made with real keys.
 #include "common/DbFixture.h"
+#include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "dao/Database.h"
 #include "dialogs/ListaCli.h"
@@ -16,11 +17,7 @@
 
 namespace {
 
-void pump()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using tastiera::pump;
 
 class ListaCliTest : public DbTest {
 protected:

@@ -1,6 +1,7 @@
 // The form base's event model: queued focus items in the order the handlers expect, the skip
 // flag, key preview, clicks waiting on the drain, the simulated Tab, and a safe teardown.
 #include "common/Seams.h"
+#include "common/KeyInput.h"
 #include "platform/FormBase.h"
 #include "platform/KeyCodes.h"
 
@@ -14,11 +15,7 @@
 
 namespace {
 
-void pump()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using tastiera::pump;
 
 int vivi = 0; // recorders alive: a hook running after teardown would find 0
 

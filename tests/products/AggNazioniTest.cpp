@@ -1,5 +1,6 @@
 // The nations editor on the one-record frame, driven key by key.
 #include "common/DbFixture.h"
+#include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "dao/Database.h"
 #include "dao/Recordset.h"
@@ -14,11 +15,7 @@
 
 namespace {
 
-void pump()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using tastiera::pump;
 
 void digita(const QString &testo)
 {

@@ -1,5 +1,6 @@
 // The exchange-rate window over a real rate table: lookup at a date, store, order and export.
 #include "common/DbFixture.h"
+#include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "dao/Database.h"
 #include "dao/DaoTypes.h"
@@ -19,11 +20,7 @@
 
 namespace {
 
-void pump()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using tastiera::pump;
 
 double giorno(int a, int m, int g)
 {

@@ -1,4 +1,5 @@
 #include "common/DbFixture.h"
+#include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "dao/Database.h"
 #include "dao/Recordset.h"
@@ -19,15 +20,11 @@
 
 namespace {
 
-void pump()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using tastiera::pump;
 
 QWidget *fuoco() { return QApplication::focusWidget(); }
 
-void tasti(const QString &testo)
+void tastiProd(const QString &testo)
 {
     for (QChar c : testo) {
         QTest::keyClick(fuoco(), c.toLatin1());
@@ -35,7 +32,7 @@ void tasti(const QString &testo)
     }
 }
 
-void tasto(Qt::Key key)
+void tastoProd(Qt::Key key)
 {
     QTest::keyClick(fuoco(), key);
     pump();
@@ -254,9 +251,9 @@ TEST_F(GesProdTest, FieldChecksShowTheirNumberedMessageAndPutTheFocusBack)
         pump();
         const char *parti[3] = {c.giorno, c.mese, c.anno};
         for (int p = 0; p < 3 && parti[p]; ++p) {
-            tasti(QString::fromLatin1(parti[p]));
+            tastiProd(QString::fromLatin1(parti[p]));
             if (box.calls.empty() && fuoco() == card->Txt[size_t(c.campo + p)])
-                tasto(Qt::Key_Return);
+                tastoProd(Qt::Key_Return);
         }
         ASSERT_EQ(box.calls.size(), 1u);
         EXPECT_EQ(box.calls[0].text, QString::fromLatin1(c.messaggio));
@@ -271,11 +268,11 @@ TEST_F(GesProdTest, EmptyCurrencyBecomesEuroAndZeroDatePasses)
     auto card = apri(QStringLiteral("CHK"));
     card->Txt[1]->setFocus();
     pump();
-    tasto(Qt::Key_Return);
+    tastoProd(Qt::Key_Return);
     EXPECT_EQ(card->Txt[1]->text(), QStringLiteral("EUR"));
     card->Txt[3]->setFocus();
     pump();
-    tasti(QStringLiteral("00000000"));
+    tastiProd(QStringLiteral("00000000"));
     EXPECT_TRUE(box.calls.empty());
 }
 
@@ -363,13 +360,13 @@ TEST_F(CascataTest, DuplicateCopiesSplitAndAddsLayoutRow)
     card->SalvaProdotto(3);
     pump();
     EXPECT_EQ(fuoco(), card->TxtNC);
-    tasti(QStringLiteral("KEEP"));
-    tasto(Qt::Key_Tab);
+    tastiProd(QStringLiteral("KEEP"));
+    tastoProd(Qt::Key_Tab);
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_EQ(box.calls[0].text, QStringLiteral("NUOVO CODICE GIA' ESISTENTE"));
     EXPECT_EQ(fuoco(), card->TxtNC);
     card->TxtNC->setText(QStringLiteral("COPIA"));
-    tasto(Qt::Key_Tab);
+    tastoProd(Qt::Key_Tab);
     EXPECT_EQ(card->Cod2->text(), QStringLiteral("COPIA"));
     box.answer(vb::OK); // the split of DEL sums to 100 already: no question expected
     card->SalvaProdotto(0);

@@ -1,4 +1,5 @@
 #include "common/DbFixture.h"
+#include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "dao/Database.h"
 #include "data/ModuloStampa.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-void pump()
-{
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-}
+using tastiera::pump;
 
 void tasti(QWidget *w, const QString &testo)
 {
@@ -39,7 +36,7 @@ void cancella(QWidget *w, int volte)
     }
 }
 
-void esegui(const QString &sql, const QVariantList &p = {}) { glDbOperativo->Execute(sql, p); }
+void eseguiSql(const QString &sql, const QVariantList &p = {}) { glDbOperativo->Execute(sql, p); }
 
 class RicProdTest : public DbTest {
 protected:
@@ -48,7 +45,7 @@ protected:
         DbTest::SetUp();
         glCodiceRete.clear();
         glSocAttiva.clear();
-        esegui(QStringLiteral("INSERT INTO TabCategorie (Codice, Tipo, Colore) VALUES ('AZ', 'N', 255)"));
+        eseguiSql(QStringLiteral("INSERT INTO TabCategorie (Codice, Tipo, Colore) VALUES ('AZ', 'N', 255)"));
         // code, description, NoIndici, Finanziaria, movements in the base / second company
         struct P {
             const char *codice, *descrizione;
@@ -63,16 +60,16 @@ protected:
         };
         int n = 1;
         for (const P &p : prodotti) {
-            esegui(QStringLiteral("INSERT INTO TabProdotti (Codice, Descrizione, Categoria, NoIndici, Finanziaria, Perc1, Perc2) "
+            eseguiSql(QStringLiteral("INSERT INTO TabProdotti (Codice, Descrizione, Categoria, NoIndici, Finanziaria, Perc1, Perc2) "
                                   "VALUES (?, ?, 'AZ', ?, ?, 1.5, 40)"),
                    {QString::fromLatin1(p.codice), QString::fromLatin1(p.descrizione), p.noIndici, QString::fromLatin1(p.finanziaria)});
             const QString mandato = QStringLiteral("M%1").arg(n);
-            esegui(QStringLiteral("INSERT INTO Mandati (ManMandato, ManProdotto) VALUES (?, ?)"), {mandato, QString::fromLatin1(p.codice)});
+            eseguiSql(QStringLiteral("INSERT INTO Mandati (ManMandato, ManProdotto) VALUES (?, ?)"), {mandato, QString::fromLatin1(p.codice)});
             for (int k = 0; k < 2; ++k) // two movements each: the list shows the product once
                 if (p.base)
-                    esegui(QStringLiteral("INSERT INTO Movimenti (MovCodice, MovMandato) VALUES (?, ?)"), {n * 10 + k, mandato});
+                    eseguiSql(QStringLiteral("INSERT INTO Movimenti (MovCodice, MovMandato) VALUES (?, ?)"), {n * 10 + k, mandato});
             if (p.secondo)
-                esegui(QStringLiteral("INSERT INTO Movimenti_OR (MovCodice, MovMandato) VALUES (?, ?)"), {n, mandato});
+                eseguiSql(QStringLiteral("INSERT INTO Movimenti_OR (MovCodice, MovMandato) VALUES (?, ?)"), {n, mandato});
             ++n;
         }
     }

@@ -449,12 +449,12 @@ TEST_F(Registro04Test, DeleteRollsBackOnFailure)
 TEST_F(Registro04Test, PrintTablesCarryBothCurrenciesAndTheGroupTotals)
 {
     QString modulo;
-    LancioStampaDistinta prima = ImpostaLancioStampa([&modulo] { modulo = glModuloStampa; });
+    registro04::LancioStampaDistinta prima = registro04::ImpostaLancioStampa([&modulo] { modulo = glModuloStampa; });
     apri();
     filtro("", "1", "", true, false);  // rows 10 (lira period, EUR 100) and 11 (euro period, LIT)
     w->lbTeam->setText(QStringLiteral("7"));
     w->StampaDistinta();
-    ImpostaLancioStampa(prima);
+    registro04::ImpostaLancioStampa(prima);
     EXPECT_EQ(modulo, "DistC04.rpt");
     EXPECT_EQ(valore(glDbLavoro, "SELECT CCampo8 || '|' || CNumero2 || '|' || CCampo11 || '|' || CCampo1 FROM PrtCorpo"
                                  " WHERE CNumero1 = 10"),
@@ -482,11 +482,11 @@ TEST_F(Registro04Test, PrintTablesCarryBothCurrenciesAndTheGroupTotals)
 
 TEST_F(Registro04Test, ReportFileByClientAndGroup)
 {
-    EXPECT_EQ(ModuloStampaDistinta(0, QStringLiteral("7")), "DistXdit.rpt");
-    EXPECT_EQ(ModuloStampaDistinta(1, QStringLiteral("7")), "DistC04.rpt");
-    EXPECT_EQ(ModuloStampaDistinta(1, QStringLiteral(" ")), "DistC041.rpt");
+    EXPECT_EQ(registro04::ModuloStampaDistinta(0, QStringLiteral("7")), "DistXdit.rpt");
+    EXPECT_EQ(registro04::ModuloStampaDistinta(1, QStringLiteral("7")), "DistC04.rpt");
+    EXPECT_EQ(registro04::ModuloStampaDistinta(1, QStringLiteral(" ")), "DistC041.rpt");
     glDbOperativo->Execute(QStringLiteral("INSERT INTO Moduli (MdKey, MdFile) VALUES ('DistC04', 'Registro')"));
-    EXPECT_EQ(ModuloStampaDistinta(1, QString()), "Registro1.rpt");
+    EXPECT_EQ(registro04::ModuloStampaDistinta(1, QString()), "Registro1.rpt");
 }
 
 TEST_F(Registro04Test, GroupMemberChoiceSwitchesTheListAndExitChangesNothing)

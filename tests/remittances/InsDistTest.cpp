@@ -28,7 +28,7 @@ namespace {
 
 using namespace tastiera;
 
-constexpr qint32 kColoreRicerca = 255 | (255 << 8) | (192 << 16);
+constexpr qint32 kGialloRicerca = 255 | (255 << 8) | (192 << 16);
 const QString kMarca = QString(QChar(10));
 
 // Every row of a table as text, in key order: what "exactly as before" compares.
@@ -53,7 +53,7 @@ protected:
     {
         DbTest::SetUp();
         InserisciTabelleDistinte();
-        glColoreRicerca = kColoreRicerca;
+        glColoreRicerca = kGialloRicerca;
         glCodiceEuro = glMonetaBase = QStringLiteral("EUR");
         glCodiceLire = QStringLiteral("LIT");
         glCambioLire = 1936.27;

@@ -17,7 +17,7 @@ namespace {
 
 // Discounted sum at an annual rate in percent: simple interest up to 365 days, compound
 // beyond; a first flow counts from day 0 when the last one is within a year.
-double valoreAttuale(std::vector<FlussoTir> flussi, double tassoPercento)
+double valoreAttualeTir(std::vector<FlussoTir> flussi, double tassoPercento)
 {
     if (flussi.back().giorni < 365)
         flussi.front().giorni = 0;
@@ -45,7 +45,7 @@ TEST_P(TassoTrovato, ReturnsARateThatZeroesThePresentValue)
     std::vector<FlussoTir> flussi = c.flussi;
     const double tasso = ZidevizAirX(flussi, c.segnoGuadagno);
     ASSERT_NE(tasso, TirErrore);
-    EXPECT_LT(std::fabs(valoreAttuale(c.flussi, tasso)), 0.01) << "rate " << tasso;
+    EXPECT_LT(std::fabs(valoreAttualeTir(c.flussi, tasso)), 0.01) << "rate " << tasso;
     if (c.atteso) {
         EXPECT_NEAR(tasso, *c.atteso, c.scarto);
     }
@@ -116,7 +116,7 @@ TEST(Tir, NegativeBaseIsAnErrorNotANumber)
 // Day numbers: 45000 is 15/03/2023.
 constexpr qint32 kInizio = 45000;
 
-ContestoTir contesto(double saldoFinale, double guadagno, qint32 fine = kInizio + 366)
+ContestoTir contestoTir(double saldoFinale, double guadagno, qint32 fine = kInizio + 366)
 {
     ContestoTir c;
     c.dataInizio = kInizio;
@@ -138,7 +138,7 @@ TEST(Tir, GroupRowsBecomeOneFlowEachDatedOnTheirOwnDate)
         {kInizio + 30, "LIT", 1936270, ""},  // empty sign counts as "+"
         {kInizio + 40, "USD", 2.675, QString()},  // other currencies as they are, to the cent
     };
-    const std::vector<FlussoTir> flussi = FlussiTirDiGruppo(righe, contesto(5000, 1, kInizio + 400));
+    const std::vector<FlussoTir> flussi = FlussiTirDiGruppo(righe, contestoTir(5000, 1, kInizio + 400));
     const std::vector<std::pair<double, double>> attesi{
         {1, 1000}, {10, -250.5}, {10, 100}, {30, 1000}, {40, 2.68}, {400, -5000}};
     ASSERT_EQ(flussi.size(), attesi.size());
@@ -150,14 +150,14 @@ TEST(Tir, GroupRowsBecomeOneFlowEachDatedOnTheirOwnDate)
 
 TEST(Tir, GroupRateComesFromTheRowsAndTheFinalBalance)
 {
-    EXPECT_EQ(CaricaFlussiTir({}, contesto(1100, 100)), 0);
+    EXPECT_EQ(CaricaFlussiTir({}, contestoTir(1100, 100)), 0);
 
     // 500 euro and the same in lire, grown by 10 % in a year and a day.
     const std::vector<RigaTir> righe{
         {kInizio, "EUR", 500, "+"},
         {kInizio, "LIT", 968135, "+"},
     };
-    EXPECT_NEAR(CaricaFlussiTir(righe, contesto(1100, 100)), 10.0, 0.01);
+    EXPECT_NEAR(CaricaFlussiTir(righe, contestoTir(1100, 100)), 10.0, 0.01);
 }
 
 }  // namespace
