@@ -23,17 +23,15 @@ fi
 
 # Types: a namespace-scope struct or class definition in a header, qualified by the namespaces
 # opened at the start of a line before it.
-types=$(find "$src/src" -name '*.h' | sort | while read -r h; do
-  folder=$(basename "$(dirname "$h")")
-  awk -v F="$folder" -v H="${h#$src/}" '
-    /^namespace [A-Za-z_][A-Za-z0-9_:]* *\{/ { ns[++d] = $2; next }
-    /^} *\/\/ *namespace/ { if (d > 0) d--; next }
-    /^(struct|class) [A-Za-z_][A-Za-z0-9_]*( final)? *([:{]|$)/ {
-      name = $2; sub(/[:{].*/, "", name); q = ""
-      for (i = 1; i <= d; i++) q = q ns[i] "::"
-      print q name "\t" F "\t" H
-    }' "$h"
-done | sort -u)
+types=$(find "$src/src" -name '*.h' | sort | xargs awk -v S="$src/" '
+  FNR == 1 { d = 0; H = FILENAME; sub("^" S, "", H); F = H; sub(/\/[^\/]*$/, "", F) }
+  /^namespace [A-Za-z_][A-Za-z0-9_:]* *\{/ { ns[++d] = $2; next }
+  /^} *\/\/ *namespace/ { if (d > 0) d--; next }
+  /^(struct|class) [A-Za-z_][A-Za-z0-9_]*( final)? *([:{]|$)/ {
+    name = $2; sub(/[:{].*/, "", name); q = ""
+    for (i = 1; i <= d; i++) q = q ns[i] "::"
+    print q name "\t" F "\t" H
+  }' | sort -u)
 tdup=$(printf '%s\n' "$types" | awk -F'\t' 'NF==3 {if (!(($1 SUBSEP $2) in seen)) {seen[$1 SUBSEP $2]=1; n[$1]++}; w[$1]=w[$1] " " $3} END {for (k in n) if (n[k]>1) print k ":" w[k]}')
 if [ -n "$tdup" ]; then
   echo "error: types defined in more than one folder:"
