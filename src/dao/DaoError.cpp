@@ -5,9 +5,9 @@
 
 namespace dao {
 
-Error::Error(int number, const QString& description)
+Error::Error(int number, const QString& description, const QString& reason)
     : std::runtime_error(QStringLiteral("%1: %2").arg(number).arg(description).toStdString()),
-      m_number(number), m_description(description)
+      m_number(number), m_description(description), m_reason(reason)
 {
 }
 
@@ -58,9 +58,9 @@ QString descriptionOf(int number, const QString& object)
     return d.contains(QLatin1String("%1")) ? d.arg(object) : d;
 }
 
-void raise(int number, const QString& object)
+void raise(int number, const QString& object, const QString& reason)
 {
-    throw Error(number, descriptionOf(number, object));
+    throw Error(number, descriptionOf(number, object), reason);
 }
 
 int numberForSqlite(int rc, const QString& msg, QString* object)
@@ -119,7 +119,7 @@ void raiseSqlite(sqlite3* db, int rc)
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     QString object;
     const int number = numberForSqlite(rc, msg, &object);
-    raise(number, object);
+    raise(number, object, msg);
 }
 
 }

@@ -51,18 +51,21 @@ enum ErrorNumber {
 
 class Error : public std::runtime_error {
 public:
-    Error(int number, const QString& description);
+    Error(int number, const QString& description, const QString& reason = {});
     int Number() const { return m_number; }
     const QString& Description() const { return m_description; }
+    // SQLite's own text for the failure behind the error, when SQLite reported it.
+    const QString& Reason() const { return m_reason; }
 
 private:
     int m_number;
     QString m_description;
+    QString m_reason;
 };
 
 // The fixed description of an engine error; "%1" in it stands for the object named.
 QString descriptionOf(int number, const QString& object = {});
-[[noreturn]] void raise(int number, const QString& object = {});
+[[noreturn]] void raise(int number, const QString& object = {}, const QString& reason = {});
 // Maps the connection's last SQLite failure (rc is the extended result code) to an engine error.
 [[noreturn]] void raiseSqlite(sqlite3* db, int rc);
 int numberForSqlite(int extendedRc, const QString& message, QString* object);

@@ -55,6 +55,9 @@ public:
     void DeleteTableDef(const QString& name);
     // Reads the table list again and attaches link sources that have appeared since.
     void RefreshTableDefs();
+    // Checks the file's structure, giving up after maxMillis: empty when nothing is wrong (or time
+    // ran out first), else SQLite's first complaint. Reads only.
+    QString QuickCheck(int maxMillis);
 
     // Closes the recordsets opened here and gives the file up.
     void Close();

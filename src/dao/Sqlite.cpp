@@ -38,7 +38,7 @@ bool step(sqlite3* db, sqlite3_stmt* s)
     sqlite3_reset(s);
     QString object;
     const int number = numberForSqlite(ext, msg, &object);
-    raise(number, object);
+    raise(number, object, msg);
 }
 
 void exec(sqlite3* db, const QString& sql)

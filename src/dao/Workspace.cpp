@@ -7,46 +7,114 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRegularExpression>
 #include <QUrl>
 
+#include <atomic>
+#include <cerrno>
+#include <limits>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace dao {
 
 namespace {
 constexpr int kMaxNesting = 5;
+
+const QString kMainPrefix = QStringLiteral(".quorvan-");
+const QString kMainSuffix = QStringLiteral(".ws");
+
+// The host's name as it may stand in a file name.
+QString hostName()
+{
+    char buf[256] = {};
+    if (::gethostname(buf, sizeof buf - 1) != 0)
+        return QStringLiteral("host");
+    QString name;
+    for (const QChar c : QString::fromLocal8Bit(buf))
+        name += (c.isLetterOrNumber() && c.unicode() < 128) ? c : QLatin1Char('_');
+    return name.isEmpty() ? QStringLiteral("host") : name;
+}
+
+bool processRuns(qint64 pid)
+{
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max()
+        && (::kill(pid_t(pid), 0) == 0 || errno != ESRCH);
+}
+
+// A super-journal lists its files' journals, each name ended by a NUL. SQLite needs it as long as
+// one of them may still be rolled back.
+bool superJournalNeeded(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray data = f.readAll();
+    for (const QByteArray& journal : data.split('\0'))
+        if (!journal.isEmpty() && QFileInfo::exists(QFile::decodeName(journal)))
+            return true;
+    return false;
+}
+
+// Removes the main files (with their journals) that crashed runs of this host left in folder, and
+// their super-journals once no journal needs them.
+void removeLeftovers(const QString& folder, const QString& host)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.quorvan-(.+)-(\\d+)-\\d+\\.ws(-journal|-mj[0-9A-Fa-f]+)?$"));
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({kMainPrefix + QLatin1Char('*')},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (!m.hasMatch() || m.captured(1) != host || processRuns(m.captured(2).toLongLong()))
+            continue;
+        const QString path = dir.filePath(name);
+        if (m.captured(3).startsWith(QLatin1String("-mj")) && superJournalNeeded(path))
+            continue;
+        QFile::remove(path);
+    }
+}
 }
 
 Workspace::Workspace(Tag)
 {
-    // The main database: an empty private file, so that SQLite can keep a super-journal.
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/quorvan-ws-XXXXXX.db"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        raise(errCannotOpenFile, file.fileName());
-    m_mainPath = file.fileName();
-    file.close();
-    const int rc = sqlite3_open_v2(QFile::encodeName(m_mainPath).constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        QFile::remove(m_mainPath);
-        raise(errCannotOpenFile, m_mainPath);
-    }
-    sqlite3_extended_result_codes(m_db, 1);
-    // Another program of the family may hold a file for a moment.
-    sqlite3_busy_timeout(m_db, 3000);
-    // The main file is new and ours, so it is in the engine's default rollback mode already.
 }
 
 Workspace::~Workspace()
 {
-    if (m_db)
-        sqlite3_close_v2(m_db);
-    QFile::remove(m_mainPath);
-    QFile::remove(m_mainPath + QStringLiteral("-journal"));
+    Close();
+}
+
+void Workspace::connect(const QString& folder)
+{
+    static std::atomic<int> sequence{0};
+    const QString host = hostName();
+    const QString name = kMainPrefix + host + QLatin1Char('-') + QString::number(::getpid()) + QLatin1Char('-')
+                       + QString::number(++sequence) + kMainSuffix;
+    for (const QString& where : {folder, QDir::tempPath()}) {
+        if (where.isEmpty() || !QFileInfo(where).isDir())
+            continue;
+        removeLeftovers(where, host);
+        const QString path = QDir(where).filePath(name);
+        QFile::remove(path);
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI
+                                           | SQLITE_OPEN_NOMUTEX, nullptr);
+        // The file itself is made now: a folder that cannot hold it is not used.
+        if (rc == SQLITE_OK && QFileInfo::exists(path)) {
+            m_db = db;
+            m_mainPath = path;
+            sqlite3_extended_result_codes(m_db, 1);
+            sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+            // The main file is new and ours, so it is in the engine's default rollback mode already.
+            return;
+        }
+        sqlite3_close_v2(db);
+        QFile::remove(path);
+    }
+    raise(errCannotOpenFile, QDir(folder).filePath(name));
 }
 
 WorkspacePtr Workspace::Create()
@@ -67,8 +135,10 @@ WorkspacePtr Workspace::Default()
 
 sqlite3* Workspace::handle() const
 {
-    if (!m_db)
+    if (m_closed)
         raise(errObjectInvalid);
+    if (!m_db)
+        const_cast<Workspace*>(this)->connect(QDir::tempPath());
     return m_db;
 }
 
@@ -96,14 +166,18 @@ QString Workspace::uniqueSchema(const QString& path) const
 
 QString Workspace::attach(const QString& path)
 {
-    sqlite3* db = handle();
     const QFileInfo info(path);
+    if (m_closed)
+        raise(errObjectInvalid);
     struct stat st {};
     if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
         if (!info.absoluteDir().exists())
             raise(errInvalidPath, path);
         raise(errFileNotFound, path);
     }
+    if (!m_db)
+        connect(info.absolutePath());
+    sqlite3* db = handle();
     for (auto& a : m_attached) {
         if (a.device == quint64(st.st_dev) && a.inode == quint64(st.st_ino)) {
             ++a.refs;
@@ -126,7 +200,8 @@ QString Workspace::attach(const QString& path)
     } catch (const Error& e) {
         sqlite3_exec(db, QStringLiteral("DETACH DATABASE %1").arg(quoteId(schema)).toUtf8().constData(),
                      nullptr, nullptr, nullptr);
-        raise(e.Number() == errUnrecognizedFormat || e.Number() == errCorrupt ? e.Number() : errCannotOpenFile, path);
+        raise(e.Number() == errUnrecognizedFormat || e.Number() == errCorrupt ? e.Number() : errCannotOpenFile, path,
+              e.Reason());
     }
     m_attached.push_back({quint64(st.st_dev), quint64(st.st_ino), schema, 1});
     touchSchema();
@@ -198,7 +273,9 @@ void Workspace::BeginTrans()
     sqlite3* db = handle();
     if (m_level >= kMaxNesting)
         raise(errTooManyTransactions);
-    exec(db, m_level == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT dao_%1").arg(m_level + 1));
+    // Every file's write lock is taken (waiting for a busy one) before anything is read: a read
+    // lock upgraded later would fail at once when another program writes, without waiting.
+    exec(db, m_level == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT dao_%1").arg(m_level + 1));
     ++m_level;
 }
 
@@ -242,18 +319,25 @@ void Workspace::Rollback()
 
 void Workspace::Close()
 {
-    if (!m_db)
+    if (m_closed)
         return;
+    if (!m_db) {
+        m_closed = true;
+        return;
+    }
     const auto dbs = m_databases;
     for (const auto& w : dbs)
         if (auto d = w.lock())
             d->Close();
     m_databases.clear();
+    m_closed = true;
     if (m_level > 0 && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_level = 0;
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    QFile::remove(m_mainPath);
+    QFile::remove(m_mainPath + QStringLiteral("-journal"));
 }
 
 }

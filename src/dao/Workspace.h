@@ -1,10 +1,22 @@
 #pragma once
 // One workspace is one SQLite connection. Every database opened through it is a file attached to
 // that connection under a schema name of its own, so a transaction of the workspace spans all of
-// them. The connection's main database is an empty private file in the temporary folder: SQLite
-// commits a transaction over several attached files atomically (through its super-journal) only
-// when the main database is a file, and keeping it private leaves every real database free to be
-// opened and released in any order. Journal mode is rollback (DELETE) on every file, never WAL.
+// them. Journal mode is rollback (DELETE) on every file, never WAL.
+//
+// The connection's main database is an empty private file: SQLite commits a transaction over
+// several attached files atomically only when the main database is a file, because the
+// super-journal that ties the files' journals together is written beside it. After a crash inside
+// such a commit, each file's hot journal is rolled back only while that super-journal still
+// exists; without it the journals are taken as stale and dropped, leaving one file committed and
+// another not. So the main file lives beside the first database the workspace opens (the
+// operator's folder at start-up), where the super-journal survives a reboot that empties the
+// temporary folder, and not in the temporary folder. It is named after the host and the process
+// (".quorvan-<host>-<pid>-<n>.ws"), removed when the workspace closes, and a new workspace removes
+// those that crashed runs of this host left in its folder (never a running program's, never a
+// super-journal that a journal still names).
+//
+// A write transaction takes its locks when it begins and waits for a file that another program
+// holds for kBusyTimeoutMs before failing with 3260.
 #include "dao/DaoFwd.h"
 #include "dao/DaoTypes.h"
 
@@ -30,8 +42,11 @@ public:
     // every handle is released the connection closes and the next call opens a new one.
     static WorkspacePtr Default();
 
+    // How long a statement waits for a file that another connection holds.
+    static constexpr int kBusyTimeoutMs = 5000;
+
     // Opens (attaches) a database file; throws 3024 (no such file), 3044 (no such folder),
-    // 3343 (not a database), 3051 (cannot be opened).
+    // 3343 (not a database), 3049 (damaged), 3051 (cannot be opened).
     DatabasePtr OpenDatabase(const QString& path);
 
     // Transactions nest up to five levels (inner ones are savepoints).
@@ -42,7 +57,9 @@ public:
 
     // Closes every database (and its recordsets) and the connection.
     void Close();
-    bool IsOpen() const { return m_db != nullptr; }
+    bool IsOpen() const { return !m_closed; }
+    // The connection's main file; empty until the first database is opened.
+    const QString& MainPath() const { return m_mainPath; }
 
     // --- engine internals ---
     sqlite3* handle() const;
@@ -70,8 +87,12 @@ private:
     };
     QString uniqueSchema(const QString& path) const;
     void detachUnused();
+    // Opens the connection with its main file in folder (the temporary folder when that cannot
+    // hold it).
+    void connect(const QString& folder);
 
     sqlite3* m_db = nullptr;
+    bool m_closed = false;
     QString m_mainPath;
     int m_level = 0;
     quint64 m_generation = 1;

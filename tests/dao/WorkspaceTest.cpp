@@ -3,6 +3,10 @@
 #include "dao/TableDef.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace dao;
 
@@ -265,4 +269,51 @@ TEST_F(DaoFixture, OneFileIsAttachedOnceWhateverPathOrLinksReachIt)
     EXPECT_EQ(attached(), 1);
     alias->Close();
     EXPECT_EQ(attached(), 0);
+}
+
+TEST_F(DaoFixture, MainFileBesideTheDatabasesAndOnlyDeadRunsLeftoversRemoved)
+{
+    // A process that has ended, for the name of a crashed run.
+    const pid_t morto = ::fork();
+    if (morto == 0)
+        ::_exit(0);
+    ::waitpid(morto, nullptr, 0);
+    QDir cartella(dir.path());
+    auto crea = [&](const QString& nome, const QByteArray& dati = {}) {
+        QFile f(cartella.filePath(nome));
+        f.open(QIODevice::WriteOnly);
+        f.write(dati);
+    };
+    char h[256] = {};
+    ::gethostname(h, sizeof h - 1);
+    QString host;
+    for (const QChar c : QString::fromLocal8Bit(h))
+        host += (c.isLetterOrNumber() && c.unicode() < 128) ? c : QLatin1Char('_');
+    const QString mortoBase = QStringLiteral(".quorvan-%1-%2-1.ws").arg(host).arg(morto);
+    const QString vivo = QStringLiteral(".quorvan-%1-%2-1.ws").arg(host).arg(::getppid());
+    const QString altroHost = QStringLiteral(".quorvan-altrohost-%1-1.ws").arg(morto);
+    crea("giornale-journal");  // a journal still waiting for its roll-back
+    crea(mortoBase);
+    crea(mortoBase + "-journal");
+    crea(mortoBase + "-mj0000000A", path("giornale-journal").toUtf8() + '\0');
+    crea(mortoBase + "-mj0000000B", path("sparito-journal").toUtf8() + '\0');
+    crea(vivo);
+    crea(altroHost);
+
+    auto ws2 = Workspace::Create();
+    EXPECT_TRUE(ws2->MainPath().isEmpty());
+    crea("a.db");
+    auto db = ws2->OpenDatabase(path("a.db"));
+    EXPECT_EQ(QFileInfo(ws2->MainPath()).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    EXPECT_TRUE(QFile::exists(ws2->MainPath()));
+    QStringList rimasti = cartella.entryList({".quorvan-*"}, QDir::Files | QDir::Hidden);
+    QStringList attesi = {altroHost, mortoBase + "-mj0000000A", vivo, QFileInfo(ws2->MainPath()).fileName()};
+    rimasti.sort();
+    attesi.sort();
+    EXPECT_EQ(rimasti, attesi) << rimasti.join(' ').toStdString();
+
+    const QString principale = ws2->MainPath();
+    db->Close();
+    ws2->Close();
+    EXPECT_FALSE(QFile::exists(principale));
 }
