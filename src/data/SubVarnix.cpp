@@ -11,6 +11,7 @@
 #include "shell/SubFile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <exception>
@@ -80,7 +81,21 @@ bool Riprova()
     return false;
 }
 
-// The database to open: the message naming it first, then the two captions.
+// How long the structure check of one file may take at start-up; a larger file is taken as sound
+// once the time is up.
+constexpr int kControlloMs = 2000;
+
+// A file that is there but is no usable database: named with SQLite's reason, so that nobody
+// replaces as missing a file that could still be recovered.
+[[noreturn]] void FileDanneggiato(const QString &Percorso, const QString &Motivo)
+{
+    glMessaggio = QStringLiteral("DATABASE ") + Percorso + QStringLiteral(" DANNEGGIATO O NON APRIBILE") +
+                  QLatin1Char('\n') + Motivo;
+    throw PassoFallito();
+}
+
+// The database to open: the message naming it first, then the two captions. A file that exists is
+// checked before anything writes into it.
 DatabasePtr ApriFile(QLabel *Etichetta, const QString &Percorso, WorkspacePtr &Ws,
                      const QString &CaptionWs, const QString &CaptionDb)
 {
@@ -88,7 +103,24 @@ DatabasePtr ApriFile(QLabel *Etichetta, const QString &Percorso, WorkspacePtr &W
     Mostra(Etichetta, CaptionWs);
     Ws = dao::Workspace::Default();
     Mostra(Etichetta, CaptionDb);
-    return Ws->OpenDatabase(Percorso);
+    const QFileInfo file(Percorso);
+    // SQLite takes an empty file for an empty database; none of the program's files is one.
+    if (file.isFile() && file.size() == 0)
+        FileDanneggiato(Percorso, QStringLiteral("file vuoto (0 byte)"));
+    DatabasePtr db;
+    try {
+        db = Ws->OpenDatabase(Percorso);
+    } catch (const dao::Error &e) {
+        if (e.Number() == dao::errFileNotFound || e.Number() == dao::errInvalidPath || !file.exists())
+            throw;
+        FileDanneggiato(Percorso, e.Reason().isEmpty() ? e.Description() : e.Reason());
+    }
+    const QString difetto = db->QuickCheck(kControlloMs);
+    if (!difetto.isEmpty()) {
+        db->Close();
+        FileDanneggiato(Percorso, difetto);
+    }
+    return db;
 }
 
 } // namespace

@@ -12,8 +12,10 @@ inline QString gmPathDbIndici;
 inline bool glApertoDbPrevidenza = false;
 
 // Opens the operational, work, visits and indices databases, the index table and the links,
-// captions on Etichetta (may be null). A failure shows a Retry/Cancel box: Retry starts again,
-// Cancel ends the program (and returns at once).
+// captions on Etichetta (may be null). Each file's structure is checked as it opens, before
+// anything writes into it. A failure shows a Retry/Cancel box naming the file ("INESISTENTE" when
+// it is missing, "DANNEGGIATO O NON APRIBILE" with SQLite's reason when it is there but unusable):
+// Retry starts again, Cancel ends the program (and returns at once).
 void ApriDatabase(QLabel *Etichetta);
 // Opens glRsIndici on table Indici with index "primaria"; glApertoIndici tells the outcome.
 void ApriIndici();

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMap>
+#include <functional>
 
 namespace {
 
@@ -266,4 +267,56 @@ TEST_F(SubVarnixTest, IndexTableMissingAndBothBoxesCancelledEndsTheProgram)
     EXPECT_EQ(r.box.calls[1].title, "QUORVAN -ERRORE");
     EXPECT_EQ(r.fine.ends, 1);
     EXPECT_FALSE(glApertoIndici);
+}
+
+TEST_F(SubVarnixTest, ADamagedFileIsNamedWithSQLitesReasonAndNothingIsWrittenIntoIt)
+{
+    db.chiudi();
+    const QString indici = db.base() + glNomeDbIndici;
+    struct Danno {
+        const char *nome;
+        std::function<QByteArray(const QByteArray &)> applica;
+        const char *motivo;  // part of the reason, "" for any
+    };
+    const Danno danni[] = {
+        {"truncated", [](const QByteArray &b) { return b.left(b.size() / 2 / 4096 * 4096); }, ""},
+        {"zero-length", [](const QByteArray &) { return QByteArray(); }, "vuoto"},
+        {"garbage", [](const QByteArray &b) { return QByteArray(b.size(), 'x'); }, "not a database"},
+        {"page overwritten", [](const QByteArray &b) { return b.left(4096) + QByteArray(4096, '\xA5') + b.mid(8192); }, ""},
+    };
+    for (const QString &file : {glPathDbOperativo, glPathDbLavoro, indici}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray sano = f.readAll();
+        f.close();
+        for (const Danno &d : danni) {
+            SCOPED_TRACE(file.toStdString() + " " + d.nome);
+            const QByteArray danneggiato = d.applica(sano);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(danneggiato);
+            f.close();
+            {
+                Riapertura r(db);
+                ASSERT_EQ(r.box.calls.size(), 1u);
+                const QString atteso = "DATABASE " + file + " DANNEGGIATO O NON APRIBILE\n";
+                EXPECT_TRUE(r.box.calls[0].text.startsWith(atteso)) << r.box.calls[0].text.toStdString();
+                EXPECT_GT(r.box.calls[0].text.size(), atteso.size()) << "no reason given";
+                EXPECT_TRUE(r.box.calls[0].text.contains(QLatin1String(d.motivo))) << r.box.calls[0].text.toStdString();
+                EXPECT_EQ(r.box.calls[0].style, vb::RetryCancel | vb::Critical);
+                EXPECT_EQ(r.fine.ends, 1);
+                db.chiudi();
+            }
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll() == danneggiato) << "the damaged file was written";
+            f.close();
+            EXPECT_FALSE(QFile::exists(file + "-journal"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(sano);
+            f.close();
+        }
+    }
+    // Sound again, the files open without a box.
+    Riapertura r(db);
+    EXPECT_TRUE(r.box.calls.empty());
+    EXPECT_TRUE(glApertoDbOperativo);
 }
