@@ -15,8 +15,10 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QTableView>
+#include <cerrno>
 #include <cmath>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -77,10 +79,17 @@ QString CellaCampo(dao::Field &campo, bool diviso)
     }
 }
 
+// The export file. Every write and the close are checked: a file cut short by a full disk must
+// not reach the spreadsheet as if it were the whole export.
 class FileCsv {
 public:
     explicit FileCsv(const QString &chiave) : m_nome(glCartellaTemp + QStringLiteral("EXP") + chiave + QStringLiteral(".csv")) {}
-    bool apri() { return PreparaFileEsportazione(m_nome, m_file, modoFile::Output); }
+    bool apri()
+    {
+        m_errore = 0;
+        m_buffer.clear();
+        return PreparaFileEsportazione(m_nome, m_file, modoFile::Output);
+    }
     void riga(const QStringList &celle)
     {
         QString testo;
@@ -91,20 +100,58 @@ public:
                 testo += c;
             testo += QLatin1Char(';');
         }
-        m_file.write(ACp1252(testo) + "\r\n");
+        m_buffer += ACp1252(testo) + "\r\n";
+        if (m_buffer.size() >= kBlocco)
+            scarica();
     }
-    // Closes the file and hands it to the spreadsheet program.
-    void chiudiEApri()
+    // Writes what is left and closes the file. On a failure the file error is shown, the partial
+    // file removed, and the result tells whether the user asked to try again.
+    enum class Esito { Scritto, Riprova, Fallito };
+    Esito chiudi()
     {
+        scarica();
+        if (m_errore == 0 && ::fsync(m_file.handle()) != 0)
+            m_errore = errno;
         m_file.close();
+        if (m_errore == 0 && m_file.error() != QFileDevice::NoError)
+            m_errore = EIO;
+        if (m_errore == 0)
+            return Esito::Scritto;
+        QFile::remove(m_nome);
+        int esito = ErroriFile(NumeroErroreFile(m_errore, m_nome), m_nome);
+        // Every failure is told, also one the table gives no message of its own.
+        if (esito == esitoFile::InUso || esito == esitoFile::Altro)
+            esito = ErroriFile(75, m_nome);
+        return esito == esitoFile::Riprova ? Esito::Riprova : Esito::Fallito;
+    }
+    void apriNelFoglio()
+    {
         QString programma = QStringLiteral("Excel"), opzioni;
         LanciaApplicativo(programma, m_nome, opzioni);
     }
-    const QString &nome() const { return m_nome; }
 
 private:
+    static constexpr qsizetype kBlocco = 64 * 1024;
+
+    void scarica()
+    {
+        qsizetype fatto = 0;
+        while (m_errore == 0 && fatto < m_buffer.size()) {
+            const ssize_t n = ::write(m_file.handle(), m_buffer.constData() + fatto, size_t(m_buffer.size() - fatto));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                m_errore = n < 0 ? errno : ENOSPC;
+            else
+                fatto += n;
+        }
+        m_buffer.clear();
+    }
+
     QString m_nome;
     QFile m_file;
+    QByteArray m_buffer;
+    int m_errore = 0;
 };
 
 void NessunDato() { MsgBox(QStringLiteral("NESSUN DATO DA ESPORTARE"), vb::OKOnly); }
@@ -181,13 +228,23 @@ void Esporta(bool vuoto, const QString &chiave, QTableView *griglia, const std::
         return;
     }
     FileCsv file(chiave);
-    if (!file.apri())
-        return;
-    {
-        Lavoro lavoro(griglia);
-        scrivi(file);
+    for (;;) {
+        if (!file.apri())
+            return;
+        {
+            Lavoro lavoro(griglia);
+            scrivi(file);
+        }
+        switch (file.chiudi()) {
+        case FileCsv::Esito::Scritto:
+            file.apriNelFoglio();
+            return;
+        case FileCsv::Esito::Riprova:
+            continue;
+        case FileCsv::Esito::Fallito:
+            return;
+        }
     }
-    file.chiudiEApri();
 }
 
 } // namespace

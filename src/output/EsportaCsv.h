@@ -2,7 +2,8 @@
 // The ";"-separated exports that open in the spreadsheet program: what a grid or a recordset
 // shows goes to glCartellaTemp + "EXP" + key + ".csv" (Windows-1252 text, CR LF line ends, every
 // cell followed by ";"), then LanciaApplicativo("Excel", file, "") opens it. An empty source shows
-// "NESSUN DATO DA ESPORTARE" and touches no file.
+// "NESSUN DATO DA ESPORTARE" and touches no file. A write or close that fails (a full disk) shows
+// the file error, removes the partial file and opens nothing; Retry writes the export again.
 //
 // In every cell ";" becomes ":" and line breaks are removed, so a cell never breaks its line; a
 // cell holding a double quote is quoted, with the quote doubled. Field values are written by

@@ -1,7 +1,9 @@
 #include "output/ReportEngine.h"
 
+#include "output/PdfSuFile.h"
 #include "output/ReportLayout.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -24,12 +26,20 @@ ReportDocument ReportEngine::layout(const ReportData &data) const
 void ReportEngine::toPdf(const ReportData &data, const QString &path, const QString &title) const
 {
     const ReportDocument doc = layout(data);
-    QPdfWriter writer(path);
+    PdfSuFile file(path);
+    if (!file.aperto())
+        throw ReportError(file.messaggio());
+    QPdfWriter &writer = file.writer();
     writer.setCreator(QStringLiteral("Quorvan"));
     writer.setTitle(title);
     writer.setResolution(600);
-    if (!doc.paintAll(writer))
+    const bool dipinto = doc.paintAll(writer);
+    if (!file.chiudi())
+        throw ReportError(file.messaggio());
+    if (!dipinto) {
+        QFile::remove(path);
         throw ReportError(QStringLiteral("IMPOSSIBILE SCRIVERE IL FILE %1").arg(path));
+    }
 }
 
 void ReportEngine::print(const ReportData &data, QPrinter &printer) const

@@ -24,7 +24,7 @@ public:
     const ReportDefinition &definition() const { return m_def; }
     ReportDocument layout(const ReportData &data) const;
 
-    // Throws ReportError when the file cannot be written.
+    // Throws ReportError naming the file when it cannot be written whole (nothing is left then).
     void toPdf(const ReportData &data, const QString &path, const QString &title = QString()) const;
     // On a printer the caller has chosen and set up (name, copies); throws ReportError on failure.
     void print(const ReportData &data, QPrinter &printer) const;

@@ -1,5 +1,6 @@
 #include "output/StampaGrafica.h"
 
+#include "output/PdfSuFile.h"
 #include "output/StampantePredefinita.h"
 #include "platform/Launcher.h"
 #include "platform/MsgBox.h"
@@ -21,7 +22,9 @@ namespace {
 constexpr double kTwipsPerPollice = 1440;
 
 struct LavoroGrafico {
-    std::unique_ptr<QPagedPaintDevice> dispositivo;
+    std::unique_ptr<QPrinter> stampante;
+    std::unique_ptr<PdfSuFile> pdf;       // the job's PDF file on the PDF printer
+    bool pdfScritto = false;              // the last job's PDF reached its file whole
     QPainter painter;
     double dpi = 600;
     float dimensione = 0;      // font size, points
@@ -142,28 +145,37 @@ void ApriStampaGrafica()
     const QPageLayout pagina(QPageSize(QPageSize::A4),
                              gmOrientamento == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
                              QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    l.pdfScritto = false;
+    QPagedPaintDevice *dispositivo = nullptr;
     if (suPdf()) {
         scriviNomePdf(gmFilePdf);
         if (!gmPdfCartella.isEmpty())
             CancellaFile(gmPdfCartella + QLatin1Char('/') + gmFilePdf);
         l.filePdf = FileStampantePdf(gmFilePdf);
-        auto pdf = std::make_unique<QPdfWriter>(l.filePdf);
-        pdf->setCreator(QStringLiteral("Quorvan"));
-        pdf->setTitle(gmFilePdf);
-        pdf->setResolution(600);
-        pdf->setPageLayout(pagina);
-        l.dpi = pdf->resolution();
-        l.dispositivo = std::move(pdf);
+        l.pdf = std::make_unique<PdfSuFile>(l.filePdf);
+        if (!l.pdf->aperto()) {
+            MsgBox(l.pdf->messaggio(), vb::Exclamation);
+            l.pdf.reset();
+            return;
+        }
+        QPdfWriter &pdf = l.pdf->writer();
+        pdf.setCreator(QStringLiteral("Quorvan"));
+        pdf.setTitle(gmFilePdf);
+        pdf.setResolution(600);
+        pdf.setPageLayout(pagina);
+        l.dpi = pdf.resolution();
+        dispositivo = &pdf;
     } else {
-        auto stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        stampante->setPrinterName(StampanteCorrente());
-        stampante->setPageLayout(pagina);
-        l.dpi = stampante->resolution();
-        l.dispositivo = std::move(stampante);
+        l.stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        l.stampante->setPrinterName(StampanteCorrente());
+        l.stampante->setPageLayout(pagina);
+        l.dpi = l.stampante->resolution();
+        dispositivo = l.stampante.get();
     }
-    if (!l.painter.begin(l.dispositivo.get())) {
+    if (!l.painter.begin(dispositivo)) {
         // Nothing can be drawn: said now, not discovered later as a missing page.
-        l.dispositivo.reset();
+        l.pdf.reset();
+        l.stampante.reset();
         MsgBox(QStringLiteral("STAMPA NON ESEGUITA\nSTAMPANTE %1 NON DISPONIBILE").arg(gmStampanteGrafica), vb::Exclamation);
         return;
     }
@@ -314,7 +326,14 @@ void ChiudiStampaGrafica(bool ApriPdf)
     LavoroGrafico &l = lavoro();
     if (l.painter.isActive())
         l.painter.end();
-    l.dispositivo.reset();
+    if (l.pdf) {
+        // A PDF that could not be written whole is said, and there is nothing to wait for.
+        l.pdfScritto = l.pdf->chiudi();
+        if (!l.pdfScritto)
+            MsgBox(l.pdf->messaggio(), vb::Exclamation);
+    }
+    l.pdf.reset();
+    l.stampante.reset();
     QCoreApplication::processEvents();
 
     gmFontGrafico.clear();
@@ -329,7 +348,7 @@ void ChiudiStampaGrafica(bool ApriPdf)
     l.penna = l.tratto = l.riempimento = -1;
 
     if (suPdf()) {
-        if (ApriPdf && !gmPdfCartella.isEmpty()) {
+        if (ApriPdf && l.pdfScritto && !gmPdfCartella.isEmpty()) {
             const QString file = gmPdfCartella + QLatin1Char('/') + gmFilePdf;
             if (AttendiFile(file))
                 Launcher::apri(file);

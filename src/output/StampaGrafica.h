@@ -2,7 +2,8 @@
 // Graphic printing: one page drawn on a printer named by the caller, in twips from the top-left
 // corner of the printable area (line widths in printer pixels, 600 to the inch on the PDF
 // printer). On the built-in PDF printer "PDFCreator" the page is saved as gmFilePdf in the
-// printer's auto-save folder, and can be opened afterwards.
+// printer's auto-save folder, and can be opened afterwards; a PDF that cannot be written whole
+// (a full or read-only folder) is reported with its path and neither kept nor opened.
 //
 //   gmStampanteGrafica = "PDFCreator"; gmFilePdf = "Grafico.pdf";
 //   ApriStampaGrafica();

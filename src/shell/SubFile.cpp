@@ -80,7 +80,7 @@ const struct {
     int numero;
 } kErroriSistema[] = {
     {EACCES, 70}, {EPERM, 70},      {EBUSY, 55},  {ETXTBSY, 55},     {EIO, 57},     {ENOSPC, 61},
-    {EDQUOT, 61}, {EINVAL, 52},     {EILSEQ, 52}, {ENAMETOOLONG, 64}, {ENXIO, 68},  {ENODEV, 68},
+    {EDQUOT, 61}, {EFBIG, 61}, {EINVAL, 52},     {EILSEQ, 52}, {ENAMETOOLONG, 64}, {ENXIO, 68},  {ENODEV, 68},
     {ENOMEDIUM, 71}, {EROFS, 75},   {EISDIR, 75}, {ELOOP, 75},       {ENOTDIR, 76}, {EMFILE, 67},
     {ENFILE, 67},
 };
@@ -139,19 +139,35 @@ int NumeroErroreFile(int codiceSistema, const QString &percorso)
     return 75; // any other refusal is still an access error the user must see
 }
 
+namespace {
+const MessaggioErrore *MessaggioDi(int numero)
+{
+    for (const auto &m : kMessaggi)
+        if (m.numero == numero)
+            return &m;
+    return nullptr;
+}
+} // namespace
+
+QString TestoErroreFile(int NumeroErrore, const QString &PercorsoFile)
+{
+    const MessaggioErrore *messaggio = MessaggioDi(NumeroErrore);
+    if (!messaggio)
+        return QString();
+    QString testo = QString::fromUtf8(messaggio->testo);
+    if (testo.contains(QLatin1String("%1")))
+        testo = testo.arg(Unita(PercorsoFile));
+    return testo;
+}
+
 int ErroriFile(int NumeroErrore, const QString &PercorsoFile)
 {
     if (NumeroErrore == 55 || NumeroErrore == 70)
         return esitoFile::InUso;
-    const MessaggioErrore *messaggio = nullptr;
-    for (const auto &m : kMessaggi)
-        if (m.numero == NumeroErrore)
-            messaggio = &m;
+    const MessaggioErrore *messaggio = MessaggioDi(NumeroErrore);
     if (!messaggio)
         return esitoFile::Altro;
-    QString testo = QString::fromUtf8(messaggio->testo);
-    if (testo.contains(QLatin1String("%1")))
-        testo = testo.arg(Unita(PercorsoFile));
+    const QString testo = TestoErroreFile(NumeroErrore, PercorsoFile);
     QString percorso = PercorsoFile;
     if (NumeroErrore == 76 && percorso.contains(QLatin1Char('/')))
         percorso = percorso.left(percorso.lastIndexOf(QLatin1Char('/')));

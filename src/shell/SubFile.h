@@ -39,6 +39,8 @@ bool EsistePercorso(QString &Percorso, int Attributi = vbAttr::Normal, bool Most
 int NumeroErroreFile(int codiceSistema, const QString &percorso);
 // Shows the message of a file error and returns the caller's choice (esitoFile).
 int ErroriFile(int NumeroErrore, const QString &PercorsoFile);
+// The text of that message alone; empty for an error that has none.
+QString TestoErroreFile(int NumeroErrore, const QString &PercorsoFile);
 
 // Checks the name, asks when Chiedi is set, opens File in the given mode. 1 when the file is open,
 // -1 when another program holds it, 0 otherwise (nothing open). LunghezzaRecord is the record

@@ -109,13 +109,14 @@ public:
         f.open(QIODevice::WriteOnly);
         f.write(testo);
     }
-    // The PDF printer saving automatically into the "pdf" folder.
-    void pdfAutomatico(const QString &nomeFile = QStringLiteral("<Title>"))
+    // The PDF printer saving automatically into the "pdf" folder (or the one given).
+    void pdfAutomatico(const QString &nomeFile = QStringLiteral("<Title>"), const QString &cartellaPdf = QString())
     {
         const auto r = RadiceRegistro::CurrentUser;
         RegistryScrivi(SezioneRegistro(r, kChiaveStampantePdf), "UseAutosave", "1");
         RegistryScrivi(SezioneRegistro(r, kChiaveStampantePdf), "AutosaveFilename", nomeFile);
-        RegistryScrivi(SezioneRegistro(r, kChiaveStampantePdf), "AutosaveDirectory", cartella("pdf"));
+        RegistryScrivi(SezioneRegistro(r, kChiaveStampantePdf), "AutosaveDirectory",
+                       cartellaPdf.isEmpty() ? cartella("pdf") : cartellaPdf);
     }
     static QString valorePdf(const char *nome)
     {
