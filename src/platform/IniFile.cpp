@@ -101,23 +101,26 @@ FileIni Carica(const QString &nomeFile)
     const QString decodificato = prova.decode(dati);  // decoding is lazy: convert to see errors
     f.utf8 = !prova.hasError();
 
+    // A line ends with CR LF, LF or a CR alone (files written on old Macs and by some editors).
     qsizetype inizio = 0;
     while (inizio < dati.size()) {
-        qsizetype fine = dati.indexOf('\n', inizio);
-        if (fine < 0) {
+        qsizetype fine = inizio;
+        while (fine < dati.size() && dati.at(fine) != '\n' && dati.at(fine) != '\r')
+            ++fine;
+        if (fine == dati.size()) {
             f.righe.push_back(dati.mid(inizio));
             f.fini.push_back(QByteArray());
             break;
         }
-        qsizetype finetesto = fine;
-        if (finetesto > inizio && dati.at(finetesto - 1) == '\r')
-            --finetesto;
-        f.righe.push_back(dati.mid(inizio, finetesto - inizio));
-        f.fini.push_back(dati.mid(finetesto, fine + 1 - finetesto));
-        inizio = fine + 1;
+        const qsizetype lunghezzaFine = dati.at(fine) == '\r' && fine + 1 < dati.size() && dati.at(fine + 1) == '\n' ? 2 : 1;
+        f.righe.push_back(dati.mid(inizio, fine - inizio));
+        f.fini.push_back(dati.mid(fine, lunghezzaFine));
+        inizio = fine + lunghezzaFine;
     }
     if (dati.contains("\r\n"))
         f.fineRiga = "\r\n";
+    else if (dati.contains('\r') && !dati.contains('\n'))
+        f.fineRiga = "\r";
     return f;
 }
 

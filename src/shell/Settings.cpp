@@ -88,7 +88,9 @@ QString TitoloErrore()
 
 QString LeggiIni(const QString &NomeFile, const QString &Sezione, const QString &Chiave, quint8 Tipo)
 {
-    QString valore = ini::Leggi(NomeFile, Sezione, Chiave).value_or(QString());
+    // Cut to the reader's length only once the blanks around the value are gone, as the settings
+    // files' own reader does, so leading blanks do not shorten it.
+    QString valore = ini::Leggi(NomeFile, Sezione, Chiave, 0).value_or(QString());
     if (valore.isEmpty()) {
         switch (Tipo) {
         case TipoIni::Testo: return QStringLiteral("~");
@@ -103,6 +105,11 @@ QString LeggiIni(const QString &NomeFile, const QString &Sezione, const QString 
             valore.truncate(dove);
     }
     valore = valore.trimmed();
+    // A value written in quotes reads without them when both ends carry the same quote.
+    if (valore.size() >= 2 && (valore.front() == QLatin1Char('"') || valore.front() == QLatin1Char('\''))
+        && valore.back() == valore.front())
+        valore = valore.mid(1, valore.size() - 2);
+    valore.truncate(ini::LunghezzaValore);
     return Tipo == TipoIni::Testo ? valore : ValoreNumericoTesto(valore);
 }
 

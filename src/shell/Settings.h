@@ -8,7 +8,8 @@ namespace TipoIni {
 enum : quint8 { Testo = 0, Numero = 1, NumeroZero = 2, NumeroVuoto = 3 };
 }
 
-// One value of a settings file, cut to 149 characters, at a NUL, a TAB or a " ;" comment, trimmed.
+// One value of a settings file, cut at a NUL, a TAB or a " ;" comment, trimmed, freed of a pair of
+// enclosing quotes (double or single, the same at both ends), then cut to 149 characters.
 // Kind 0 gives the text ("~" when missing or empty); other kinds give its numeric value as text
 // ("-999", "0" or "" when missing or empty). Never fails.
 QString LeggiIni(const QString &NomeFile, const QString &Sezione, const QString &Chiave, quint8 Tipo);

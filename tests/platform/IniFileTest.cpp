@@ -60,6 +60,17 @@ TEST_F(IniFileTest, ReadsLikePrivateProfile)
     EXPECT_EQ(ini::Leggi(dir.filePath("none.ini"), "PATH", "FILE"), std::nullopt);
 }
 
+TEST_F(IniFileTest, LinesEndedByACarriageReturnAloneAreLines)
+{
+    ScriviByte(file, "[Path]\rFile=/base/\rWork=/work/\r[Other]\rKey=1\r");
+    EXPECT_EQ(ini::Leggi(file, "PATH", "FILE"), QStringLiteral("/base/"));
+    EXPECT_EQ(ini::Leggi(file, "path", "work"), QStringLiteral("/work/"));
+    EXPECT_EQ(ini::Leggi(file, "other", "key"), QStringLiteral("1"));
+    // A write keeps the file's own line ends.
+    ASSERT_TRUE(ini::Scrivi(file, "Path", "New", "x"));
+    EXPECT_EQ(LeggiByte(file), QByteArray("[Path]\rFile=/base/\rWork=/work/\rNew=x\r[Other]\rKey=1\r"));
+}
+
 TEST_F(IniFileTest, WriteCreatesFileAndSectionThenReplacesInPlace)
 {
     ASSERT_TRUE(ini::Scrivi(file, "BASE", "POSIZ", "2"));

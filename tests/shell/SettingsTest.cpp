@@ -75,7 +75,13 @@ TEST_F(SettingsTest, LeggiIniCutsAndMarksByKind)
                 "Data=15/03/2024\n"
                 "Numero= 12,5 \n"
                 "Parola=abc\n"
-                "Lungo=" + QByteArray(140, 'a') + QByteArray(20, 'b') + "\n");
+                "Lungo=" + QByteArray(140, 'a') + QByteArray(20, 'b') + "\n"
+                "Rientro=   " + QByteArray(149, 'c') + "dd\n"
+                "Cartella=\"/percorso con spazi/\"\n"
+                "Apici=  'a b' \n"
+                "Diverse=\"abc'\n"
+                "Sola=\"\n"
+                "Nota=\"abc\" ;nota\n");
     struct Caso { const char *chiave; quint8 tipo; QString atteso; };
     const Caso casi[] = {
         {"commento", 0, "ABC"},          // " ;" starts a comment
@@ -98,6 +104,12 @@ TEST_F(SettingsTest, LeggiIniCutsAndMarksByKind)
         {"Numero", 2, "12,5"},           // a number stays as written
         {"Parola", 1, "0"},
         {"Parola", 0, "abc"},
+        {"Rientro", 0, QString(149, QLatin1Char('c'))},  // blanks go before the cut
+        {"Cartella", 0, "/percorso con spazi/"},          // enclosing quotes go
+        {"Apici", 0, "a b"},
+        {"Diverse", 0, "\"abc'"},                         // only a matching pair
+        {"Sola", 0, "\""},
+        {"Nota", 0, "abc"},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::string(c.chiave) + " kind " + std::to_string(c.tipo));
