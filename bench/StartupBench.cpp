@@ -1,6 +1,7 @@
 // Start-up to the main window ready (settings read, four databases opened with their 52 links,
 // window shown) against a bare program that opens the same four SQLite files and runs one query,
-// and against the essential work of any start-up. The demo base holds 10,000 clients. Offscreen.
+// and against the essential work of any start-up; and the share of start-up that the structure
+// check of the four files takes. The demo base holds 10,000 clients. Offscreen.
 #include "app/Startup.h"
 #include "data/SubVarnix.h"
 #include "platform/IniFile.h"
@@ -158,7 +159,31 @@ void BM_LavoroEssenziale(benchmark::State &state)
     }
 }
 
+// The structure check start-up makes of each file before anything writes into it.
+void BM_ControlloStruttura(benchmark::State &state)
+{
+    const Schema::PercorsiOperatore &p = gmBase->percorsi;
+    const QString file[4] = {p.operativo, p.lavoro, p.visite, p.indici};
+    for (auto _ : state) {
+        // Opened as start-up opens them, schema read; only the checks are timed.
+        state.PauseTiming();
+        sqlite3 *h[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            sqlite3_open_v2(QFile::encodeName(file[i]).constData(), &h[i], SQLITE_OPEN_READWRITE, nullptr);
+            Esegui(h[i], "SELECT count(*) FROM sqlite_master");
+        }
+        state.ResumeTiming();
+        for (sqlite3 *x : h)
+            Esegui(x, "PRAGMA quick_check(1)");
+        state.PauseTiming();
+        for (sqlite3 *x : h)
+            sqlite3_close_v2(x);
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_AvvioProgramma)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControlloStruttura)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgrammaNudo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LavoroEssenziale)->Unit(benchmark::kMillisecond);
 

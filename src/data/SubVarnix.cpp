@@ -11,6 +11,7 @@
 #include "shell/SubFile.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QLabel>
@@ -81,9 +82,10 @@ bool Riprova()
     return false;
 }
 
-// How long the structure check of one file may take at start-up; a larger file is taken as sound
-// once the time is up.
-constexpr int kControlloMs = 2000;
+// How long the structure checks of one opening may take together, the operational file first; a
+// file still being checked when the time is up is taken as sound.
+constexpr qint64 kControlloMs = 1000;
+QElapsedTimer gmInizioControlli;
 
 // A file that is there but is no usable database: named with SQLite's reason, so that nobody
 // replaces as missing a file that could still be recovered.
@@ -115,7 +117,7 @@ DatabasePtr ApriFile(QLabel *Etichetta, const QString &Percorso, WorkspacePtr &W
             throw;
         FileDanneggiato(Percorso, e.Reason().isEmpty() ? e.Description() : e.Reason());
     }
-    const QString difetto = db->QuickCheck(kControlloMs);
+    const QString difetto = db->QuickCheck(int(qMax<qint64>(0, kControlloMs - gmInizioControlli.elapsed())));
     if (!difetto.isEmpty()) {
         db->Close();
         FileDanneggiato(Percorso, difetto);
@@ -129,6 +131,7 @@ void ApriDatabase(QLabel *Etichetta)
 {
     for (;;) {
         Attendi();
+        gmInizioControlli.start();
         try {
             glApertoDbOperativo = false;
             glDbOperativo = ApriFile(Etichetta, glPathDbOperativo, glWsOperativo,
