@@ -147,8 +147,10 @@ TEST(SalvataggioProcessi, AKillInsideTheCommitAndAnEmptiedTempFolderLoseAndDoubl
     // Both outcomes happen: the kill points reach before and after the commit's last step.
     EXPECT_GT(salvateDopoArresto, 0);
     EXPECT_GT(rimasteNellaCopia, 0);
-    std::printf("[ figures ] %d runs, %zu batches of %d movements, %d saved whole, %d left whole in the working copy\n",
-                int(arresti.size()), clienti.size(), kMovimenti, salvateDopoArresto, rimasteNellaCopia);
+    std::printf("[ figures ] %d runs (a save makes %d syncs, %d writes, %d deletions), %zu batches of %d movements, "
+                "%d saved whole, %d left whole in the working copy\n",
+                int(arresti.size()), sync, scritture, cancellazioni, clienti.size(), kMovimenti, salvateDopoArresto,
+                rimasteNellaCopia);
 }
 
 TEST(SalvataggioProcessi, TwoProgramsSavingOnOneBaseWaitForEachOther)
