@@ -1,8 +1,10 @@
 #include "platform/Launcher.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -12,9 +14,62 @@ LaunchHandler &launchSlot()
     return handler;
 }
 
+class ProcessoReale : public ProcessoAvviato {
+public:
+    ProcessoReale()
+    {
+        processo_.setStandardOutputFile(QProcess::nullDevice());
+        processo_.setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(&processo_, &QProcess::finished, this, &ProcessoAvviato::fine);
+    }
+    ~ProcessoReale() override
+    {
+        if (processo_.state() != QProcess::NotRunning) {
+            processo_.kill();
+            processo_.waitForFinished(2000);
+        }
+    }
+    bool avvia(const LaunchRequest &r)
+    {
+        if (!r.workingFolder.isEmpty())
+            processo_.setWorkingDirectory(r.workingFolder);
+        processo_.start(r.program, r.arguments);
+        if (!processo_.waitForStarted())
+            return false;
+        if (!r.input.isEmpty())
+            processo_.write(r.input);
+        processo_.closeWriteChannel();
+        return true;
+    }
+    bool terminato() const override { return processo_.state() == QProcess::NotRunning; }
+    int codiceUscita() const override
+    {
+        return terminato() && processo_.exitStatus() == QProcess::NormalExit ? processo_.exitCode() : -1;
+    }
+    void ferma() override
+    {
+        if (!terminato()) {
+            processo_.kill();
+            processo_.waitForFinished(2000);
+        }
+    }
+
+private:
+    QProcess processo_;
+};
+
 LaunchResult realLaunch(const LaunchRequest &r)
 {
     LaunchResult res;
+    if (r.kind == LaunchRequest::Followed) {
+        auto processo = std::make_shared<ProcessoReale>();
+        res.ok = processo->avvia(r);
+        if (res.ok)
+            res.processo = std::move(processo);
+        else
+            res.error = QStringLiteral("Impossibile avviare ") + r.program;
+        return res;
+    }
     if (r.kind == LaunchRequest::Open) {
         QUrl url(r.program);
         if (url.scheme().size() <= 1) // no scheme, or a drive-like letter: a local file
@@ -59,10 +114,45 @@ LaunchResult Launcher::avviaEAttendi(const QString &program, const QStringList &
 {
     return esegui({LaunchRequest::StartAndWait, program, arguments, workingFolder});
 }
+LaunchResult Launcher::avviaSeguito(const QString &program, const QStringList &arguments, const QByteArray &input,
+                                    const QString &workingFolder)
+{
+    return esegui({LaunchRequest::Followed, program, arguments, workingFolder, input});
+}
 LaunchResult Launcher::apri(const QString &fileOrUrl)
 {
     return esegui({LaunchRequest::Open, fileOrUrl, {}, {}});
 }
+bool Launcher::attendiFine(ProcessoAvviato &processo, int millisecondi)
+{
+    if (processo.terminato())
+        return true;
+    QEventLoop attesa;
+    QObject::connect(&processo, &ProcessoAvviato::fine, &attesa, &QEventLoop::quit);
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, &attesa, &QEventLoop::quit);
+    limite.start(millisecondi);
+    if (!processo.terminato())
+        attesa.exec();
+    return processo.terminato();
+}
+
+int Launcher::esitoSeguito(const LaunchResult &avvio, int millisecondi)
+{
+    if (!avvio.ok)
+        return -1;
+    if (!avvio.processo)
+        return avvio.exitCode;
+    if (!attendiFine(*avvio.processo, millisecondi)) {
+        avvio.processo->ferma();
+        return -1;
+    }
+    return avvio.processo->codiceUscita();
+}
+
+LaunchResult Launcher::reale(const LaunchRequest &request) { return realLaunch(request); }
+
 LaunchHandler Launcher::impostaHandler(LaunchHandler handler)
 {
     LaunchHandler old = std::move(launchSlot());

@@ -17,7 +17,7 @@ RecordingLauncher::RecordingLauncher()
 {
     previous = Launcher::impostaHandler([this](const LaunchRequest &r) {
         requests.push_back(r);
-        return result;
+        return passThrough && passThrough(r) ? Launcher::reale(r) : result;
     });
 }
 RecordingLauncher::~RecordingLauncher() { Launcher::impostaHandler(previous); }

@@ -7,6 +7,7 @@
 #include "platform/ProgramEnd.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Records every box and answers from a queue (then with the fallback answer).
@@ -22,13 +23,16 @@ private:
     MsgBoxHandler previous;
 };
 
-// Records every launch and reports success (or what `result` says).
+// Records every launch and reports success (or what `result` says); a request that passThrough
+// accepts also runs for real, and what really happened is reported.
 class RecordingLauncher {
 public:
     RecordingLauncher();
     ~RecordingLauncher();
     std::vector<LaunchRequest> requests;
     LaunchResult result{true, 0, 1, {}};
+    std::function<bool(const LaunchRequest &)> passThrough;
+    void passAll() { passThrough = [](const LaunchRequest &) { return true; }; }
 private:
     LaunchHandler previous;
 };

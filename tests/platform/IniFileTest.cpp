@@ -111,6 +111,15 @@ TEST_F(IniFileTest, ALineBreakInAValueAddsNoLines)
     EXPECT_EQ(ini::Leggi(file, "PATH", "FILE"), std::nullopt);
 }
 
+TEST_F(IniFileTest, AWriteKeepsAFileReadableByItsOwnerOnly)
+{
+    // The settings file may hold the mail password.
+    ASSERT_TRUE(ini::Scrivi(file, "EMAIL", "SERVER", "mail.example.com"));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(ini::Scrivi(file, "EMAIL", "PASSWD", "segreta"));
+    EXPECT_EQ(QFile::permissions(file), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
 TEST_F(IniFileTest, KeepsTheEncodingTheFileHad)
 {
     // "Città" and "€" in Windows-1252: read as such, and written back in it.
