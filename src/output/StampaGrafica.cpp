@@ -321,6 +321,15 @@ void StampaImmagine(const QString &NomeFile, bool Opzione, float X, float Y)
     }
 }
 
+void StampaImmagine(const QImage &Immagine, float X, float Y, float Larghezza, float Altezza)
+{
+    if (!attivo() || Immagine.isNull())
+        return;
+    lavoro().painter.drawImage(QRectF(X, Y, Larghezza, Altezza), Immagine);
+}
+
+float AltezzaPaginaStampabile() { return lavoro().altezzaStampabile; }
+
 void ChiudiStampaGrafica(bool ApriPdf)
 {
     LavoroGrafico &l = lavoro();

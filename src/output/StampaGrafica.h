@@ -12,6 +12,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QImage;
+
 // Job settings; ChiudiStampaGrafica empties them, so the next job takes the defaults again.
 inline QString gmStampanteGrafica;       // not reset
 inline QString gmFilePdf;
@@ -33,6 +35,10 @@ void StampaRiquadro(float X1, float Y1, float &X2, float &Y2, qint16 Riempimento
 // every job starts with RGB(240, 240, 240).
 void ImpostaColoreRiempimento(qint32 Colore);
 void StampaImmagine(const QString &NomeFile, bool Opzione, float X, float Y);
+// A picture in memory drawn into the given box (twips).
+void StampaImmagine(const QImage &Immagine, float X, float Y, float Larghezza, float Altezza);
+// The printable height of the page of the open job, in twips (its width is gmLarghezzaPagina).
+float AltezzaPaginaStampabile();
 void ChiudiStampaGrafica(bool ApriPdf);
 
 // The text block of a page: when the lines do not fit the printable height, the line height

@@ -34,27 +34,6 @@ QDate OggiDelProgramma()
     return d.isValid() ? d : Clock::oggi();
 }
 
-bool DataDaTesto(const QString &testo, QDate *data)
-{
-    const QStringList parti = testo.split(QLatin1Char('/'));
-    if (parti.size() != 3)
-        return false;
-    bool okG = false, okM = false, okA = false;
-    const int g = parti[0].toInt(&okG), m = parti[1].toInt(&okM);
-    int a = parti[2].toInt(&okA);
-    const qsizetype cifreAnno = parti[2].trimmed().size();
-    if (!okG || !okM || !okA || cifreAnno > 4)
-        return false;
-    if (cifreAnno <= 2)
-        a += a < 30 ? 2000 : 1900;
-    const QDate d(a, m, g);
-    if (!d.isValid())
-        return false;
-    if (data)
-        *data = d;
-    return true;
-}
-
 QString TestoData(const QLineEdit *giorno, const QLineEdit *mese, const QLineEdit *anno)
 {
     return giorno->text().trimmed() + QLatin1Char('/') + mese->text().trimmed() + QLatin1Char('/') +

@@ -2,6 +2,8 @@
 // Field checks that the remittance windows share: the number a day or month box begins with, the
 // three-box date, the causal and currency codes, the client found by code or by name, and the
 // longest product code a slot keeps with its pending mark.
+#include "shell/SubRoutines.h"
+
 #include <QChar>
 #include <QDate>
 #include <QString>
@@ -23,9 +25,7 @@ int NumeroIniziale(const QString &testo, int cifre = 3);
 // Today as the program has it (glDataOggi), the clock's day when that is not set.
 QDate OggiDelProgramma();
 
-// "day/month/year" read day first; a one- or two-digit year is taken in 1930..2029. False when the
-// text is no date.
-bool DataDaTesto(const QString &testo, QDate *data = nullptr);
+using ::DataDaTesto;
 
 // The day boxes joined as "day/month/year" (each trimmed; three empty boxes give "//").
 QString TestoData(const QLineEdit *giorno, const QLineEdit *mese, const QLineEdit *anno);

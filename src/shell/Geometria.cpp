@@ -83,6 +83,9 @@ double TwipsPerPixelY()
     return s ? 1440.0 / s->logicalDotsPerInchY() : 15.0;
 }
 
+int PixelDaTwipsX(qint32 twips) { return Pixel(twips, TwipsPerPixelX()); }
+int PixelDaTwipsY(qint32 twips) { return Pixel(twips, TwipsPerPixelY()); }
+
 qint32 LarghezzaSchermo()
 {
     QScreen *s = Schermo();

@@ -23,6 +23,9 @@ inline quint8 gmBarraPosizione = 0;
 
 double TwipsPerPixelX();
 double TwipsPerPixelY();
+// Twips as whole pixels across and down.
+int PixelDaTwipsX(qint32 twips);
+int PixelDaTwipsY(qint32 twips);
 // The primary screen's size in twips (32-bit: common screens overflow 16 bits).
 qint32 LarghezzaSchermo();
 qint32 AltezzaSchermo();

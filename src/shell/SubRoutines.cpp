@@ -40,25 +40,6 @@ bool Nullo(const QVariant &v) { return !v.isValid() || v.isNull(); }
 // Twips of the original's margins in pixels of the widget's screen.
 double PixelDaTwips(const QWidget *w, double twips) { return twips * w->logicalDpiX() / 1440.0; }
 
-// A text with two "/" read as day/month/year; a two-digit year falls in 1930..2029.
-QDate DataDaTesto(const QString &testo)
-{
-    const QStringList parti = testo.trimmed().split(QLatin1Char('/'));
-    if (parti.size() != 3)
-        return {};
-    int numeri[3];
-    for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        numeri[i] = parti[i].trimmed().toInt(&ok);
-        if (!ok || parti[i].trimmed().startsWith(QLatin1Char('-')) || parti[i].trimmed().startsWith(QLatin1Char('+')))
-            return {};
-    }
-    int anno = numeri[2];
-    if (parti[2].trimmed().size() <= 2)
-        anno += anno < 30 ? 2000 : 1900;
-    return QDate(anno, numeri[1], numeri[0]);
-}
-
 QVariant Estremo(const QVariant &A, const QVariant &B, const std::optional<QVariant> &C,
                  const std::optional<QVariant> &D, bool minimo)
 {
@@ -225,8 +206,8 @@ QVariant ValoreNumerico(const QVariant &Campo)
     if (testo.isEmpty())
         return 0;
     if (testo.count(QLatin1Char('/')) == 2) {
-        const QDate data = DataDaTesto(testo);
-        if (!data.isValid())
+        QDate data;
+        if (!DataDaTesto(testo, &data))
             throw ErroreRuntime(kErroreTipo, QStringLiteral("Tipo non corrispondente"));
         return dao::dayNumber(data);
     }
@@ -390,6 +371,33 @@ QString MeseDueCifre(const QDate &Data) { return QStringLiteral("%1").arg(Data.m
 QString AnnoQuattroCifre(const QDate &Data) { return QStringLiteral("%1").arg(Data.year(), 4, 10, QLatin1Char('0')); }
 
 qint32 DifferenzaGiorni(qint32 A, qint32 B) { return A == B ? 1 : A - B; }
+
+bool DataDaTesto(const QString &testo, QDate *data)
+{
+    const QStringList parti = testo.trimmed().split(QLatin1Char('/'));
+    if (parti.size() != 3)
+        return false;
+    int numeri[3];
+    for (int i = 0; i < 3; ++i) {
+        const QString parte = parti[i].trimmed();
+        bool ok = false;
+        numeri[i] = parte.toInt(&ok);
+        if (!ok || parte.startsWith(QLatin1Char('-')) || parte.startsWith(QLatin1Char('+')))
+            return false;
+    }
+    const qsizetype cifreAnno = parti[2].trimmed().size();
+    if (cifreAnno > 4)
+        return false;
+    int anno = numeri[2];
+    if (cifreAnno <= 2)
+        anno += anno < 30 ? 2000 : 1900;
+    const QDate d(anno, numeri[1], numeri[0]);
+    if (!d.isValid())
+        return false;
+    if (data)
+        *data = d;
+    return true;
+}
 
 QVariant MinimoDi(const QVariant &A, const QVariant &B, const std::optional<QVariant> &C,
                   const std::optional<QVariant> &D)

@@ -65,6 +65,8 @@ void ImpostaServiziTasti(ServiziTasti s)
     servizi() = std::move(s);
 }
 
+const ServiziTasti &ServiziTastiInstallati() { return servizi(); }
+
 void GestisciTastiFunzione(int &KeyCode, int Shift, QWidget *Frm)
 {
     glTastoShift = (Shift & vbKey::ShiftMask) != 0;

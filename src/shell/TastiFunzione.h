@@ -23,6 +23,7 @@ struct ServiziTasti {
     std::function<void()> apriSocietaAttiva;
 };
 void ImpostaServiziTasti(ServiziTasti servizi);
+const ServiziTasti &ServiziTastiInstallati();
 
 // The PDF printer found at start-up: its device, auto-save file name and folder ("" when missing).
 // Without all three the assistance request falls back to a new mail message.
