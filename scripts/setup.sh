@@ -4,7 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(g++ cmake ninja-build qt6-base-dev libsqlite3-dev libgtest-dev libbenchmark-dev
-          fonts-dejavu-core poppler-utils sendemail zip xdg-utils)
+          fonts-dejavu-core poppler-utils sendemail libio-socket-ssl-perl zip p7zip-full xdg-utils
+          libssl-dev openssl xvfb xauth)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

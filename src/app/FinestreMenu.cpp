@@ -19,6 +19,7 @@
 #include "remittances/InsDist.h"
 #include "shell/OpenSave.h"
 #include "statements/GesIntMd.h"
+#include "support/XHelpByPDF.h"
 
 // One line per menu entry whose window exists:
 //   Startup::RegistraFinestra(1, [] { return new GesDist; });
@@ -40,6 +41,8 @@ void InstallaFinestreMenu()
     servizi.precaricaListaCli = [] { ListaCli::Carica(); };
     Startup::ImpostaServizi(std::move(servizi));
     InstallaStampaElenco();
+    // Ctrl+0 / Ctrl+1 of every window: the assistance request with a picture of the screen.
+    InstallaRichiestaAssistenza();
 
     // The printer dialog of the common dialogs works on the program's current printer.
     ImpostaAccessoStampanti({StampanteCorrente, StampantiInstallate, SelezionaStampante});
