@@ -15,6 +15,8 @@
 #include "shell/SubFile.h"
 #include "shell/SubRoutines.h"
 #include "shell/TastiFunzione.h"
+#include "support/Aggiorna.h"
+#include "support/Aggiornamenti.h"
 #include "support/InfNyral.h"
 
 #include <QAction>
@@ -129,6 +131,9 @@ Startup::Startup(QWidget *parent) : QMainWindow(parent)
     Mu_newexe = Mu_Distinte->addAction(QStringLiteral("&Verifica aggiornamenti"));
     Mu_newexe->setObjectName(QStringLiteral("Mu_newexe"));
     connect(Mu_newexe, &QAction::triggered, this, &Startup::Mu_newexe_Click);
+    Mu_nuovaVersione = Mu_Distinte->addAction(QStringLiteral("&Nuova versione"));
+    Mu_nuovaVersione->setObjectName(QStringLiteral("Mu_nuovaVersione"));
+    connect(Mu_nuovaVersione, &QAction::triggered, this, &Startup::Mu_nuovaVersione_Click);
 
     FormCaricato(this);
     ImpostaChiudiProgramma(ChiusuraProgramma);
@@ -483,6 +488,20 @@ void Startup::Mu_newexe_Click()
 {
     if (servizi().paginaProva)
         servizi().paginaProva();
+}
+
+void Startup::Mu_nuovaVersione_Click()
+{
+    if (servizi().nuovaVersione) {
+        servizi().nuovaVersione();
+        return;
+    }
+    // Asked for by the user: no reminder day holds it back.
+    Aggiorna controllo(this);
+    controllo.AgInforma = 1;
+    controllo.Form_Load();
+    if (gmEsitoAggiornamento != -2)
+        EseguiModale(&controllo, this);
 }
 
 void Startup::closeEvent(QCloseEvent *event)

@@ -39,6 +39,7 @@ public:
         std::function<void()> precaricaListaCli;       // loads the client pick list without showing it
         std::function<void()> paginaProva;             // the graphic test page on the PDF printer
         std::function<void()> informazioni;            // the about window, modal; InfNyral when unset
+        std::function<void()> nuovaVersione;           // the update check asked for; Aggiorna when unset
     };
     static void ImpostaServizi(Servizi servizi);
     static const Servizi &servizi();
@@ -51,6 +52,7 @@ public:
     void MDIForm_Resize();
     void Mu_end_Click();
     void Mu_newexe_Click();
+    void Mu_nuovaVersione_Click();
 
     // The window loaded for a menu entry, if any.
     QWidget *finestra(int indice) const;
@@ -65,6 +67,7 @@ public:
     QMenu *Mu_Distinte = nullptr;
     std::vector<QAction *> Mu_GesDis;
     QAction *Mu_newexe = nullptr;
+    QAction *Mu_nuovaVersione = nullptr;
 
 protected:
     void changeEvent(QEvent *event) override;

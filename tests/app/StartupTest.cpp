@@ -8,6 +8,7 @@
 #include "shell/Forms.h"
 #include "shell/GestReg.h"
 #include "shell/Global.h"
+#include "support/Aggiornamenti.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -129,6 +131,37 @@ TEST_F(StartupTest, CommandLineFields)
             EXPECT_EQ(box.calls[0].text, QStringLiteral("file INI>") + fileIni() + QStringLiteral("< "));
         EXPECT_EQ(fine.ends, 0);
     }
+}
+
+TEST_F(StartupTest, NewVersionEntryChecksAtOnceWhateverTheReminder)
+{
+    Startup &s = nuovo();
+    const QList<QAction *> voci = s.Mu_Distinte->actions();
+    ASSERT_EQ(voci.value(voci.indexOf(s.Mu_newexe) + 1), s.Mu_nuovaVersione);
+    EXPECT_EQ(s.Mu_nuovaVersione->text(), QStringLiteral("&Nuova versione"));
+
+    QTcpServer chiusa;
+    ASSERT_TRUE(chiusa.listen(QHostAddress::LocalHost, 0));
+    const QString sito = QStringLiteral("127.0.0.1:%1").arg(chiusa.serverPort());
+    chiusa.close();
+    const QString vecchioIni = glFileIni;
+    glFileIni = fileIni();
+    QDir().mkpath(Paths::cartellaWindows());
+    ini::Scrivi(glFileIni, QStringLiteral("AGGIORNA"), QStringLiteral("SITO"), sito);
+    ini::Scrivi(glFileIni, QStringLiteral("AGGIORNA"), Paths::nomeEseguibile().toUpper(), QStringLiteral("999999"));
+    QString titolo;
+    QTimer attesa;
+    QObject::connect(&attesa, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            titolo = d->windowTitle();
+            d->close();
+        }
+    });
+    attesa.start(20);
+    s.Mu_nuovaVersione->trigger();
+    glFileIni = vecchioIni;
+    EXPECT_EQ(titolo, QStringLiteral(" ERRORE IN CONNESSIONE"));
+    EXPECT_EQ(gmEsitoAggiornamento, -2146697211);
 }
 
 TEST_F(StartupTest, BlankOperatorEndsWithMessage)
