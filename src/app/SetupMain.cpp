@@ -135,6 +135,9 @@ bool Prepara(const QString &cartellaBase, const QString &cartellaReport)
     const QString operatorePredefinito = Paths::utenteWindows().left(5).toUpper();
     if (!QFileInfo::exists(file) && !ScriviImpostazioni(file, base, operatorePredefinito))
         return false;
+    // The file holds the mail password ([EMAIL] PASSWD): readable by its owner only.
+    if (!QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner))
+        return Errore(QStringLiteral("cannot restrict %1").arg(file));
 
     // An existing file may name other folders or another operator: follow it.
     const QString baseIni = Paths::conBarra(Impostazione(file, QStringLiteral("PATH"), QStringLiteral("FILE"), base));
