@@ -15,6 +15,7 @@ struct Passo {
     double valore = 0;
     bool zeroIncontrato = false;  // a row of value 0 was met
     bool cancellato = false;      // ... and deleted
+    bool trovato = false;         // a row of the currency on or before the date
 };
 
 // One pass of the rate lookup.
@@ -35,6 +36,7 @@ Passo PassoCambio(const QString &Moneta, DataGiorno Data)
         ValoreNumerico(rs.Fields(QStringLiteral("CmbData")).Value()).toDouble() <= kGiornoMinimo)
         return p;
     p.valore = ValoreNumerico(rs.Fields(QStringLiteral("CmbValore")).Value()).toDouble();
+    p.trovato = true;
     if (p.valore == 0) {
         p.zeroIncontrato = true;
         try {
@@ -136,17 +138,32 @@ bool SenzaIndici(const QString &Prodotto)
 
 } // namespace
 
+namespace {
+int DecimaliFormatoImporto()
+{
+    const int punto = glFormatoImporto.indexOf(QLatin1Char('.'));
+    return punto < 0 ? 0 : int(glFormatoImporto.size()) - punto - 1;
+}
+} // namespace
+
 double ArrotondaImporto(double Valore)
 {
     if (glFormatoImporto.isEmpty())
         return Valore;  // no amount format: the general format keeps every digit
-    const int punto = glFormatoImporto.indexOf(QLatin1Char('.'));
-    const int decimali = punto < 0 ? 0 : int(glFormatoImporto.size()) - punto - 1;
-    return NumeroDaTesto(FormattaNumero(Valore, decimali)).value_or(Valore);
+    return NumeroDaTesto(FormattaNumero(Valore, DecimaliFormatoImporto())).value_or(Valore);
 }
 
-double LeggiCambio(const QString &Moneta, DataGiorno Data)
+QString FormattaConFormatoImporto(double Valore)
 {
+    if (glFormatoImporto.isEmpty())
+        return TestoDiValore(Valore);
+    return FormattaNumero(Valore, DecimaliFormatoImporto());
+}
+
+double LeggiCambio(const QString &Moneta, DataGiorno Data, bool *Trovato)
+{
+    if (Trovato)
+        *Trovato = true;
     const QString codice = Moneta.trimmed();
     if (codice == QLatin1String("HEU"))
         return 1;
@@ -159,6 +176,8 @@ double LeggiCambio(const QString &Moneta, DataGiorno Data)
     Passo p = PassoCambio(Moneta, Data);
     if (p.zeroIncontrato && p.cancellato)
         p = PassoCambio(Moneta, Data);
+    if (Trovato)
+        *Trovato = p.trovato && !p.zeroIncontrato;
     return p.zeroIncontrato ? 1 : p.valore;
 }
 

@@ -18,8 +18,9 @@ inline constexpr qint32 kGiornoIndiceFisso = 109574;
 inline constexpr double kNessunValore = 999999;
 
 // Units of the currency per euro at the date; 1 for the euro, "HEU", a blank code and any currency
-// without a rate; glCambioLire for the lira.
-double LeggiCambio(const QString &Moneta, DataGiorno Data);
+// without a rate; glCambioLire for the lira. Trovato, when given, tells a rate of the table or a
+// fixed one (euro, "HEU", blank, lira) from the 1 of a currency without a rate.
+double LeggiCambio(const QString &Moneta, DataGiorno Data, bool *Trovato = nullptr);
 
 // The product's index value at the date: 1 for a product without index values (by itself or by
 // its category), its fixed value, the value on or before the date, the first later one, else 1;
@@ -32,3 +33,5 @@ double LeggiIndiceSuccessivo(const QString &Prodotto, qint32 Data);
 
 // The value formatted with glFormatoImporto and read back: rounded to its decimals.
 double ArrotondaImporto(double Valore);
+// The value as glFormatoImporto shows it (grouped, with its decimals).
+QString FormattaConFormatoImporto(double Valore);

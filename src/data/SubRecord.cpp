@@ -166,6 +166,14 @@ void ChiudiRecordset(RecordsetPtr &Rs)
     Rs.reset();
 }
 
+QString NomeTabellaMovimenti()
+{
+    for (const char *nome : {"Movimenti", "Movimenti_OR"})
+        if (glTabellaMovimenti.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+            return QLatin1String(nome);
+    dao::raise(dao::errTableNotFound, glTabellaMovimenti);
+}
+
 qint32 NuovoCodiceMovimento()
 {
     try {

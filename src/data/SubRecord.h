@@ -27,6 +27,9 @@ void ApriDistinte04();
 void ApriMandati();
 // The movements table of the active company (glTabellaMovimenti); the caller selects the index.
 void ApriMovimenti();
+// glTabellaMovimenti for SQL text. The name comes from a settings file, so only the two tables
+// it may name pass; any other raises the engine's "table not found" (3078).
+QString NomeTabellaMovimenti();
 void ApriSquadre();
 // NomeMostrato names the table in the error box, without quotes.
 void ApriArchivio(QString NomeTabella, QString NomeMostrato);

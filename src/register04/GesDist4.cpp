@@ -540,14 +540,6 @@ void GesDist4::StampaDistinta()
 // ---------------------------------------------------------------------------------------------
 // The edit panel
 
-void GesDist4::ScriviCampo(int index, const QString &testo)
-{
-    const bool prima = occupato;
-    occupato = true;
-    Txt[size_t(index)]->setText(testo);
-    occupato = prima;
-}
-
 void GesDist4::ApriMovimento()
 {
     editor->ApriSottoRiga(TDBGrid1, TDBGrid1->currentIndex().row(), 20);

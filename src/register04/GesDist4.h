@@ -103,7 +103,6 @@ private:
     void creaControlli();
     void RiempiGriglia();
     void ApriMovimento();
-    void ScriviCampo(int index, const QString &testo);
     void TestiData();
     void Form_Resize();
     void Form_Unload();

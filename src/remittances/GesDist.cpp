@@ -681,14 +681,6 @@ void GesDist::Stampa()
 // ---------------------------------------------------------------------------------------------
 // Checks and lookups
 
-void GesDist::ScriviCampo(int index, const QString &testo)
-{
-    const bool prima = occupato;
-    occupato = true;
-    Txt[size_t(index)]->setText(testo);
-    occupato = prima;
-}
-
 // Moves the focus from inside a check: the field passed over on the way is neither selected nor
 // checked.
 void GesDist::vaiA(int campo, QWidget *controllo)

@@ -92,7 +92,6 @@ private:
     void Esporta();
     void Stampa();
     void Form_Unload();
-    void ScriviCampo(int index, const QString &testo);
     void vaiA(int campo, QWidget *controllo = nullptr);
     void ControllaCliente(int campoCodice);
     void ControllaNome(int campoNome);

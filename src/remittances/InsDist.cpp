@@ -334,14 +334,6 @@ void InsDist::Form_Unload()
 // ---------------------------------------------------------------------------------------------
 // The card
 
-void InsDist::ScriviCampo(int index, const QString &testo)
-{
-    const bool prima = occupato;
-    occupato = true;
-    Txt[size_t(index)]->setText(testo);
-    occupato = prima;
-}
-
 void InsDist::PulisciScheda()
 {
     occupato = true;

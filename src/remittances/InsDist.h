@@ -87,7 +87,6 @@ private:
     void ControllaNome();
     bool DataValida(QDate *data) const;
     double GiornoDellaData() const;
-    void ScriviCampo(int index, const QString &testo);
 
     RecordsetPtr rsDistinte_;
     RecordsetPtr rsBkDistinte_;

@@ -46,13 +46,17 @@ qint32 EntryForm::ColoreSfondo(const QLineEdit *campo)
 
 void EntryForm::ControllaCampo(int index) { glEsito = 0; }
 
+QString EntryForm::TitoloErrore(int codice) const
+{
+    return QStringLiteral("VARNIX - ERRORE N. ") + QString::number(codice);
+}
+
 void EntryForm::MostraErrore()
 {
     const QString testo = TestoErrore(glEsito);
     if (!testo.isEmpty())
         glMessaggio = testo;
-    glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly,
-                        QStringLiteral("VARNIX - ERRORE N. ") + QString::number(glEsito));
+    glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly, TitoloErrore(glEsito));
     glEsito = CampoDiRitorno(glEsito);
 }
 
@@ -128,6 +132,14 @@ void EntryForm::PulisciCampi(int ultimo)
     for (int i = 1; i <= ultimo; ++i)
         Txt[size_t(i)]->setText(QStringLiteral(" "));
     occupato = false;
+}
+
+void EntryForm::ScriviCampo(int index, const QString &testo)
+{
+    const bool prima = occupato;
+    occupato = true;
+    Txt[size_t(index)]->setText(testo);
+    occupato = prima;
 }
 
 void EntryForm::LostFocus(QWidget *control, bool skipped)

@@ -46,6 +46,9 @@ public:
     // written under the busy flag.
     void PulisciCampi(int ultimo);
 
+    // The window writes a field: under the busy flag, so that a full field does not move on.
+    void ScriviCampo(int index, const QString &testo);
+
     // The background colour of a field as the settings store colours (red in the low byte).
     static void ImpostaColoreSfondo(QLineEdit *campo, qint32 colore);
     static qint32 ColoreSfondo(const QLineEdit *campo);
@@ -63,6 +66,8 @@ protected:
     virtual void ControllaCampo(int index);
     // Text of the message for an error code ("" keeps glMessaggio as it is).
     virtual QString TestoErrore(int codice) const { return {}; }
+    // Title of that message.
+    virtual QString TitoloErrore(int codice) const;
     // The field that gets the focus back after the message for `codice` (a whole-date error goes
     // back to the day field).
     virtual int CampoDiRitorno(int codice) const { return codice; }

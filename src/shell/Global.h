@@ -134,6 +134,7 @@ inline QString glLocalita;
 inline QString glProvincia;
 inline QString glUltimoProdotto;
 inline qint32 glCodiceMovimento = 0;
+inline QString glMandatoScelto;             // mandate taken from a holders list
 inline qint32 glDataDal = 0;
 inline qint32 glDataAl = 0;
 

@@ -341,6 +341,13 @@ QString FormattaNumero(double valore, int decimali)
     return locale.toString(arrotondato, 'f', decimali);
 }
 
+QString FormattaFisso(double valore, int decimali)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(ArrotondaComeTesto(valore, decimali), 'f', decimali);
+}
+
 QString FormattaImporto(const QString &Moneta, double Importo, const QString &Predefinito)
 {
     QString testo = FormattaNumero(Importo, Moneta == glCodiceLire ? 0 : 2);

@@ -105,6 +105,8 @@ QString FormattaNumero(double valore, int decimali);
 // The value rounded to `decimali` decimals as FormattaNumero shows it (halves away from zero, after
 // 15 significant digits, so 2.675 rounds as written, not as stored), as a number; never -0.
 double ArrotondaComeTesto(double valore, int decimali);
+// The same rounding shown without grouping ("#0.000" and its kin).
+QString FormattaFisso(double valore, int decimali);
 QString FormattaImporto(const QString &Moneta, double Importo, const QString &Predefinito = QString());
 double ConvertiMoneta(double Importo);
 QString FormattaValore(double Importo, int Larghezza);
