@@ -7,6 +7,7 @@
 #include "output/StampantePredefinita.h"
 #include "register04/GesDist4.h"
 #include "register04/InsSald4.h"
+#include "movements/InstallaMovimenti.h"
 #include "products/FinestreProdotti.h"
 #include "products/GesCambi.h"
 #include "products/GesProd.h"
@@ -49,6 +50,8 @@ void InstallaFinestreMenu()
 
     // Product search and card where the data layer opens them; the card's currency lookup.
     InstallaFinestreProdotti();
+    // The movement windows, opened by the client and visits windows.
+    InstallaFinestreMovimenti();
     GesProd::Finestre prodotti;
     prodotti.cambi = [](QWidget *card) { GesCambi::Esegui(card); };
     GesProd::ImpostaFinestre(std::move(prodotti));
