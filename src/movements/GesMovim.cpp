@@ -1,5 +1,6 @@
 #include "movements/GesMovim.h"
 
+#include "dao/DaoError.h"
 #include "dao/DaoTypes.h"
 #include "dao/Field.h"
 #include "dao/Recordset.h"
@@ -10,6 +11,7 @@
 #include "dialogs/Datario.h"
 #include "platform/KeyCodes.h"
 #include "platform/Modal.h"
+#include "platform/MsgBox.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
@@ -256,6 +258,22 @@ void GesMovim::creaControlli()
     addControl(Check1);
     addControl(Lista);
     Lista->viewport()->installEventFilter(this);
+}
+
+bool GesMovim::SenzaErrori(const std::function<void()> &passo)
+{
+    QString testo;
+    try {
+        passo();
+        return true;
+    } catch (const dao::Error &e) {
+        testo = QString::number(e.Number()) + QStringLiteral(": ") + e.Description();
+    } catch (const ErroreRuntime &e) {
+        testo = QString::number(e.numero) + QStringLiteral(": ") + e.descrizione;
+    }
+    AggiornamentoInCorso = false;
+    MsgBox(testo, vb::Critical, kNomeEseguibile + QStringLiteral(" -ERRORE"));
+    return false;
 }
 
 void GesMovim::ImpostaTipiCampo()
@@ -535,7 +553,7 @@ void GesMovim::GotFocus(QWidget *control, bool skipped)
 void GesMovim::LostFocus(QWidget *control, bool skipped)
 {
     if (control == Lista) {
-        LasciaLista();
+        SenzaErrori([this] { LasciaLista(); });
         return;
     }
     if (control == Check1) {
@@ -552,7 +570,7 @@ void GesMovim::LostFocus(QWidget *control, bool skipped)
         return;
     }
     if (control == ValQuote) {
-        CalcolaQuote();
+        SenzaErrori([this] { CalcolaQuote(); });
         return;
     }
     // While the holders list is in use, leaving a field checks nothing.
@@ -635,7 +653,7 @@ bool GesMovim::eventFilter(QObject *watched, QEvent *event)
 void GesMovim::Click(QAbstractButton *button)
 {
     if (button == cmdData) {
-        Calendario();
+        SenzaErrori([this] { Calendario(); });
         return;
     }
     Txt[1]->setEnabled(true);

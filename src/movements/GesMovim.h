@@ -103,6 +103,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Runs a step that reads or writes the database; a failure is shown and the step given up.
+    bool SenzaErrori(const std::function<void()> &passo);
+    void ControllaCampoMovimento(int index);
+    void DopoControlloMovimento(int index);
+    void RicercaMovimento(int index);
     void creaControlli();
     void Form_Unload();
     QString Campo(int index) const;

@@ -41,6 +41,13 @@ bool GesMovim::ProdottoInElenco() const
 
 void GesMovim::ControllaCampo(int index)
 {
+    // A check the database could not finish is no verdict on the field.
+    if (!SenzaErrori([this, index] { ControllaCampoMovimento(index); }))
+        glEsito = 0;
+}
+
+void GesMovim::ControllaCampoMovimento(int index)
+{
     GiornoDataVista();
     glEsito = 0;
     switch (index) {
@@ -244,6 +251,11 @@ quint8 GesMovim::MonetaNonCodificata(const QString &Moneta)
 
 void GesMovim::DopoControllo(int index)
 {
+    SenzaErrori([this, index] { DopoControlloMovimento(index); });
+}
+
+void GesMovim::DopoControlloMovimento(int index)
+{
     if (Campo(index) != glValorePrecedente && (index == 4 || index >= 7))
         CalcolaQuote();
     if (index >= 11 && index <= 13)
@@ -254,6 +266,11 @@ void GesMovim::DopoControllo(int index)
 // Lookups
 
 void GesMovim::Ricerca(int index)
+{
+    SenzaErrori([this, index] { RicercaMovimento(index); });
+}
+
+void GesMovim::RicercaMovimento(int index)
 {
     const qint32 giorno = GiornoDataVista();
     const auto scelta = [this](int campo) {

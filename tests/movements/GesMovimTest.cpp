@@ -258,6 +258,21 @@ TEST_F(GesMovimTest, CodesArePaddedAndUnknownOnesRefused)
     }
 }
 
+TEST_F(GesMovimTest, ADatabaseFailureInACheckIsShownAndLetsTheUserGoOn)
+{
+    apri();
+    glDbOperativo->Execute(QStringLiteral("DROP TABLE TabCategorie"));
+    digita(4, QStringLiteral("0012"));
+    // The check and the units that follow it each report the engine's error.
+    ASSERT_FALSE(box.calls.empty());
+    for (const MsgBoxCall &c : box.calls) {
+        EXPECT_EQ(c.title, QStringLiteral("QUORVAN -ERRORE"));
+        EXPECT_EQ(c.style, vb::Critical);
+    }
+    EXPECT_EQ(glEsito, 0);
+    EXPECT_EQ(fuoco(), w->Txt[5]);
+}
+
 TEST_F(GesMovimTest, DateChecks)
 {
     struct Caso {
