@@ -119,6 +119,13 @@ qint32 DifferenzaGiorni(qint32 A, qint32 B);
 // "day/month/year" read day first; a one- or two-digit year is taken in 1930..2029. False when the
 // text is no date.
 bool DataDaTesto(const QString &testo, QDate *data = nullptr);
+// The same reading as a date, invalid when the text is no date.
+inline QDate TestoInData(const QString &testo)
+{
+    QDate data;
+    DataDaTesto(testo, &data);
+    return data;
+}
 // The smallest / largest of the values given; an absent value (std::nullopt) takes no part.
 QVariant MinimoDi(const QVariant &A, const QVariant &B, const std::optional<QVariant> &C = std::nullopt,
                   const std::optional<QVariant> &D = std::nullopt);
