@@ -1,4 +1,7 @@
 #include "app/Startup.h"
+#include <QPointer>
+#include "clients/GesCli.h"
+#include "clients/GesCliB.h"
 #include "dialogs/ChkCli.h"
 #include "dialogs/ListaCli.h"
 #include "output/EsportaCsv.h"
@@ -22,10 +25,40 @@
 #include "statements/GesIntMd.h"
 #include "support/XHelpByPDF.h"
 
+namespace {
+
+// One card of each version at a time: the menu brings an open one to the front.
+template <class Scheda>
+void ApriSchedaCliente(QWidget *principale)
+{
+    static QPointer<Scheda> aperta;
+    if (aperta && aperta->isVisible()) {
+        aperta->raise();
+        aperta->activateWindow();
+        return;
+    }
+    auto *scheda = new Scheda(principale);
+    scheda->setWindowFlag(Qt::Window);
+    scheda->setAttribute(Qt::WA_DeleteOnClose);
+    if (!scheda->Carica()) {
+        delete scheda;
+        return;
+    }
+    FormCaricato(scheda);  // unloaded at the program end like the menu's windows
+    aperta = scheda;
+    scheda->show();
+    scheda->activateWindow();
+}
+
+} // namespace
+
 // One line per menu entry whose window exists:
 //   Startup::RegistraFinestra(1, [] { return new GesDist; });
 void InstallaFinestreMenu()
 {
+    Startup::RegistraScheda(0, ApriSchedaCliente<GesCli>);
+    Startup::RegistraScheda(1, ApriSchedaCliente<GesCliB>);
+
     Startup::RegistraFinestra(0, [] { return InsDist::Carica(); });
     Startup::RegistraFinestra(1, [] { return GesDist::Carica(); });
     Startup::RegistraFinestra(5, [] { return GesSoc::Carica(); });

@@ -92,6 +92,53 @@ bool CopiaReport(const QString &cartella, const QString &destinazione)
     return true;
 }
 
+// A few localities for the locality search of the client cards, with their provinces, and the
+// phone types of the cards' phone grid, each when its table is empty.
+bool CampioneLocalita()
+{
+    const auto vuota = [](const char *tabella) {
+        RecordsetPtr rs = glDbOperativo->OpenRecordset(QStringLiteral("SELECT Count(*) AS N FROM ") + QLatin1String(tabella),
+                                                       dao::dbOpenSnapshot);
+        return rs->Fields(0).Value().toLongLong() == 0;
+    };
+    if (vuota("TipiTelefono"))
+        for (const char *tipo : {"TEL", "CELL", "FAX", "EMAIL"})
+            glDbOperativo->Execute(QStringLiteral("INSERT INTO TipiTelefono (Codice) VALUES (?)"), {QString::fromLatin1(tipo)});
+    if (vuota("TabProvincie")) {
+        static const char *province[][2] = {
+            {"RM", "ROMA"},    {"BG", "BERGAMO"}, {"TO", "TORINO"},  {"TV", "TREVISO"},   {"MI", "MILANO"},
+            {"ME", "MESSINA"}, {"NA", "NAPOLI"},  {"FI", "FIRENZE"}, {"BO", "BOLOGNA"},   {"BZ", "BOLZANO"},
+            {"VE", "VENEZIA"}, {"VR", "VERONA"},  {"GE", "GENOVA"},  {"PD", "PADOVA"},    {"BS", "BRESCIA"},
+            {"FG", "FOGGIA"},  {"BN", "BENEVENTO"}};
+        for (const auto &p : province)
+            glDbOperativo->Execute(QStringLiteral("INSERT INTO TabProvincie (Codice, Descrizione) VALUES (?, ?)"),
+                                   {QString::fromLatin1(p[0]), QString::fromLatin1(p[1])});
+    }
+    if (!vuota("LOCALITA"))
+        return true;
+    struct Localita { const char *nome, *cap, *regione, *provincia, *prefisso; };
+    static const Localita campione[] = {
+        {"ROMA", "00100", "LAZ", "RM", "06"},           {"ROMANO DI LOMBARDIA", "24058", "LOM", "BG", "0363"},
+        {"ROMANO CANAVESE", "10090", "PIE", "TO", "0125"}, {"RONCADE", "31056", "VEN", "TV", "0422"},
+        {"MILANO", "20100", "LOM", "MI", "02"},         {"MILAZZO", "98057", "SIC", "ME", "090"},
+        {"TORINO", "10100", "PIE", "TO", "011"},        {"TORRE DEL GRECO", "80059", "CAM", "NA", "081"},
+        {"NAPOLI", "80100", "CAM", "NA", "081"},        {"FIRENZE", "50100", "TOS", "FI", "055"},
+        {"BOLOGNA", "40100", "EMR", "BO", "051"},       {"BOLZANO", "39100", "TAA", "BZ", "0471"},
+        {"VENEZIA", "30100", "VEN", "VE", "041"},       {"VERONA", "37100", "VEN", "VR", "045"},
+        {"GENOVA", "16100", "LIG", "GE", "010"},        {"PADOVA", "35100", "VEN", "PD", "049"},
+        {"BERGAMO", "24100", "LOM", "BG", "035"},       {"BRESCIA", "25100", "LOM", "BS", "030"},
+        {"SAN GIOVANNI ROTONDO", "71013", "PUG", "FG", "0882"},
+        {"SAN GIOVANNI IN PERSICETO", "40017", "EMR", "BO", "051"},
+        {"SANT'AGATA DE' GOTI", "82019", "CAM", "BN", "0823"}, {"CASTEL SAN PIETRO TERME", "40024", "EMR", "BO", "051"},
+    };
+    for (const Localita &l : campione)
+        glDbOperativo->Execute(QStringLiteral("INSERT INTO LOCALITA (LocLocalita, LocCAP, LocRegione, LocProvincia, "
+                                              "LocPrefisso) VALUES (?, ?, ?, ?, ?)"),
+                               {QString::fromLatin1(l.nome), QString::fromLatin1(l.cap), QString::fromLatin1(l.regione),
+                                QString::fromLatin1(l.provincia), QString::fromLatin1(l.prefisso)});
+    return true;
+}
+
 // The operator's four databases, then the opening of the program, which links the work database.
 bool PreparaDatabase(const QString &base, const QString &lavoro, const QString &operatore)
 {
@@ -113,13 +160,15 @@ bool PreparaDatabase(const QString &base, const QString &lavoro, const QString &
     ApriDatabase(nullptr);
     // Every report key the program prints, mapped to its shipped definition (kept when present).
     if (!fallito && glDbOperativo) {
-        for (const char *chiave : {"DistXcli", "DistXdit", "DistC04", "InterMed", "InterCumul", "CliTel", "CliEtic"}) {
+        for (const char *chiave : {"DistXcli", "DistXdit", "DistC04", "InterMed", "InterCumul", "CliTel", "CliEtic", "Cliente1"}) {
             const QString k = QString::fromLatin1(chiave);
             glDbOperativo->Execute(QStringLiteral("INSERT INTO Moduli (MdKey, MdFile) SELECT ?, ? "
                                                   "WHERE NOT EXISTS (SELECT 1 FROM Moduli WHERE MdKey = ?)"),
                                    {k, k + QStringLiteral(".rpt"), k});
         }
     }
+    if (!fallito && glDbOperativo)
+        fallito = !CampioneLocalita();
     glRsIndici.reset();
     ChiudiDatabase();
     return !fallito;

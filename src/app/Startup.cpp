@@ -44,6 +44,12 @@ std::map<int, Startup::FabbricaFinestra> &fabbriche()
     return f;
 }
 
+std::map<int, Startup::ApriScheda> &schede()
+{
+    static std::map<int, Startup::ApriScheda> s;
+    return s;
+}
+
 Startup::Servizi &serviziInstallati()
 {
     static Startup::Servizi s;
@@ -134,6 +140,16 @@ Startup::Startup(QWidget *parent) : QMainWindow(parent)
     Mu_nuovaVersione = Mu_Distinte->addAction(QStringLiteral("&Nuova versione"));
     Mu_nuovaVersione->setObjectName(QStringLiteral("Mu_nuovaVersione"));
     connect(Mu_nuovaVersione, &QAction::triggered, this, &Startup::Mu_nuovaVersione_Click);
+    // The client cards, reached from nothing else when the program runs on its own.
+    Mu_Anagrafiche = menuBar()->addMenu(QStringLiteral("&Anagrafiche"));
+    Mu_Anagrafiche->setObjectName(QStringLiteral("Mu_Anagrafiche"));
+    const char *schede[] = {"Scheda &cliente", "Scheda cliente (&seconda versione)"};
+    for (int i = 0; i < 2; ++i) {
+        QAction *a = Mu_Anagrafiche->addAction(QString::fromUtf8(schede[i]));
+        a->setObjectName(QStringLiteral("Mu_Schede(%1)").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { Mu_Anagrafiche_Click(i); });
+        Mu_Schede.push_back(a);
+    }
 
     FormCaricato(this);
     ImpostaChiudiProgramma(ChiusuraProgramma);
@@ -149,7 +165,22 @@ Startup::~Startup()
 Startup *Startup::istanza() { return gmIstanza; }
 
 void Startup::RegistraFinestra(int indice, FabbricaFinestra crea) { fabbriche()[indice] = std::move(crea); }
-void Startup::CancellaFinestre() { fabbriche().clear(); }
+void Startup::RegistraScheda(int indice, ApriScheda apri) { schede()[indice] = std::move(apri); }
+
+void Startup::Mu_Anagrafiche_Click(int Index)
+{
+    const auto it = schede().find(Index);
+    if (it == schede().end() || !it->second)
+        return;
+    glCliente.CliCodice = 0;
+    it->second(this);
+    glEsito = 0;
+}
+void Startup::CancellaFinestre()
+{
+    fabbriche().clear();
+    schede().clear();
+}
 void Startup::ImpostaServizi(Servizi servizi) { serviziInstallati() = std::move(servizi); }
 const Startup::Servizi &Startup::servizi() { return serviziInstallati(); }
 
@@ -282,6 +313,7 @@ bool Startup::MDIForm_Load()
     if (!glAvvioAutonomo) {
         Mu_end->setVisible(false);
         Mu_Distinte->menuAction()->setVisible(false);
+        Mu_Anagrafiche->menuAction()->setVisible(false);
     }
 
     const qint32 larghezza = qint32(TwipsX(frameGeometry().width()));

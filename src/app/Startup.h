@@ -31,6 +31,10 @@ public:
     using FabbricaFinestra = std::function<QWidget *()>;
     static void RegistraFinestra(int indice, FabbricaFinestra crea);
     static void CancellaFinestre();
+    // The client cards of the stand-alone menu "&Anagrafiche": entry 0 the first version, 1 the
+    // second; each opens its card on no client.
+    using ApriScheda = std::function<void(QWidget *principale)>;
+    static void RegistraScheda(int indice, ApriScheda apri);
 
     struct Servizi {
         std::function<void()> verificaPDFCreator;     // finds the PDF printer and its auto-save settings
@@ -53,6 +57,7 @@ public:
     void Mu_end_Click();
     void Mu_newexe_Click();
     void Mu_nuovaVersione_Click();
+    void Mu_Anagrafiche_Click(int Index);
 
     // The window loaded for a menu entry, if any.
     QWidget *finestra(int indice) const;
@@ -68,6 +73,8 @@ public:
     std::vector<QAction *> Mu_GesDis;
     QAction *Mu_newexe = nullptr;
     QAction *Mu_nuovaVersione = nullptr;
+    QMenu *Mu_Anagrafiche = nullptr;
+    std::vector<QAction *> Mu_Schede;
 
 protected:
     void changeEvent(QEvent *event) override;

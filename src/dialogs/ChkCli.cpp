@@ -94,6 +94,8 @@ ChkCli *ChkCli::Predefinita()
     return istanza();
 }
 
+ChkCli *ChkCli::Caricata() { return istanza(); }
+
 void ChkCli::Esegui(QWidget *owner)
 {
     ChkCli *w = Predefinita();

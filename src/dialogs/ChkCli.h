@@ -28,6 +28,8 @@ public:
 
     // The loaded window, created (and loaded) when there is none.
     static ChkCli *Predefinita();
+    // The loaded window, null when none is loaded.
+    static ChkCli *Caricata();
     // Load when needed, activation, the modal run.
     static void Esegui(QWidget *owner = nullptr);
     // What activation does (a caller that shows the window itself).

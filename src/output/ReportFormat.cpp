@@ -102,8 +102,12 @@ QString ReportFormat::apply(const QVariant &value) const
             d = value.toDate();
         else if (value.typeId() == QMetaType::QDateTime)
             d = value.toDateTime().date();
-        else if (double n = 0; value.typeId() != QMetaType::QString && toNumber(value, n))
+        else if (double n = 0; value.typeId() != QMetaType::QString && toNumber(value, n)) {
+            // Day 0 is the program's "no date".
+            if (std::floor(n) == 0)
+                return QString();
             d = kDayZero.addDays(qint64(std::floor(n)));
+        }
         else
             return value.toString(); // a date already written as text prints as written
         return d.isValid() ? d.toString(m_dateFormat) : QString();

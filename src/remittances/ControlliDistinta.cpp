@@ -34,12 +34,6 @@ QDate OggiDelProgramma()
     return d.isValid() ? d : Clock::oggi();
 }
 
-QString TestoData(const QLineEdit *giorno, const QLineEdit *mese, const QLineEdit *anno)
-{
-    return giorno->text().trimmed() + QLatin1Char('/') + mese->text().trimmed() + QLatin1Char('/') +
-           anno->text().trimmed();
-}
-
 bool CausaleValida(QLineEdit *campo, QLineEdit *descrizione, bool richiesta)
 {
     const QString codice = RiempiZeri(campo->text().trimmed(), 3);

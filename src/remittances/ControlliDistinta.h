@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QString>
 
+#include "shell/SubRoutines.h"
+
 class QLineEdit;
 class QWidget;
 
@@ -26,9 +28,7 @@ int NumeroIniziale(const QString &testo, int cifre = 3);
 QDate OggiDelProgramma();
 
 using ::DataDaTesto;
-
-// The day boxes joined as "day/month/year" (each trimmed; three empty boxes give "//").
-QString TestoData(const QLineEdit *giorno, const QLineEdit *mese, const QLineEdit *anno);
+using ::TestoData;
 
 // The causal in `campo`, zero-padded to three digits and looked up in DistCausali. An empty code
 // passes unless `richiesta`. Found: its description goes to `descrizione`.

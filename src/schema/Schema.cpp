@@ -325,13 +325,17 @@ std::vector<TableSpec> costruisciTabelle()
                     {idx("primaria", true, {"Codice"})}));
 
     // Client registry
-    v.push_back(tab("Clienti", O, colonneClienti(), {idx("primaria", true, {"CliCodice"})}));
+    // The tax-code and VAT searches read a range of one column.
+    v.push_back(tab("Clienti", O, colonneClienti(),
+                    {idx("primaria", true, {"CliCodice"}), idx("PerPartitaIva", false, {"CliPartitaIva"}),
+                     idx("PerCodiceFiscale", false, {"CliCodiceFiscale"})}));
     v.push_back(tab("ClientiNew", O, {{"CliCodice", kLong, {}}},
                     {idx("primaria", true, {"CliCodice"})}));
     v.push_back(tab("TabTelefoni", O,
                     {{"TelCliente", kLong, {}}, {"TelTipo", T(kTipo), {}}, {"TelNumero", T(60), {}}}));
     v.push_back(tab("CliCollegati", O, colonneCollegati(),
-                    {idx("primaria", true, {"CliCodice"})}));
+                    {idx("primaria", true, {"CliCodice"}), idx("PerPartitaIva", false, {"CliPartitaIva"}),
+                     idx("PerCodiceFiscale", false, {"CliCodiceFiscale"})}));
     v.push_back(tab("TabTelColl", O,
                     {{"TelCliente", kLong, {}}, {"TelTipo", T(kTipo), {}}, {"TelNumero", T(60), {}}}));
     v.push_back(tab("LOCALITA", O,

@@ -219,7 +219,7 @@ void EntryForm::DblClick(QLineEdit *field) { RicercaCampo(); }
 void EntryForm::RicercaCampo()
 {
     const int index = campoCorrente;
-    if (index < 1 || index > ultimoCampo() || !Txt[size_t(index)])
+    if (!CampoConRicerca(index) || index < 0 || index > ultimoCampo() || !Txt[size_t(index)])
         return;
     QLineEdit *campo = Txt[size_t(index)];
     if (ColoreSfondo(campo) != glColoreRicerca)

@@ -76,6 +76,8 @@ protected:
     // The lookup proper of field `index`, run between the framework's steps: show the lookup and
     // write a choice back into the field(s).
     virtual void Ricerca(int index) {}
+    // The fields that may have a lookup at all (a window whose field 0 is a field widens it).
+    virtual bool CampoConRicerca(int index) const { return index >= 1 && index <= ultimoCampo(); }
     // Actions after field `index` was left with a right value.
     virtual void DopoControllo(int index) {}
     // The window's defaults for a field that gets the focus normally, before it is selected.

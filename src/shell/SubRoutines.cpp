@@ -503,3 +503,9 @@ bool IntestazioneGrigliaCliccata(QTableView *Griglia, double X, double Y)
     const double destra = sinistra + testata->sectionSize(gmColonnaMouse);
     return !(X < sinistra + PixelDaTwips(Griglia, 40) || destra - X < PixelDaTwips(Griglia, 50));
 }
+
+QString TestoData(const QLineEdit *giorno, const QLineEdit *mese, const QLineEdit *anno)
+{
+    return giorno->text().trimmed() + QLatin1Char('/') + mese->text().trimmed() + QLatin1Char('/') +
+           anno->text().trimmed();
+}

@@ -112,6 +112,8 @@ double ConvertiMoneta(double Importo);
 QString FormattaValore(double Importo, int Larghezza);
 
 // ---- Dates and numbers.
+// The day boxes joined as "day/month/year" (each trimmed; three empty boxes give "//").
+QString TestoData(const QLineEdit *giorno, const QLineEdit *mese, const QLineEdit *anno);
 QString GiornoDueCifre(const QDate &Data);
 QString MeseDueCifre(const QDate &Data);
 QString AnnoQuattroCifre(const QDate &Data);

@@ -1,0 +1,58 @@
+#pragma once
+// The client card, first version: telephones as rows of TabTelefoni in a grid, the kind of client
+// in a combo, the nation from the nations table, a mailing address, the map parameters in a
+// floating panel, notes of 246 characters.
+#include "clients/SchedaCliente.h"
+
+class GrigliaContatti;
+class QFrame;
+
+class GesCli : public SchedaCliente {
+    Q_OBJECT
+public:
+    explicit GesCli(QWidget *parent = nullptr);
+    ~GesCli() override;
+
+    void AbilitaVisite(bool attivo) override;
+    void RiassuntoMappa() override;
+    // "&Tipi Telefono": the types editor, then the drop-down reads the types again.
+    void TipiTelefono();
+
+    QComboBox *cmbSesso = nullptr;
+    QCheckBox *chkPosta = nullptr;
+    std::array<QWidget *, 2> pctComandi{};
+    QPushButton *Command5 = nullptr;
+    QPushButton *cmdAnaColl = nullptr;
+    QPushButton *cmdMappa = nullptr;
+    QLabel *lbPMappa = nullptr;
+    QGroupBox *frmPosta = nullptr;
+    QFrame *pctMappa = nullptr;
+    QLabel *lbTitMappa = nullptr;
+    std::array<QPushButton *, 4> cmdParMappa{};
+    QPushButton *cmdMappaX = nullptr;
+    QFrame *pctCollegati = nullptr;
+    QLabel *lbTitColleg = nullptr;
+    QPushButton *cmdCollegati = nullptr;
+    QPushButton *cmdCollegX = nullptr;
+    GrigliaContatti *TDBGrid1 = nullptr;
+    QPushButton *cmdTipiTel = nullptr;
+    qint32 AltezzaCornice = 0;
+
+protected:
+    qint32 LimiteCodice() const override { return 9999999; }
+    int PrimoCampoMappa() const override { return 32; }
+    std::array<int, 3> CampiUltimaVisita() const override { return {23, 24, 25}; }
+    void CaricaVersione() override;
+    void ImpostaDati() override;
+    void PulisciVersione() override;
+    void MostraVersione() override;
+    void CopiaVersione() override;
+    void ScriviVersione(dao::Recordset &rs) override;
+    bool ControllaVersione(int index) override;
+    QString TestoErrore(int codice) const override;
+    void RicercaVersione(int index) override;
+    void Click(QAbstractButton *button) override;
+
+private:
+    void MostraTelefoni(qint32 codice);
+};

@@ -1,0 +1,1198 @@
+#include "clients/SchedaCliente.h"
+
+#include "clients/CercaPivaCf.h"
+#include "clients/CkDelCli.h"
+#include "clients/GesLocalita.h"
+#include "dao/Database.h"
+#include "dao/DaoError.h"
+#include "dao/DaoTypes.h"
+#include "dao/Recordset.h"
+#include "dao/Workspace.h"
+#include "data/ClienteCorrente.h"
+#include "data/ModuloStampa.h"
+#include "data/SubRecord.h"
+#include "data/TabellaComune.h"
+#include "dialogs/ChkCli.h"
+#include "dialogs/EleCli.h"
+#include "dialogs/GesTabel.h"
+#include "output/Gstampe.h"
+#include "platform/FormBase.h"
+#include "platform/KeyCodes.h"
+#include "platform/Modal.h"
+#include "platform/MsgBox.h"
+#include "shell/Forms.h"
+#include "shell/Geometria.h"
+#include "shell/Global.h"
+#include "shell/SubRoutines.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QWindow>
+
+namespace {
+
+constexpr qint32 kGrigio = 192 | (192 << 8) | (192 << 16);
+constexpr qint32 kVerde = 0 | (255 << 8) | (0 << 16);
+const char *kMesi[12] = {"GEN", "FEB", "MAR", "APR", "MAG", "GIU", "LUG", "AGO", "SET", "OTT", "NOV", "DIC"};
+
+QString TitoloScheda(const char *suffisso) { return kNomeEseguibile + QString::fromLatin1(suffisso); }
+
+// Writes the columns from the current-client record: texts trimmed and a single blank when
+// empty, the fixed-width codes at their full width.
+struct ColonneCliente {
+    dao::Recordset &rs;
+    void testo(const char *colonna, const QString &valore) { SchedaCliente::ScriviTesto(rs, colonna, valore); }
+    void pieno(const char *colonna, const QString &valore) { rs.Fields(colonna).SetValue(valore); }
+    void valore(const char *colonna, const QVariant &v) { rs.Fields(colonna).SetValue(v); }
+};
+
+// A day, month or year typed in a date field as the platform reads it (its leading number with
+// its sign); outside a byte it is no value at all.
+bool ByteDiCampo(const QString &testo, int &valore)
+{
+    const QString t = testo.trimmed();
+    const bool negativo = t.startsWith(QLatin1Char('-'));
+    const QString cifre = negativo ? t.mid(1) : t;
+    qsizetype n = 0;
+    while (n < cifre.size() && n < 9 && cifre.at(n).isDigit())
+        ++n;
+    valore = n ? cifre.left(n).toInt() : 0;
+    return !(negativo && valore != 0) && valore <= 255;
+}
+
+} // namespace
+
+SchedaCliente::SchedaCliente(bool primaVersione, QWidget *parent) : EntryForm(parent), prima_(primaVersione)
+{
+    setWindowTitle(QStringLiteral("INSERIMENTO ANAGRAFICHE "));
+    Txt.assign(kUltimoCampo + 1, nullptr);
+    ControllaDopoRicerca(true);
+    TabelleMappa = {QStringLiteral("TabCliRelazioni"), QStringLiteral("TabCliRiconoscimenti"),
+                    QStringLiteral("TabCliReferenze"), QStringLiteral("TabCliAttivita"), QString()};
+    // Activation reloads the card only when the user comes back from another window of the program.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) {
+        if (!w || w == windowHandle())
+            return;
+        for (QWidget *finestra : QApplication::topLevelWidgets())
+            if (finestra->windowHandle() == w) {
+                if (qobject_cast<FormBase *>(finestra) || qobject_cast<QMainWindow *>(finestra))
+                    daAltraForm_ = true;
+                return;
+            }
+    });
+}
+
+SchedaCliente::~SchedaCliente() = default;
+
+int SchedaCliente::px(qint32 twips, bool orizzontale)
+{
+    return qRound(twips / (orizzontale ? TwipsPerPixelX() : TwipsPerPixelY()));
+}
+
+// A frame's caption takes the top of the frame: its controls stand below it.
+qint32 SchedaCliente::SottoTitolo(QWidget *dentro, qint32 y)
+{
+    return qobject_cast<QGroupBox *>(dentro) ? y + 140 : y;
+}
+
+QLineEdit *SchedaCliente::CreaCampo(int n, QWidget *dentro, qint32 x, qint32 y, qint32 w, int lunghezza, int aspetto)
+{
+    y = SottoTitolo(dentro, y);
+    auto *campo = new QLineEdit(dentro);
+    campo->setObjectName(QStringLiteral("Txt(%1)").arg(n));
+    QFont carattere(QStringLiteral("Courier New"));
+    carattere.setStyleHint(QFont::TypeWriter);
+    carattere.setPointSizeF(9.75);
+    carattere.setBold((aspetto & Disabilitato) != 0);
+    campo->setFont(carattere);
+    campo->setGeometry(px(x), px(y, false), px(w), px(360, false));
+    if (lunghezza > 0)
+        campo->setMaxLength(lunghezza);
+    QPalette p = campo->palette();
+    p.setColor(QPalette::Text, aspetto & (TestoNero | Disabilitato) ? QColor(0, 0, 0) : QColor(0, 0, 64));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0, 0, 0));
+    if (aspetto & CasellaMese)
+        p.setColor(QPalette::Text, QColor(0, 0, 128));
+    campo->setPalette(p);
+    if (aspetto & Ricercabile)
+        ImpostaColoreSfondo(campo, glColoreRicerca);
+    if (aspetto & Bloccato) {
+        campo->setReadOnly(true);
+        ImpostaColoreSfondo(campo, 234 | (234 << 8) | (234 << 16));
+    }
+    if (aspetto & CasellaMese) {
+        campo->setReadOnly(true);
+        ImpostaColoreSfondo(campo, kGrigio);
+        campo->setText(QString::fromLatin1(kMesi[n - kPrimoMese]));
+    }
+    if (aspetto & (Centrato | CasellaMese))
+        campo->setAlignment(Qt::AlignCenter);
+    if (aspetto & Disabilitato)
+        campo->setEnabled(false);
+    if (aspetto & Nascosto)
+        campo->hide();
+    Txt[size_t(n)] = campo;
+    return campo;
+}
+
+QLabel *SchedaCliente::CreaEtichetta(const QString &testo, QWidget *dentro, qint32 x, qint32 y, qint32 w)
+{
+    auto *l = new QLabel(testo, dentro);
+    l->setGeometry(px(x), px(SottoTitolo(dentro, y) + 40, false), px(w), px(300, false));
+    // The caption is never cut: a long one gets a smaller face.
+    QFont f = l->font();
+    f.setPointSizeF(8.25);
+    while (QFontMetrics(f).horizontalAdvance(testo) > l->width() && f.pointSizeF() > 6.5)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    l->setFont(f);
+    return l;
+}
+
+QPushButton *SchedaCliente::CreaPulsante(const QString &testo, QWidget *dentro, qint32 x, qint32 y, qint32 w, qint32 h)
+{
+    auto *b = new QPushButton(testo, dentro);
+    b->setAutoDefault(false);
+    b->setGeometry(px(x), px(SottoTitolo(dentro, y), false), px(w), px(h, false));
+    return b;
+}
+
+QCheckBox *SchedaCliente::CreaCasella(const QString &testo, QWidget *dentro, qint32 x, qint32 y, qint32 w)
+{
+    auto *c = new QCheckBox(testo, dentro);
+    QFont f = c->font();
+    f.setBold(true);
+    c->setFont(f);
+    c->setGeometry(px(x), px(SottoTitolo(dentro, y), false), px(w), px(360, false));
+    return c;
+}
+
+QLabel *SchedaCliente::CreaDescrizione(int k, QWidget *dentro, qint32 x, qint32 y)
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPointSize(9);
+    auto *l = new QLabel(dentro);
+    l->setFont(f);
+    l->setFrameShape(QFrame::Box);
+    l->setStyleSheet(QStringLiteral("background: white;"));
+    l->setGeometry(px(x), px(y, false), px(3390), px(345, false));
+    lbCliTab[size_t(k)] = l;
+    return l;
+}
+
+void SchedaCliente::CreaPulsantiMesi(qint32 x, qint32 y, qint32 h)
+{
+    QFont piccolo(QStringLiteral("Arial"));
+    piccolo.setPointSizeF(6.75);
+    for (int m = 1; m <= 12; ++m) {
+        cmdCau[size_t(m)] = CreaPulsante(QString(), frmVisite, x + 720 * (m - 1), y, 735, h);
+        cmdCau[size_t(m)]->setFont(piccolo);
+        cmdCau[size_t(m)]->hide();
+    }
+}
+
+void SchedaCliente::ScriviTesto(dao::Recordset &rs, const char *colonna, const QString &valore)
+{
+    rs.Fields(colonna).SetValue(ValoreTesto(valore.trimmed(), QStringLiteral(" ")));
+}
+
+void SchedaCliente::CreaComuni()
+{
+    // The field array is complete: the form sees every field, field 0 included.
+    attachFields();
+    addField(Txt[0]);
+    tipiCampo[0] = TipoCifre;
+    for (QPushButton *b : CmdI)
+        addButton(b, true);
+    addButton(chkChiuso);
+    addButton(chkFinto);
+    for (int m = 1; m <= 12; ++m)
+        addButton(cmdCau[size_t(m)]);
+    for (QPushButton *b : {cmdVisite, cmdAbbin, cmdTeam, cmdAzione, cmdAppuntamenti})
+        if (b)
+            addButton(b, true);
+    if (cmbAzioni)
+        addCombo(cmbAzioni);
+}
+
+void SchedaCliente::Testo(int campo, const QString &valore) { Txt[size_t(campo)]->setText(valore); }
+QString SchedaCliente::Testo(int campo) const { return Txt[size_t(campo)]->text(); }
+QString SchedaCliente::TestoPulito(int campo) const { return Txt[size_t(campo)]->text().trimmed(); }
+
+int SchedaCliente::numeroCampo(const QWidget *control) const
+{
+    if (control && control == Txt[0])
+        return 0;
+    const int i = indiceCampo(control);
+    return i > 0 ? i : -1;
+}
+
+void SchedaCliente::SaltaVerifica(bool attivo)
+{
+    setSkipFlag(attivo);
+    if (attivo)
+        saltaAttivazione_ = true;
+}
+
+void SchedaCliente::ApriModale(const std::function<void()> &mostra)
+{
+    saltaAttivazione_ = true;
+    mostra();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Load, activation, unload
+
+bool SchedaCliente::Carica()
+{
+    ClienteIniziale = glCliente.CliCodice;
+    glDatiModificati = 0;
+    ApriClienti(QStringLiteral("Clienti"));
+    if (!glApertoClienti) {
+        erroreCaricamento_ = true;
+        return false;
+    }
+    RipristinaPosizioneForm(this, false, 0, 0, QString());
+    setWindowTitle(QStringLiteral("GESTIONE ANAGRAFICHE"));
+    glRicercaDaScheda = false;
+    glClientiModificati = false;
+    StatoScheda = 0;
+    CaricaVersione();
+    occupato = true;
+    ImpostaDati();
+    PulisciScheda();
+    caricata_ = true;
+    return true;
+}
+
+bool SchedaCliente::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && caricata_ && !scaricata_) {
+        const bool daForm = std::exchange(daAltraForm_, false);
+        if (std::exchange(primaAttivazione_, false) || daForm)
+            QMetaObject::invokeMethod(this, [this] { Attivazione(); }, Qt::QueuedConnection);
+    }
+    return EntryForm::event(e);
+}
+
+void SchedaCliente::Attivazione()
+{
+    if (scaricata_ || !isVisible())
+        return;
+    if (saltaAttivazione_ || skipFlag()) {
+        saltaAttivazione_ = false;
+        setSkipFlag(false);
+        return;
+    }
+    ListaAttiva = false;
+    // A new client being entered has nothing stored to read back.
+    const bool senzaRiga = StatoScheda == 1 || (StatoScheda == 2 && !clienteCaricato_);
+    const qint32 codice = qint32(ValoreNumerico(Testo(0)).toDouble());
+    if (senzaRiga) {
+        // nothing to reload
+    } else if (codice == 0) {
+        Txt[0]->setEnabled(true);
+        Txt[0]->setFocus();
+        EvidenziaCampo(Txt[0]);
+        AbilitaVisite(false);
+    } else {
+        LeggiCliente(codice);
+        StatoScheda = 2;
+        clienteCaricato_ = glCliente.CliCodice != 0;
+        if (!clienteCaricato_) {
+            // The client is gone: the card offers it as a new one under its code, never as a change.
+            glCliente.CliCodice = codice;
+            CmdI[0]->setText(QStringLiteral("&INSERISCI"));
+        }
+        CaricaScheda();
+        Txt[0]->setEnabled(false);
+        Txt[1]->setFocus();
+        AbilitaVisite(true);
+    }
+    DopoAttivazione();
+}
+
+void SchedaCliente::closeEvent(QCloseEvent *e)
+{
+    if (!scaricata_) {
+        scaricata_ = true;
+        if (glRicercaDaScheda)
+            ScaricaForm(ChkCli::Caricata());
+        if (caricata_) {
+            ChiudiClienti();
+            SalvaPosizioneForm(this);
+        }
+        glRicercaDaScheda = false;
+    }
+    EntryForm::closeEvent(e);
+}
+
+void SchedaCliente::Chiudi() { close(); }
+
+// ---------------------------------------------------------------------------------------------
+// Clearing and loading
+
+void SchedaCliente::ImpostaMese(int Mese, bool Marcato, const QString &Azione)
+{
+    if (Mese < 1 || Mese > 12)
+        return;
+    mesi_[size_t(Mese)] = Marcato;
+    QLineEdit *casella = Txt[size_t(kPrimoMese + Mese - 1)];
+    ImpostaColoreSfondo(casella, Marcato ? kVerde : kGrigio);
+    QFont f = casella->font();
+    f.setBold(Marcato);
+    casella->setFont(f);
+    if (QPushButton *b = cmdCau[size_t(Mese)]) {
+        b->setText(Azione);
+        b->setVisible(Marcato);
+    }
+}
+
+QString SchedaCliente::VisiteDaMesi() const
+{
+    QString visite;
+    for (int m = 1; m <= 12; ++m)
+        visite += mesi_[size_t(m)] ? QLatin1Char('S') : QLatin1Char(' ');
+    visite += visite.contains(QLatin1Char('S')) ? QLatin1Char(' ') : QLatin1Char('S');
+    return visite;
+}
+
+void SchedaCliente::PulisciScheda()
+{
+    glEsito = 0;
+    setSkipFlag(false);
+    glRicercaInCorso = false;
+    occupato = true;
+    campoCorrente = 0;
+    AbilitaVisite(false);
+    Txt[0]->setEnabled(true);
+    for (int i = 0; i <= kUltimoTesto; ++i)
+        if (Txt[size_t(i)])
+            Txt[size_t(i)]->clear();
+    LabAbb->clear();
+    chkChiuso->setChecked(false);
+    for (int m = 1; m <= 12; ++m)
+        ImpostaMese(m, false);
+    for (QLabel *l : lbCliTab)
+        l->clear();
+    PulisciRecordCliente();
+    cmbAzioni->clear();
+    CmdI[0]->setText(QStringLiteral("&CONFERMA"));
+    clienteCaricato_ = false;
+    PulisciVersione();
+    chkFinto->setChecked(false);
+    Testo(0, QString::number(ClienteIniziale));
+    glCliente.CliCodice = ClienteIniziale;
+    occupato = false;
+}
+
+void SchedaCliente::MostraData(double Giorno, int campoGiorno)
+{
+    const bool assente = qRound64(Giorno) <= 0;
+    const QDate d = dao::dateFromDayNumber(Giorno);
+    Testo(campoGiorno, assente ? QString() : GiornoDueCifre(d));
+    Testo(campoGiorno + 1, assente ? QString() : MeseDueCifre(d));
+    Testo(campoGiorno + 2, assente ? QString() : AnnoQuattroCifre(d));
+}
+
+double SchedaCliente::DataDaCampi(int campoGiorno) const
+{
+    QDate d;
+    if (!DataDaTesto(TestoData(Txt[size_t(campoGiorno)], Txt[size_t(campoGiorno + 1)], Txt[size_t(campoGiorno + 2)]), &d))
+        return 0;
+    return dao::dayNumber(d);
+}
+
+void SchedaCliente::CaricaScheda()
+{
+    occupato = true;
+    const bool nuovo = StatoScheda == 1;
+    setWindowTitle(nuovo ? QStringLiteral("INSERIMENTO ANAGRAFICHE") : QStringLiteral("VARIAZIONE ANAGRAFICHE"));
+    CmdI[2]->setVisible(!nuovo);
+    CmdI[4]->setVisible(!nuovo);
+    Testo(0, QString::number(glCliente.CliCodice));
+    const RecordCliente &c = glCliente;
+    // The fields both versions show, by column.
+    Testo(1, c.CliCodiceFiscale.trimmed());
+    Testo(2, c.CliPartitaIva.trimmed());
+    Testo(3, c.CliRagsoc.trimmed());
+    Testo(5, c.CliIndirizzo.trimmed());
+    Testo(7, c.CliCap.trimmed());
+    Testo(8, c.CliLocalita.trimmed());
+    Testo(9, c.CliProvincia.trimmed());
+    Testo(10, c.CliNazione.trimmed());
+    MostraData(c.CliNatoIl, 14);
+    const auto visita = CampiUltimaVisita();
+    MostraData(c.CliUltimaVisita, visita[0]);
+    chkFinto->setChecked(c.CliSesso.testo() == QLatin1String("X"));
+    MostraVersione();
+    const int mappa = PrimoCampoMappa();
+    Testo(mappa, c.CliRelazione.trimmed());
+    Testo(mappa + 1, c.CliRiconosci.trimmed());
+    Testo(mappa + 2, c.CliReferenze.trimmed());
+    Testo(mappa + 3, c.CliAttivita.trimmed());
+    for (int k = 0; k < 4; ++k)
+        lbCliTab[size_t(k)]->setText(DescrizioneTabella(k));
+    RiassuntoMappa();
+    chkChiuso->setChecked(c.CliCategoria.testo() == QLatin1String("ZZZZZ"));
+    LabAbb->setText(QString::number(c.CliAbbinamento));
+
+    // The marks of CliVisite, then the months with an intervention planned: those show (and are
+    // saved) as marked too.
+    const QString visite = glCliente.CliVisite.testo();
+    for (int m = 1; m <= 12; ++m)
+        if (visite.at(m - 1) != QLatin1Char(' '))
+            ImpostaMese(m, true, LeggiAzioneAppuntamento(m));
+        else
+            ImpostaMese(m, false);
+    for (int m = 1; m <= 12; ++m)
+        if (visite.at(m - 1) == QLatin1Char(' ')) {
+            const QString azione = LeggiAzioneAppuntamento(m);
+            if (!azione.isEmpty())
+                ImpostaMese(m, true, azione);
+        }
+    occupato = false;
+    CaricaAzioni();
+}
+
+void SchedaCliente::CaricaAzioni()
+{
+    cmbAzioni->clear();
+    glSql = QStringLiteral("SELECT AzCodice FROM Azioni WHERE AzCliente = ? AND AzDelete <'S'");
+    try {
+        if (!glDbVisite)
+            return;
+        glRsTabAzioni = glDbVisite->OpenRecordset(glSql, dao::dbOpenSnapshot, {glCliente.CliCodice});
+        while (!glRsTabAzioni->Eof()) {
+            cmbAzioni->addItem(ValoreTesto(glRsTabAzioni->Fields("AzCodice").Value(), QString()));
+            glRsTabAzioni->MoveNext();
+        }
+        if (cmbAzioni->count() > 0)
+            cmbAzioni->setCurrentIndex(0);
+        ChiudiRecordset(glRsTabAzioni);
+    } catch (const dao::Error &e) {
+        ChiudiRecordset(glRsTabAzioni);
+        MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
+               TitoloScheda(" -ERRORE"));
+    }
+}
+
+QString SchedaCliente::DescrizioneTabella(int Indice)
+{
+    if (Indice < 0 || Indice > 3)
+        return {};
+    glNomeTabella = TabelleMappa[size_t(Indice)];
+    const QString codice = TestoPulito(PrimoCampoMappa() + Indice);
+    try {
+        CercaInTabella(codice, 1, QStringLiteral("Codice"), QStringLiteral("Descrizione"));
+    } catch (const dao::Error &) {
+        glDescrizioneTrovata.clear();
+    }
+    ChiudiTabellaComune();
+    return glDescrizioneTrovata;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field entry
+
+void SchedaCliente::GotFocus(QWidget *control, bool skipped)
+{
+    const int i = numeroCampo(control);
+    if (i < 0)
+        return;
+    if (skipped) {
+        // The skip holds until the field is left.
+        setSkipFlag(true);
+        return;
+    }
+    if (ListaAttiva)
+        return;
+    campoCorrente = i;
+    if (glRicercaInCorso) {
+        glRicercaInCorso = false;
+        return;
+    }
+    glEsito = 0;
+    EvidenziaCampo(Txt[size_t(i)]);
+}
+
+void SchedaCliente::LostFocus(QWidget *control, bool skipped)
+{
+    const int i = numeroCampo(control);
+    if (i < 0)
+        return;
+    if (ListaAttiva || glRicercaInCorso) {
+        if (skipped)
+            setSkipFlag(true);
+        return;
+    }
+    if (i > 0) {
+        EntryForm::LostFocus(control, skipped);
+        return;
+    }
+    // A disabled code field holds a client already loaded: leaving it loads nothing.
+    if (skipped || glEsito > 0 || !Txt[0]->isEnabled())
+        return;
+    GestioneCodice();
+}
+
+void SchedaCliente::GestioneCodice()
+{
+    try {
+        AbilitaVisite(false);
+        PulisciRecordCliente();
+        clienteCaricato_ = false;
+        glCliente.CliCodice = qint32(ValoreNumerico(Testo(0)).toDouble());
+        if (glCliente.CliCodice == 0) {
+            const qint32 nuovo = ProssimoCodice();
+            if (nuovo == 0) {
+                MsgBox(QStringLiteral("NESSUN CODICE LIBERO PER UN NUOVO CLIENTE"), vb::Exclamation,
+                       TitoloScheda(" -CODICE"));
+                StatoScheda = 0;
+                SpostaFuoco(0, Txt[0]);
+                return;
+            }
+            StatoScheda = 1;
+            glCliente.CliCodice = nuovo;
+            CmdI[0]->setText(QStringLiteral("&INSERISCI"));
+        } else {
+            StatoScheda = 2;
+            const qint32 digitato = glCliente.CliCodice;
+            LeggiCliente(digitato);
+            if (glCliente.CliCodice == 0) {
+                glMessaggio = QStringLiteral("CODICE  ") + TestoPulito(0) + QStringLiteral("  INESISTENTE: LO VUOI INSERIRE");
+                glRisposta = MsgBox(glMessaggio, vb::YesNo + vb::Question, TitoloScheda(" -ERRORE"));
+                if (glRisposta == vb::No) {
+                    StatoScheda = 0;
+                    Txt[0]->setEnabled(true);
+                    SpostaFuoco(0, Txt[0]);
+                    return;
+                }
+                glCliente.CliCodice = digitato;
+                CmdI[0]->setText(QStringLiteral("&INSERISCI"));
+            } else {
+                clienteCaricato_ = true;
+                AbilitaVisite(true);
+                CmdI[0]->setText(QStringLiteral("&CONFERMA"));
+            }
+        }
+        CaricaScheda();
+        Txt[0]->setEnabled(false);
+        SpostaFuoco(1);
+    } catch (const dao::Error &) {
+    } catch (const ErroreRuntime &) {
+    }
+}
+
+qint32 SchedaCliente::ProssimoCodice()
+{
+    dao::Recordset &rs = *glRsClienti;
+    rs.SetIndex(kPrimaria);
+    rs.Seek(QStringLiteral("<"), LimiteCodice());
+    const qint32 codice = rs.NoMatch() ? 1 : qint32(ValoreNumerico(rs.Fields("CliCodice").Value()).toDouble()) + 1;
+    rs.Seek(QStringLiteral("="), codice);
+    return rs.NoMatch() ? codice : 0;
+}
+
+void SchedaCliente::KeyPress(QWidget *control, int &keyAscii)
+{
+    if (ListaAttiva)
+        return;
+    if (campoCorrente > kUltimoTesto) {
+        if (keyAscii == 13)
+            keyAscii = 0;
+        return;
+    }
+    EntryForm::KeyPress(control, keyAscii);
+}
+
+void SchedaCliente::KeyDown(int &keyCode, int shift)
+{
+    if (TastiDiFinestra() ? ListaAttiva : numeroCampo(focusedControl()) < 0)
+        return;
+    const int i = campoCorrente;
+    if (i < 0 || i > kUltimoCampo)
+        return;
+    if (keyCode == 'R' && (shift & vbKey::CtrlMask)) {
+        Testo(i, glValorePrecedente);
+        EvidenziaCampo(Txt[size_t(i)]);
+        keyCode = 0;
+        return;
+    }
+    if (keyCode == vbKey::Home) {
+        campoCorrente = 1;
+        Txt[1]->setFocus();
+        keyCode = 0;
+        return;
+    }
+    if (keyCode == vbKey::F4) {
+        RicercaCampo();
+        keyCode = 0;
+        return;
+    }
+    bool avanti = keyCode == vbKey::Down;
+    if (keyCode == vbKey::Return) {
+        keyCode = 0;
+        if (i == kUltimoCampo) {
+            sendTab();
+            return;
+        }
+        ClickCampo(i);
+        avanti = true;
+    } else if (keyCode != vbKey::Up && keyCode != vbKey::Down) {
+        return;
+    }
+    keyCode = 0;
+    int n = i;
+    if (avanti)
+        IndiceCampoSuccessivo(Txt, n, kUltimoCampo, true);
+    else
+        IndiceCampoPrecedente(Txt, n, kUltimoCampo, true);
+    campoCorrente = n;
+    QLineEdit *verso = Txt[3];
+    if (prima_ ? (n >= 0 && Txt[size_t(n)] && Txt[size_t(n)]->isVisible()) : n > 0)
+        verso = Txt[size_t(n)];
+    verso->setFocus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks
+
+void SchedaCliente::ControllaCampo(int index)
+{
+    glEsito = index;
+    // A conversion that fails leaves the field's number: the check has failed.
+    try {
+        bool passa = true;
+        switch (index) {
+        case 1: passa = ControllaDuplicati(1, 16); break;
+        case 2: passa = ControllaDuplicati(2, 11); break;
+        case 3: passa = ControllaNome(); break;
+        case 9:
+            if (!TestoPulito(9).isEmpty()) {
+                glNomeTabella = QStringLiteral("TabProvincie");
+                glCodiceScelto = Testo(9);
+                passa = !ControllaCodiceTabella(0);
+            }
+            break;
+        case 14:
+        case 15:
+        case 16: passa = ControllaData(index, 14); break;
+        default: passa = ControllaVersione(index); break;
+        }
+        if (passa)
+            glEsito = 0;
+    } catch (const dao::Error &) {
+    } catch (const ErroreRuntime &) {
+    }
+}
+
+bool SchedaCliente::ControllaData(int index, int campoGiorno)
+{
+    int valore = 0;
+    if (index == campoGiorno)
+        return ByteDiCampo(Testo(index), valore) && valore <= 31;
+    if (index == campoGiorno + 1)
+        return ByteDiCampo(Testo(index), valore) && valore <= 12;
+    if (TestoPulito(index).isEmpty())
+        return true;
+    return DataDaTesto(TestoData(Txt[size_t(campoGiorno)], Txt[size_t(campoGiorno + 1)], Txt[size_t(index)]));
+}
+
+bool SchedaCliente::ControllaMappa(int index)
+{
+    if (TestoPulito(index).isEmpty())
+        return true;
+    const int k = index - PrimoCampoMappa();
+    lbCliTab[size_t(k)]->setText(DescrizioneTabella(k));
+    RiassuntoMappa();
+    return !lbCliTab[size_t(k)]->text().isEmpty();
+}
+
+bool SchedaCliente::ControllaDuplicati(int index, int lunghezza)
+{
+    const QString valore = TestoPulito(index);
+    if (valore.isEmpty())
+        return true;
+    if (valore.size() < lunghezza)
+        return false;
+    QStringList righe;
+    if (CercaClientiPivaCf(valore, righe) == 0)
+        return true;
+    // The list only informs: whatever is done in it, the card keeps its client.
+    const RecordCliente cliente = glCliente;
+    glRicercaInCorso = true;
+    ApriModale([&] {
+        EleCli elenco(this);
+        elenco.Lista1->addItems(righe);
+        elenco.Mostra(this);
+    });
+    glCliente = cliente;
+    Testo(index, glValorePrecedente);
+    if (StatoScheda == 2)
+        Testo(index, index == 1 ? glCliente.CliCodiceFiscale.trimmed() : glCliente.CliPartitaIva.trimmed());
+    return false;
+}
+
+bool SchedaCliente::ControllaNome()
+{
+    if (TestoPulito(3).isEmpty())
+        return false;
+    glEsito = 51;
+    if (ControllaOmonimi() == 0)
+        return true;
+    glRisposta = MsgBox(glMessaggio, vb::YesNo + vb::Question, QStringLiteral("Clienti omonimi"));
+    if (glRisposta == vb::Yes)
+        return true;
+    Testo(3, glValorePrecedente);
+    if (StatoScheda == 2)
+        Testo(3, glCliente.CliRagsoc.trimmed());
+    return false;
+}
+
+qint32 SchedaCliente::ControllaOmonimi()
+{
+    const QString nome = TestoPulito(3);
+    if (nome.isEmpty())
+        return 0;
+    RecordsetPtr rs = glDbOperativo->OpenRecordset(
+        QStringLiteral("SELECT CliCodice, CliRagsoc, CliRagsocEstesa FROM Clienti WHERE CliRagsoc = ?"),
+        dao::dbOpenSnapshot, {nome});
+    glMessaggio = QStringLiteral("CLIENTE GIA' ESISTENTE!");
+    qint32 ultimo = 0;
+    while (!rs->Eof()) {
+        const qint32 codice = qint32(ValoreNumerico(rs->Fields("CliCodice").Value()).toDouble());
+        if (codice != glCliente.CliCodice) {
+            glMessaggio += QStringLiteral("\ncodice = ") + QString::number(codice) + QStringLiteral(" - squadra = ") +
+                           ValoreTesto(rs->Fields("CliRagsocEstesa").Value(), QString());
+            ultimo = codice;
+        }
+        rs->MoveNext();
+    }
+    rs->Close();
+    return ultimo;
+}
+
+QString SchedaCliente::TestoErrore(int codice) const
+{
+    switch (codice) {
+    case 1: return QStringLiteral("CODICE FISCALE ERRATO O ESISTENTE");
+    case 2: return QStringLiteral("PARTITA IVA ERRATA O ESISTENTE");
+    case 3: return QStringLiteral("INDICARE LA RAGIONE SOCIALE");
+    case 9: return QStringLiteral("PROVINCIA ERRATA");
+    case 14: return QStringLiteral("GIORNO DI NASCITA ERRATO");
+    case 15: return QStringLiteral("MESE DI NASCITA ERRATO");
+    case 16: return QStringLiteral("ANNO DI NASCITA ERRATO");
+    default: break;
+    }
+    const int visita = CampiUltimaVisita()[0];
+    if (codice == visita)
+        return QStringLiteral("GIORNO ULTIMA VISITA ERRATO");
+    if (codice == visita + 1)
+        return QStringLiteral("MESE ULTIMA VISITA  ERRATO");
+    if (codice == visita + 2)
+        return QStringLiteral("ANNO ULTIMA VISITA  ERRATO");
+    if (codice >= PrimoCampoMappa() && codice <= PrimoCampoMappa() + 3)
+        return QStringLiteral("CODICE ERRATO");
+    return {};
+}
+
+int SchedaCliente::CampoDiRitorno(int codice) const
+{
+    if (codice == 51)
+        return 3;
+    if (codice == 16)
+        return 14;
+    if (codice == CampiUltimaVisita()[2])
+        return CampiUltimaVisita()[0];
+    return codice;
+}
+
+void SchedaCliente::MostraErrore()
+{
+    const QString testo = TestoErrore(glEsito);
+    if (!testo.isEmpty())
+        glMessaggio = testo;
+    if (glEsito != 51)
+        glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly,
+                            TitoloScheda(" -ERRORE N. ") + QString::number(glEsito));
+    glEsito = CampoDiRitorno(glEsito);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookups
+
+void SchedaCliente::Ricerca(int index)
+{
+    SaltaVerifica(true);
+    RicercaVersione(index);
+}
+
+void SchedaCliente::RicercaCliente()
+{
+    const qint32 prima = glCliente.CliCodice;
+    glCliente.CliCodice = 0;
+    glRicercaDaScheda = true;
+    ApriModale([this] { ChkCli::Esegui(this); });
+    if (glCliente.CliCodice > 0) {
+        StatoScheda = 2;
+        Testo(0, QString::number(glCliente.CliCodice));
+        Txt[0]->setEnabled(false);
+        GestioneCodice();
+    } else {
+        glCliente.CliCodice = prima;
+    }
+}
+
+void SchedaCliente::RicercaTabella(int campo, const QString &tabella, int etichetta)
+{
+    glCodiceScelto.clear();
+    glDescrizioneScelta.clear();
+    glNomeTabella = tabella;
+    ApriModale([this] {
+        GesTabel finestra(this);
+        finestra.Carica();
+        if (glStatoTabellaComune < statoTabella::FinestraFallita)
+            EseguiModale(&finestra, this);
+    });
+    if (glCodiceScelto.trimmed().isEmpty())
+        return;
+    Testo(campo, glCodiceScelto);
+    if (etichetta >= 0) {
+        lbCliTab[size_t(etichetta)]->setText(glDescrizioneScelta);
+        RiassuntoMappa();
+    }
+}
+
+void SchedaCliente::RicercaLocalita(int daCampo, int campoLocalita)
+{
+    const QString testo = Testo(daCampo);
+    if (daCampo == 7) {
+        glCap = testo;
+        glLocalita.clear();
+    } else {
+        glCap.clear();
+        glLocalita = testo;
+    }
+    if (testo.isEmpty())
+        glCap = QStringLiteral(".");
+    ScegliLocalita(campoLocalita);
+}
+
+void SchedaCliente::ScegliLocalita(int Campo)
+{
+    bool scelta = false;
+    ApriModale([&] { scelta = GesLocalita::Esegui(this); });
+    // Closed without a choice: the card keeps what its fields held.
+    if (!scelta)
+        return;
+    if (!glLocalita.isEmpty())
+        Testo(Campo, glLocalita);
+    const int nascita = prima_ ? 12 : 13;
+    if (Campo < nascita && !glCap.isEmpty())
+        Testo(Campo - 1, glCap);
+    if ((prima_ || Campo < nascita) && !glProvincia.isEmpty())
+        Testo(Campo + 1, glProvincia);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+
+void SchedaCliente::Click(QAbstractButton *button)
+{
+    for (int i = 0; i < 5; ++i)
+        if (button == CmdI[size_t(i)]) {
+            CmdIClick(i);
+            return;
+        }
+    if (button == chkFinto)
+        Testo(6, chkFinto->isChecked() ? QStringLiteral("X") : QStringLiteral(" "));
+}
+
+void SchedaCliente::CmdIClick(int Index)
+{
+    glRicercaInCorso = true;
+    glClientiModificati = false;
+    switch (Index) {
+    case 0: Salva(); break;
+    case 1: Esci(); break;
+    case 2: Elimina(); break;
+    case 3: Annulla(); break;
+    case 4:
+        StampaScheda();
+        TornaAllaRicerca();
+        break;
+    default: break;
+    }
+}
+
+void SchedaCliente::CopiaNelRecord()
+{
+    RecordCliente &c = glCliente;
+    c.CliCodiceFiscale = Testo(1);
+    c.CliPartitaIva = Testo(2);
+    c.CliRagsoc = Testo(3);
+    c.CliIndirizzo = Testo(5);
+    c.CliCap = Testo(7);
+    c.CliLocalita = Testo(8);
+    c.CliProvincia = Testo(9);
+    c.CliNazione = Testo(10);
+    c.CliNatoIl = DataDaCampi(14);
+    const auto visita = CampiUltimaVisita();
+    c.CliUltimaVisita = qint32(DataDaCampi(visita[0]));
+    const int mappa = PrimoCampoMappa();
+    c.CliRelazione = Testo(mappa);
+    c.CliRiconosci = Testo(mappa + 1);
+    c.CliReferenze = Testo(mappa + 2);
+    c.CliAttivita = Testo(mappa + 3);
+    c.CliCategoria = chkChiuso->isChecked() ? QStringLiteral("ZZZZZ") : QString();
+    c.CliVisite = VisiteDaMesi();
+    const auto abbinamento = NumeroDaTesto(LabAbb->text().trimmed());
+    c.CliAbbinamento = abbinamento ? qint32(*abbinamento) : 0;
+    CopiaVersione();
+}
+
+void SchedaCliente::ScriviRecord(dao::Recordset &rs)
+{
+    const RecordCliente &c = glCliente;
+    ColonneCliente col{rs};
+    col.testo("CliRagsoc", c.CliRagsoc);
+    col.testo("CliRagsocEstesa", c.CliRagsocEstesa);
+    col.testo("CliIndirizzo", c.CliIndirizzo);
+    col.testo("CliLocalita", c.CliLocalita);
+    col.testo("CliCap", c.CliCap);
+    col.testo("CliProvincia", c.CliProvincia);
+    col.testo("CliNazione", c.CliNazione);
+    col.testo("CliPartitaIva", c.CliPartitaIva);
+    col.testo("CliCodiceFiscale", c.CliCodiceFiscale);
+    col.testo("CliAgevolazione", c.CliAgevolazione);
+    col.pieno("CliSesso", c.CliSesso);
+    col.valore("CliUltimaVisita", c.CliUltimaVisita);
+    col.testo("CliNatoA", c.CliNatoA);
+    col.valore("CliNatoIl", c.CliNatoIl);
+    col.pieno("CliDocumTipo", c.CliDocumTipo);
+    col.testo("CliDocumento", c.CliDocumento);
+    col.testo("CliDocRilascA", c.CliDocRilascA);
+    col.pieno("CliDocRilascIl", c.CliDocRilascIl);
+    col.testo("CliContoCo", c.CliContoCo);
+    col.pieno("CliVisite", c.CliVisite);
+    col.testo("CliOraVisita", c.CliOraVisita);
+    col.testo("CliCategoria", c.CliCategoria);
+    col.testo("CliNote", c.CliNote);
+    col.valore("CliEta", c.CliEta);
+    col.testo("CliRelazione", c.CliRelazione);
+    col.testo("CliRiconosci", c.CliRiconosci);
+    col.testo("CliReferenze", c.CliReferenze);
+    col.testo("CliAttivita", c.CliAttivita);
+    col.testo("CliDossier", c.CliDossier);
+    ScriviVersione(rs);
+}
+
+void SchedaCliente::ErroreScrittura(int numero, const QString &descrizione)
+{
+    glMessaggio = QStringLiteral("Errore in scrittura: operazione impossibile\n") + descrizione;
+    glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly, TitoloScheda(" -ERRORE N. ") + QString::number(numero));
+}
+
+void SchedaCliente::Salva()
+{
+    if (StatoScheda == 0)
+        return;
+    CopiaNelRecord();
+    QString avviso;
+    dao::Recordset &rs = *glRsClienti;
+    glWsOperativo->BeginTrans();
+    try {
+        rs.SetIndex(kPrimaria);
+        rs.Seek(QStringLiteral("="), glCliente.CliCodice);
+        bool nuovo = rs.NoMatch();
+        if (!nuovo && !clienteCaricato_) {
+            // A new client never goes over a row the card did not load: a proposed code taken
+            // meanwhile gives way to the next free one; a typed one is refused.
+            const qint32 libero = StatoScheda == 1 ? ProssimoCodice() : 0;
+            if (libero == 0)
+                dao::raise(dao::errDuplicateKey);
+            avviso = QStringLiteral("CODICE  ") + QString::number(glCliente.CliCodice) +
+                     QStringLiteral("  GIA' IN USO: IL CLIENTE E' INSERITO CON IL CODICE  ") + QString::number(libero);
+            glCliente.CliCodice = libero;
+            nuovo = true;
+        }
+        if (nuovo) {
+            rs.AddNew();
+            rs.Fields("CliCodice").SetValue(glCliente.CliCodice);
+            glCliente.CliCategoria = QStringLiteral("ZZZZZ");
+        } else {
+            rs.Edit();
+        }
+        ScriviRecord(rs);
+        rs.Update();
+    } catch (const dao::Error &e) {
+        if (rs.EditMode() != dao::dbEditNone)
+            rs.CancelUpdate();
+        glWsOperativo->Rollback();
+        ErroreScrittura(e.Number(), e.Description());
+        SpostaFuoco(3);
+        return;
+    }
+    glWsOperativo->CommitTrans();
+    TogliClienteNuovo();
+    if (!avviso.isEmpty())
+        MsgBox(avviso, vb::Information, TitoloScheda(" -INSERIMENTO"));
+    if (ClienteIniziale > 0) {
+        glDatiModificati = 1;
+        Chiudi();
+        return;
+    }
+    glClientiModificati = true;
+    StatoScheda = 0;
+    PulisciScheda();
+    SpostaFuoco(0, Txt[0]);
+    TornaAllaRicerca();
+}
+
+void SchedaCliente::CancellaClienteNuovo()
+{
+    RecordsetPtr rs = glDbOperativo->OpenRecordset(QStringLiteral("ClientiNew"), dao::dbOpenTable);
+    rs->SetIndex(kPrimaria);
+    rs->Seek(QStringLiteral("="), glCliente.CliCodice);
+    if (!rs->NoMatch())
+        rs->Delete();
+    rs->Close();
+}
+
+void SchedaCliente::TogliClienteNuovo()
+{
+    try {
+        CancellaClienteNuovo();
+    } catch (const dao::Error &) {
+    }
+}
+
+void SchedaCliente::Esci()
+{
+    if (!prima_ && ListaAttiva) {
+        TornaAllaRicerca();
+        return;
+    }
+    Chiudi();
+}
+
+void SchedaCliente::Annulla()
+{
+    setSkipFlag(false);
+    saltaAttivazione_ = false;
+    StatoScheda = 0;
+    if (prima_)
+        ClienteIniziale = 0;
+    PulisciScheda();
+    if (glRicercaDaScheda) {
+        ScaricaForm(ChkCli::Caricata());
+        glRicercaDaScheda = false;
+        glClientiModificati = false;
+    }
+    SpostaFuoco(0, Txt[0]);
+}
+
+void SchedaCliente::Elimina()
+{
+    const qint32 codice = glCliente.CliCodice;
+    glMessaggio = QStringLiteral("CONFERMI LA CANCELLAZIONE DEL CLIENTE ") + QString::number(codice);
+    glRisposta = MsgBox(glMessaggio, vb::YesNo + vb::Question, TitoloScheda(" -CANCELLAZIONE"));
+    if (glRisposta == vb::No)
+        return;
+    if (prima_)
+        glCliente.CliRagsoc = TestoPulito(3);
+
+    // One transaction: the mandates' cascade, the client's phones, its new-client mark and its row.
+    bool fatto = false;
+    glWsOperativo->BeginTrans();
+    try {
+        CkDelCli finestra(this);
+        finestra.Carica();
+        SaltaVerifica(true);
+        if (glEsito > 0)
+            ApriModale([&] { EseguiModale(&finestra, this); });
+        SaltaVerifica(false);
+        if (glEsito == 0) {
+            glDbOperativo->Execute(QStringLiteral("DELETE FROM TabTelefoni WHERE TelCliente = ?"), {codice});
+            glCliente.CliCodice = codice;
+            CancellaClienteNuovo();
+            dao::Recordset &rs = *glRsClienti;
+            rs.SetIndex(kPrimaria);
+            rs.Seek(QStringLiteral("="), codice);
+            if (!rs.NoMatch())
+                rs.Delete();
+            fatto = true;
+        }
+    } catch (const dao::Error &e) {
+        ErroreScrittura(e.Number(), e.Description());
+    }
+    if (!fatto) {
+        glWsOperativo->Rollback();
+        MsgBox(QStringLiteral("Cancellazione non effettuata"));
+        glEsito = 0;
+        return;
+    }
+    glWsOperativo->CommitTrans();
+    StatoScheda = 3;
+    glClientiModificati = true;
+    if (ClienteIniziale < 1) {
+        PulisciScheda();
+        if (!glRicercaDaScheda)
+            SpostaFuoco(0, Txt[0]);
+    } else {
+        glDatiModificati = 1;
+        Chiudi();
+        return;
+    }
+    TornaAllaRicerca();
+}
+
+void SchedaCliente::StampaScheda()
+{
+    try {
+        glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtClienti"));
+        glDbLavoro->Execute(QStringLiteral("INSERT INTO PrtClienti SELECT * FROM Clienti WHERE CliCodice = ?"),
+                            {glCliente.CliCodice});
+    } catch (const dao::Error &e) {
+        ErroreScrittura(e.Number(), e.Description());
+        return;
+    }
+    glModuloStampa = LeggiModuloStampa(QStringLiteral("Cliente1"));
+    Gstampe::Stampa();
+    glEsito = 0;
+}
+
+void SchedaCliente::TornaAllaRicerca()
+{
+    if (!glRicercaDaScheda || scaricata_)
+        return;
+    ChkCli *ricerca = ChkCli::Caricata();
+    const int righe = ricerca && ricerca->GridRic->model() ? ricerca->GridRic->model()->rowCount() + 1 : 0;
+    if (StatoScheda == 1 || (StatoScheda == 3 && righe < 4)) {
+        ScaricaForm(ricerca);
+        glRicercaDaScheda = false;
+        glClientiModificati = false;
+        return;
+    }
+    SaltaVerifica(true);
+    ApriModale([this] { ChkCli::Esegui(this); });
+    glRicercaInCorso = false;
+    if (glCliente.CliCodice > 0) {
+        occupato = true;
+        Testo(0, QString::number(glCliente.CliCodice));
+        occupato = false;
+    }
+}

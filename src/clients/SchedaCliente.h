@@ -1,0 +1,194 @@
+#pragma once
+// The client card: one row of Clienti created, shown, changed, closed, printed or deleted. Both
+// versions of the card (GesCli, GesCliB) share this core: the window state, the client-code
+// field, the save, the deletion with the client's mandates, the sheet print, the checks and the
+// lookups; each version supplies its field map and the columns it shows and writes.
+//
+// An opener sets glCliente.CliCodice (0: an empty card) and calls Carica(), then shows the window.
+// Afterwards glDatiModificati is 1 when the client the card was opened on was saved or deleted,
+// and glClientiModificati true after any save or deletion.
+#include "shell/EntryForm.h"
+
+#include "dao/DaoFwd.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+class SchedaCliente : public EntryForm {
+    Q_OBJECT
+public:
+    ~SchedaCliente() override;
+
+    // Fields 0 to 50: 39 to 50 are the visit months.
+    static constexpr int kUltimoCampo = 50;
+    static constexpr int kPrimoMese = 39;
+    static constexpr int kUltimoTesto = 38;
+
+    // The load: false when Clienti could not be opened (the window is then not to be shown).
+    bool Carica();
+
+    // ---- Window state.
+    quint8 StatoScheda = 0;       // 0 nothing to save, 1 new client, 2 code given, 3 just deleted
+    qint32 ClienteIniziale = 0;   // the client the card was opened on, 0 for none
+    bool ListaAttiva = false;     // a picker list has the focus (second version)
+    std::array<QString, 5> TabelleMappa;
+    int CampoCorrente() const { return campoCorrente; }
+    // The card shows a row it read from Clienti (not a new client still to be saved).
+    bool clienteCaricato() const { return clienteCaricato_; }
+    bool CaricamentoInCorso() const { return occupato; }
+    bool erroreCaricamento() const { return erroreCaricamento_; }
+    // Skips the check of the field being left and makes the next activation do nothing else but
+    // clear it. Clearing affects the field check only: the activation clears its own part.
+    void SaltaVerifica(bool attivo);
+    bool saltaVerifica() const { return skipFlag() || saltaAttivazione_; }
+
+    // A text column as the card writes it: trimmed, a single blank when empty.
+    static void ScriviTesto(dao::Recordset &rs, const char *colonna, const QString &valore);
+
+    // ---- Procedures.
+    void PulisciScheda();
+    void CaricaScheda();
+    QString DescrizioneTabella(int Indice);
+    void TogliClienteNuovo();
+    void StampaScheda();
+    virtual void AbilitaVisite(bool attivo) = 0;
+    qint32 ControllaOmonimi();
+    // The buttons of CmdI: 0 save, 1 exit, 2 delete, 3 cancel, 4 print.
+    void CmdIClick(int Index);
+    // What the window does when it becomes active.
+    void Attivazione();
+    // The code the card proposes for a new client: the highest below the version's bound plus one
+    // (1 in an empty table); 0 when that code is in use (the bound itself is taken).
+    qint32 ProssimoCodice();
+
+    // ---- Visit months: one mark per month drives the boxes and the save.
+    bool meseMarcato(int Mese) const { return mesi_[size_t(Mese)]; }
+    void ImpostaMese(int Mese, bool Marcato, const QString &Azione = QString());
+    // CliVisite as the marks give it: twelve "S"/blank and a thirteenth "S" when no month is marked.
+    QString VisiteDaMesi() const;
+
+    // ---- Controls shared by both versions.
+    std::array<QPushButton *, 5> CmdI{};
+    QCheckBox *chkChiuso = nullptr;
+    QCheckBox *chkFinto = nullptr;
+    QLabel *LabAbb = nullptr;
+    QComboBox *cmbAzioni = nullptr;
+    std::array<QLabel *, 4> lbCliTab{};
+    QGroupBox *frmVisite = nullptr;
+    std::array<QPushButton *, 13> cmdCau{};   // 1..12
+    QPushButton *cmdVisite = nullptr;
+    QPushButton *cmdAbbin = nullptr;
+    QPushButton *cmdTeam = nullptr;
+    QPushButton *cmdAzione = nullptr;
+    QPushButton *cmdAppuntamenti = nullptr;
+
+protected:
+    SchedaCliente(bool primaVersione, QWidget *parent);
+
+    // ---- What each version supplies.
+    virtual qint32 LimiteCodice() const = 0;
+    virtual int PrimoCampoMappa() const = 0;
+    // Day, month and year fields of the last visit.
+    virtual std::array<int, 3> CampiUltimaVisita() const = 0;
+    virtual void CaricaVersione() {}        // the load's own step of the version
+    virtual void ImpostaDati() = 0;
+    virtual void PulisciVersione() = 0;     // the clear's steps of the version
+    virtual void MostraVersione() = 0;      // the fields and controls of the version from glCliente
+    virtual void CopiaVersione() = 0;       // the version's fields into glCliente
+    virtual void ScriviVersione(dao::Recordset &rs) = 0;  // the columns only the version writes
+    // The version's own field rules: true when the field passes.
+    virtual bool ControllaVersione(int index) { return true; }
+    virtual void RicercaVersione(int index) = 0;
+    virtual void RiassuntoMappa() {}
+    // A month box clicked, or Enter on it (the visit months' switch).
+    virtual void ClickCampo(int index) {}
+    // The keys apply to the current field whatever control has the focus (second version).
+    virtual bool TastiDiFinestra() const { return false; }
+    virtual void DopoAttivazione() {}
+
+    // ---- Framework hooks.
+    void ImpostaTipiCampo() override {}
+    void ControllaCampo(int index) override;
+    QString TestoErrore(int codice) const override;
+    int CampoDiRitorno(int codice) const override;
+    void MostraErrore() override;
+    void Ricerca(int index) override;
+    bool CampoConRicerca(int index) const override { return index >= 0 && index <= kUltimoTesto; }
+    void GotFocus(QWidget *control, bool skipped) override;
+    void LostFocus(QWidget *control, bool skipped) override;
+    void KeyPress(QWidget *control, int &keyAscii) override;
+    void KeyDown(int &keyCode, int shift) override;
+    void Click(QAbstractButton *button) override;
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    // ---- Building blocks for the versions.
+    enum Aspetto : int {
+        Normale = 0, Ricercabile = 1, Centrato = 2, Nascosto = 4, Bloccato = 8, Disabilitato = 16, TestoNero = 32,
+        CasellaMese = 64,
+    };
+    QLineEdit *CreaCampo(int n, QWidget *dentro, qint32 x, qint32 y, qint32 w, int lunghezza, int aspetto = Normale);
+    QLabel *CreaEtichetta(const QString &testo, QWidget *dentro, qint32 x, qint32 y, qint32 w);
+    QPushButton *CreaPulsante(const QString &testo, QWidget *dentro, qint32 x, qint32 y, qint32 w, qint32 h = 375);
+    QCheckBox *CreaCasella(const QString &testo, QWidget *dentro, qint32 x, qint32 y, qint32 w);
+    // The description label of map code k, right of its field.
+    QLabel *CreaDescrizione(int k, QWidget *dentro, qint32 x, qint32 y);
+    // The intervention buttons under the month boxes, the first at x.
+    void CreaPulsantiMesi(qint32 x, qint32 y, qint32 h);
+    void CreaComuni();   // registers the fields and the shared controls (after all exist)
+    static int px(qint32 twips, bool orizzontale = true);
+    static qint32 SottoTitolo(QWidget *dentro, qint32 y);
+    void Testo(int campo, const QString &valore);
+    QString Testo(int campo) const;
+    QString TestoPulito(int campo) const;
+    void MostraData(double Giorno, int campoGiorno);
+    double DataDaCampi(int campoGiorno) const;
+    void ErroreScrittura(int numero, const QString &descrizione);
+    // Runs a modal window of the program over the card: its return makes no reload.
+    void ApriModale(const std::function<void()> &mostra);
+    // The lookups shared by the versions.
+    void RicercaCliente();
+    void RicercaTabella(int campo, const QString &tabella, int etichetta = -1);
+    void RicercaLocalita(int daCampo, int campoLocalita);
+    void ScegliLocalita(int Campo);
+    void CampoMappa(int campo);       // the map code of `campo` into its description label
+    bool ControllaMappa(int index);
+    bool ControllaData(int index, int campoGiorno);
+    void Chiudi();
+
+    bool prima_;                       // first version
+    QWidget *pannello_ = nullptr;      // where the versions place their controls
+    QGroupBox *frmMesi_ = nullptr;
+
+private:
+    void GestioneCodice();
+    void Salva();
+    void Elimina();
+    void Annulla();
+    void Esci();
+    void TornaAllaRicerca();
+    void CopiaNelRecord();
+    void ScriviRecord(dao::Recordset &rs);
+    bool ControllaDuplicati(int index, int lunghezza);
+    bool ControllaNome();
+    void CaricaAzioni();
+    void CancellaClienteNuovo();
+    int numeroCampo(const QWidget *control) const;
+
+    std::array<bool, 13> mesi_{};
+    bool clienteCaricato_ = false;     // the card shows a row it read from Clienti
+    bool erroreCaricamento_ = false;
+    bool caricata_ = false;
+    bool scaricata_ = false;
+    bool primaAttivazione_ = true;
+    bool saltaAttivazione_ = false;
+    bool daAltraForm_ = false;
+};
