@@ -1,6 +1,7 @@
 #include "common/KeyInput.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
 
@@ -36,6 +37,27 @@ void clic(QWidget *w)
     pump();
     QTest::mouseRelease(w, Qt::LeftButton, {}, centro);
     pump();
+}
+
+void quandoModale(std::function<void(QWidget *modale)> agisci)
+{
+    auto *attesa = new QTimer;
+    attesa->setInterval(5);
+    QObject::connect(attesa, &QTimer::timeout, [attesa, agisci, giri = 0, attivo = 0]() mutable {
+        // Once the window has been active for a few turns: keys typed earlier would reach the
+        // window below it, and its first focus handling may still be letting events run.
+        QWidget *modale = QApplication::activeModalWidget();
+        attivo = modale && modale->isActiveWindow() ? attivo + 1 : 0;
+        if (attivo < 3)
+            modale = nullptr;
+        if (!modale && ++giri < 600)
+            return;
+        attesa->stop();
+        attesa->deleteLater();
+        if (modale)
+            agisci(modale);
+    });
+    attesa->start();
 }
 
 }

@@ -3,6 +3,7 @@
 // run before the next.
 #include <QString>
 #include <Qt>
+#include <functional>
 
 class QWidget;
 
@@ -22,5 +23,8 @@ void tasto(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
 // A left click in the middle of `w`, press and release as two steps.
 void clic(QWidget *w);
+// Plays `agisci` on the next modal window once it is up, inside that window's own event loop;
+// `agisci` is to close it. Gives up after a few seconds without a modal window.
+void quandoModale(std::function<void(QWidget *modale)> agisci);
 
 }
