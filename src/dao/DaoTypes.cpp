@@ -17,17 +17,48 @@ struct Range {
 };
 }
 
+namespace {
+// The n of "TEXT(n)", "VARCHAR(n)" or "CHAR(n)" (blanks allowed around the parts); -1 otherwise.
+// Read by hand: every query recordset reads its columns' declared types.
+int sizedTextLength(const QString& d)
+{
+    qsizetype i = 0;
+    for (const char* kind : {"TEXT", "VARCHAR", "CHAR"})
+        if (d.startsWith(QLatin1String(kind))) {
+            i = qsizetype(qstrlen(kind));
+            break;
+        }
+    if (i == 0)
+        return -1;
+    const auto skipBlanks = [&] {
+        while (i < d.size() && d.at(i).isSpace())
+            ++i;
+    };
+    skipBlanks();
+    if (i >= d.size() || d.at(i) != QLatin1Char('('))
+        return -1;
+    ++i;
+    skipBlanks();
+    const qsizetype digits = i;
+    while (i < d.size() && d.at(i).isDigit())
+        ++i;
+    if (i == digits)
+        return -1;
+    const int n = d.mid(digits, i - digits).toInt();
+    skipBlanks();
+    return i < d.size() && d.at(i) == QLatin1Char(')') ? n : -1;
+}
+}
+
 ColumnInfo columnFromDeclared(const QString& name, const QString& declared)
 {
     ColumnInfo c;
     c.name = name;
     c.declared = declared;
     const QString d = declared.trimmed().toUpper();
-    static const QRegularExpression sized(QStringLiteral("^(?:TEXT|VARCHAR|CHAR)\\s*\\(\\s*(\\d+)\\s*\\)"));
-    const auto m = sized.match(d);
-    if (m.hasMatch()) {
+    if (const int size = sizedTextLength(d); size >= 0) {
         c.type = dbText;
-        c.size = m.captured(1).toInt();
+        c.size = size;
     } else if (d.startsWith(QLatin1String("LONGTEXT")) || d.startsWith(QLatin1String("MEMO"))) {
         c.type = dbMemo;
     } else if (d.startsWith(QLatin1String("TINYINT"))) {

@@ -105,6 +105,7 @@ void Database::attachLink(Link& link)
 
 void Database::attachLinks()
 {
+    m_qualified.clear();
     // Many links share a source file: look each file up once.
     QHash<QString, QString> schemaOfFile;
     for (auto& l : m_links) {
@@ -123,6 +124,7 @@ void Database::attachLinks()
 
 void Database::releaseLinks()
 {
+    m_qualified.clear();
     for (auto& l : m_links)
         if (!l.schema.isEmpty())
             m_ws->release(l.schema);
@@ -212,9 +214,17 @@ QString Database::resolveInSql(const QString& name, NamePosition where, bool all
 QString Database::qualify(const QString& sql)
 {
     loadNames();
-    return qualifyTableNames(sql, [this](const QString& name, NamePosition where, bool alias) {
+    if (m_qualifiedGeneration != m_ws->schemaGeneration() || m_qualified.size() > 512) {
+        m_qualified.clear();
+        m_qualifiedGeneration = m_ws->schemaGeneration();
+    }
+    if (const auto found = m_qualified.constFind(sql); found != m_qualified.constEnd())
+        return found.value();
+    const QString text = qualifyTableNames(sql, [this](const QString& name, NamePosition where, bool alias) {
         return resolveInSql(name, where, alias);
     });
+    m_qualified.insert(sql, text);
+    return text;
 }
 
 qint64 Database::Execute(const QString& sql, const QVariantList& params, bool failOnError)
@@ -262,7 +272,7 @@ RecordsetPtr Database::OpenRecordset(const QString& source, RecordsetType type, 
         rs->openTable(source);
     } else {
         const QString trimmed = source.trimmed();
-        const bool bare = !trimmed.contains(QRegularExpression(QStringLiteral("\\s")));
+        const bool bare = std::none_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isSpace(); });
         rs->openQuery(bare ? QStringLiteral("SELECT * FROM ") + quoteId(trimmed) : source, params);
     }
     adopt(rs);
@@ -418,6 +428,7 @@ void Database::RefreshTableDefs()
 {
     checkOpen();
     m_namesGeneration = 0;
+    m_qualified.clear();
     loadNames();
     attachLinks();
 }

@@ -99,6 +99,9 @@ private:
     qint64 m_affected = 0;
     quint64 m_namesGeneration = 0;
     QHash<QString, QString> m_localNames;  // lower-case name -> name (tables and views)
+    // SQL text as qualify() gave it, while the names and attached files stay as they were.
+    QHash<QString, QString> m_qualified;
+    quint64 m_qualifiedGeneration = 0;
     std::vector<Link> m_links;
     std::vector<std::weak_ptr<Recordset>> m_recordsets;
 };

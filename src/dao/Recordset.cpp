@@ -708,8 +708,13 @@ void Recordset::openQuery(const QString& sql, const QVariantList& params)
             }
         }
     }
-    if (!s)
-        s = prepare(m_h, text);
+    // A query opened before runs on the statement prepared then.
+    const bool keep = !s;
+    if (keep) {
+        s.reset(m_ws->takeStatement(text));
+        if (!s)
+            s = prepare(m_h, text);
+    }
     const int count = sqlite3_bind_parameter_count(s.get());
     for (int i = 0; i < count; ++i)
         bindValue(s.get(), i + 1, i < params.size() ? params[i] : QVariant());
@@ -781,6 +786,8 @@ void Recordset::openQuery(const QString& sql, const QVariantList& params)
     }
     setColumns(std::move(cols));
     setQueryPos(0);
+    if (keep)
+        m_ws->keepStatement(text, s.release());
 }
 
 void Recordset::setQueryPos(qint64 index)

@@ -227,6 +227,8 @@ void Workspace::detachUnused()
 {
     if (!m_db || m_level > 0)
         return;
+    // A kept statement may name a file about to go.
+    dropKeptStatements();
     for (auto it = m_attached.begin(); it != m_attached.end();) {
         if (it->refs == 0) {
             // A file still read by a pending statement stays attached until the next try.
@@ -331,6 +333,7 @@ void Workspace::Close()
             d->Close();
     m_databases.clear();
     m_closed = true;
+    dropKeptStatements();
     if (m_level > 0 && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_level = 0;
@@ -338,6 +341,42 @@ void Workspace::Close()
     m_db = nullptr;
     QFile::remove(m_mainPath);
     QFile::remove(m_mainPath + QStringLiteral("-journal"));
+}
+
+sqlite3_stmt* Workspace::takeStatement(const QString& sql)
+{
+    for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it)
+        if (it->sql == sql) {
+            sqlite3_stmt* s = it->statement;
+            m_kept.erase(std::next(it).base());
+            return s;
+        }
+    return nullptr;
+}
+
+void Workspace::keepStatement(const QString& sql, sqlite3_stmt* statement)
+{
+    if (!statement)
+        return;
+    if (!m_db) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    constexpr size_t kMaxKept = 32;
+    if (m_kept.size() >= kMaxKept) {
+        sqlite3_finalize(m_kept.front().statement);
+        m_kept.erase(m_kept.begin());
+    }
+    m_kept.push_back({sql, statement});
+}
+
+void Workspace::dropKeptStatements()
+{
+    for (const KeptStatement& k : m_kept)
+        sqlite3_finalize(k.statement);
+    m_kept.clear();
 }
 
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace dao {
 
@@ -78,6 +79,11 @@ public:
     void retain(const QString& schema);
     void release(const QString& schema);
     void forget(Database* db);
+    // Prepared statements of query recordsets, kept by their text: opening the same query again
+    // skips the preparing, which checks the schema of every attached file. Take returns a kept
+    // statement (the caller owns it) or null; keep resets it, clears its values and owns it.
+    sqlite3_stmt* takeStatement(const QString& sql);
+    void keepStatement(const QString& sql, sqlite3_stmt* statement);
 
 private:
     struct Attachment {
@@ -90,6 +96,7 @@ private:
     // Opens the connection with its main file in folder (the temporary folder when that cannot
     // hold it).
     void connect(const QString& folder);
+    void dropKeptStatements();
 
     sqlite3* m_db = nullptr;
     bool m_closed = false;
@@ -100,6 +107,11 @@ private:
     quint64 m_definitionGeneration = 1;
     std::vector<Attachment> m_attached;
     std::vector<std::weak_ptr<Database>> m_databases;
+    struct KeptStatement {
+        QString sql;
+        sqlite3_stmt* statement;
+    };
+    std::vector<KeptStatement> m_kept;  // the most recently kept last
 };
 
 }

@@ -383,3 +383,41 @@ TEST_F(DaoFixture, ClosedObjectsAreInvalid)
     EXPECT_EQ(errorOf([&] { other->Fields("dstCodice").Value(); }), errObjectInvalid);
     EXPECT_EQ(errorOf([&] { db->Execute("DELETE FROM Distinte"); }), errObjectInvalid);
 }
+
+// A query opened again runs on the statement kept from before: its values, the rows changed
+// meanwhile, a table gone and made again, and a link pointed elsewhere all show as they are now.
+TEST_F(DaoFixture, QueriesOpenedAgainSeeTheDataAndNamesAsTheyAreNow)
+{
+    auto dati = create("Dati.db", {"CREATE TABLE T(K INTEGER, V TEXT(10) COLLATE NOCASE)", "INSERT INTO T VALUES(1, 'uno')"});
+    auto altro = create("Altro.db", {"CREATE TABLE T2(K INTEGER, V TEXT(10))", "INSERT INTO T2 VALUES(1, 'altro')"});
+    auto work = create("Work.db");
+    work->CreateLink("L", "T", path("Dati.db"));
+    const QString sql = QStringLiteral("SELECT V FROM L WHERE K = ?");
+    const auto leggi = [&](int k) {
+        RecordsetPtr rs = work->OpenRecordset(sql, dbOpenSnapshot, {k});
+        return rs->Eof() ? QString() : rs->Fields(0).Value().toString();
+    };
+    EXPECT_EQ(leggi(1), "uno");
+    EXPECT_EQ(leggi(2), "");
+    dati->Execute("INSERT INTO T VALUES(2, 'due')");
+    EXPECT_EQ(leggi(2), "due");
+    // Two of one query open at once each hold their own rows.
+    RecordsetPtr a = work->OpenRecordset(sql, dbOpenSnapshot, {1});
+    RecordsetPtr b = work->OpenRecordset(sql, dbOpenSnapshot, {2});
+    EXPECT_EQ(a->Fields(0).Value().toString(), "uno");
+    EXPECT_EQ(b->Fields(0).Value().toString(), "due");
+
+    work->DeleteTableDef("L");
+    EXPECT_EQ(errorOf([&] { leggi(1); }), errTableNotFound);
+    work->CreateLink("L", "T2", path("Altro.db"));
+    EXPECT_EQ(leggi(1), "altro");
+
+    dati->Execute("DROP TABLE T");
+    dati->Execute("CREATE TABLE T(K INTEGER, V TEXT(10))");
+    dati->Execute("INSERT INTO T VALUES(1, 'nuovo')");
+    EXPECT_EQ(dati->OpenRecordset("SELECT V FROM T WHERE K = 1", dbOpenSnapshot)->Fields(0).Value().toString(), "nuovo");
+    // A file given up with a statement still kept for it leaves, and can come back.
+    dati->Close();
+    dati = ws->OpenDatabase(path("Dati.db"));
+    EXPECT_EQ(dati->OpenRecordset("SELECT V FROM T WHERE K = 1", dbOpenSnapshot)->Fields(0).Value().toString(), "nuovo");
+}
