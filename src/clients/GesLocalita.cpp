@@ -160,7 +160,8 @@ QStringList GesLocalita::RigheLocalita(const QString &Prefisso)
     // up to the prefix followed by the highest character begins with it.
     static const QString kMassimo = QString::fromUcs4(U"\U0010FFFF", 1);
     RecordsetPtr rs = glDbOperativo->OpenRecordset(
-        QStringLiteral("SELECT * FROM LOCALITA WHERE LocLocalita >= ? AND LocLocalita < ? ORDER BY LocLocalita"),
+        QStringLiteral("SELECT * FROM LOCALITA WHERE LocLocalita >= ? AND LocLocalita < ? ORDER BY LocLocalita LIMIT ") +
+            QString::number(kMassimoRighe),
         dao::dbOpenSnapshot, {Prefisso, Prefisso + kMassimo});
     QStringList righe;
     dao::Field &loc = rs->Fields("LocLocalita");
