@@ -305,16 +305,20 @@ void GesLocalita::GotFocus(QWidget *control, bool skipped)
     }
 }
 
+void GesLocalita::PrendiPrima()
+{
+    if (uscita_ || griglia_ || !conRisultati())
+        return;
+    Grid1->setCurrentCell(1, 0);
+    ScegliRiga();
+}
+
 void GesLocalita::LostFocus(QWidget *control, bool skipped)
 {
     if (control == CodTab) {
-        if (skipped || uscita_ || griglia_)
-            return;
         // Leaving the box by the keyboard takes the first listed locality.
-        if (conRisultati()) {
-            Grid1->setCurrentCell(1, 0);
-            ScegliRiga();
-        }
+        if (!skipped)
+            PrendiPrima();
     } else if (control == Grid1) {
         cmdRt[1]->setText(kSeleziona);
     }
@@ -338,6 +342,9 @@ void GesLocalita::KeyPress(QWidget *control, int &keyAscii)
 
 void GesLocalita::KeyDown(int &keyCode, int shift)
 {
+    // F2 leaves through "&USCITA" as its access key does: the box is left by the keyboard.
+    if (keyCode == vbKey::F2 && focusedControl() == CodTab)
+        PrendiPrima();
     if (keyCode != vbKey::Return)
         return;
     keyCode = 0;

@@ -57,6 +57,8 @@ protected:
 private:
     bool ApriLocalita();
     void ScegliRiga();
+    // Row 2 taken as the choice, unless the mouse is on its way to "&USCITA" or to the grid.
+    void PrendiPrima();
     void ConfermaLocalita(const QString &localita, const QString &cap);
     void Conferma();
     void VisibilitaSeleziona();

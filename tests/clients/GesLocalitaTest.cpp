@@ -87,6 +87,12 @@ TEST_F(GesLocalitaTest, KeyboardExitTakesRowTwoMouseExitDoesNot)
         EXPECT_EQ(glCap, "11111");
         EXPECT_EQ(glProvincia, "XX");
     }
+    {
+        auto w = apri(QStringLiteral("ROMA"));
+        tastiera::tasto(Qt::Key_F2);
+        EXPECT_TRUE(w->scelta());
+        glCap.clear();
+    }
     auto w = apri(QStringLiteral("ROMA"));
     tastiera::tasto(Qt::Key_Tab);
     EXPECT_TRUE(w->scelta());
