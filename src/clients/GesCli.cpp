@@ -180,7 +180,7 @@ GesCli::GesCli(QWidget *parent) : SchedaCliente(true, parent)
     addButton(cmdCollegati, true);
     for (QPushButton *b : cmdParMappa)
         addButton(b, true);
-    resize(px(w), px(7400, false));
+    resize(px(w), px(7400 + 1250, false));
 }
 
 GesCli::~GesCli() = default;

@@ -229,9 +229,11 @@ GrigliaContatti::GrigliaContatti(const QString &Tabella, const QString &TabellaT
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     verticalHeader()->setVisible(true);  // the row selectors
+    // The type column as wide as its codes; the value takes the rest of the grid.
     const int carattere = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     setColumnWidth(1, carattere * 20);
     setColumnWidth(2, carattere * 60);
+    horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->viewport()->installEventFilter(this);
 }
 
