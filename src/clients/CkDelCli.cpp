@@ -20,16 +20,6 @@ namespace {
 
 int pxDel(qint32 twips, double perPixel) { return qRound(twips / perPixel); }
 
-// The movements table named by the settings is a plain table name: nothing typed reaches it.
-QString TabellaMovimentiSicura()
-{
-    const QString nome = glTabellaMovimenti.isEmpty() ? QStringLiteral("Movimenti") : glTabellaMovimenti;
-    for (QChar c : nome)
-        if (!c.isLetterOrNumber() && c != QLatin1Char('_'))
-            dao::raise(dao::errTableNotFound, nome);
-    return nome;
-}
-
 } // namespace
 
 CkDelCli::CkDelCli(QWidget *parent) : FormBase(parent)
@@ -84,7 +74,7 @@ CkDelCli::~CkDelCli() = default;
 qint32 CkDelCli::ContaMovimenti(const QString &Mandato)
 {
     RecordsetPtr rs = glDbOperativo->OpenRecordset(
-        QStringLiteral("SELECT Count(*) AS Nmov FROM ") + TabellaMovimentiSicura() +
+        QStringLiteral("SELECT Count(*) AS Nmov FROM ") + NomeTabellaMovimenti() +
             QStringLiteral(" WHERE MovMandato = ?"),
         dao::dbOpenSnapshot, {Mandato});
     const qint32 n = rs->Eof() ? 0 : qint32(ValoreNumerico(rs->Fields("Nmov").Value()).toDouble());
@@ -134,7 +124,7 @@ bool CkDelCli::CancellaMandati(qint32 Cliente)
     const QString mandati = QStringLiteral("SELECT CoMandato FROM Cointestatari WHERE CoCliente = ?");
     int passo = 0;
     try {
-        glDbOperativo->Execute(QStringLiteral("DELETE FROM ") + TabellaMovimentiSicura() +
+        glDbOperativo->Execute(QStringLiteral("DELETE FROM ") + NomeTabellaMovimenti() +
                                    QStringLiteral(" WHERE MovMandato IN (") + mandati + QLatin1Char(')'),
                                {Cliente});
         passo = 1;

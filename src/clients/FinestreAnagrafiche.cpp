@@ -1,5 +1,9 @@
 #include "clients/FinestreAnagrafiche.h"
 
+#include "data/SubRecord.h"
+#include "platform/MsgBox.h"
+#include "shell/Global.h"
+
 namespace {
 FinestreAnagrafiche &installate()
 {
@@ -17,4 +21,10 @@ void MostraTabellaTipi(QWidget *owner, const QString &NomeTabella, const QString
 {
     if (installate().aggTipi)
         installate().aggTipi(owner, NomeTabella, Titolo, DesCod, PosX, PosY);
+}
+
+void ErroreScritturaAnagrafe(int numero, const QString &descrizione)
+{
+    glMessaggio = QStringLiteral("Errore in scrittura: operazione impossibile\n") + descrizione;
+    glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly, kNomeEseguibile + QStringLiteral(" -ERRORE N. ") + QString::number(numero));
 }

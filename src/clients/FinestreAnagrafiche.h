@@ -28,3 +28,7 @@ const FinestreAnagrafiche &FinestreDiAnagrafica();
 // Opens the type-table editor on NomeTabella at the given position (see above) and waits for it.
 void MostraTabellaTipi(QWidget *owner, const QString &NomeTabella, const QString &Titolo, const QString &DesCod,
                        float PosX, float PosY);
+
+// The client registry's failed-write message: "Errore in scrittura: operazione impossibile", a line
+// feed and the engine's description, titled with the program's name, " -ERRORE N. " and the number.
+void ErroreScritturaAnagrafe(int numero, const QString &descrizione);

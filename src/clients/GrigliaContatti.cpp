@@ -1,5 +1,7 @@
 #include "clients/GrigliaContatti.h"
 
+#include "clients/FinestreAnagrafiche.h"
+
 #include "dao/Database.h"
 #include "dao/DaoError.h"
 #include "dao/Recordset.h"
@@ -123,13 +125,6 @@ void ModelloContatti::Ricarica()
     endResetModel();
 }
 
-void ModelloContatti::ErroreScrittura(int numero, const QString &descrizione)
-{
-    glMessaggio = QStringLiteral("Errore in scrittura: operazione impossibile\n") + descrizione;
-    glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly,
-                        kNomeEseguibile + QStringLiteral(" -ERRORE N. ") + QString::number(numero));
-}
-
 bool ModelloContatti::setData(const QModelIndex &i, const QVariant &v, int role)
 {
     if (!i.isValid() || role != Qt::EditRole || i.column() == 0)
@@ -192,7 +187,7 @@ bool ModelloContatti::ScriviRiga(Riga &riga)
         rs->Close();
         return true;
     } catch (const dao::Error &e) {
-        ErroreScrittura(e.Number(), e.Description());
+        ErroreScritturaAnagrafe(e.Number(), e.Description());
         return false;
     }
 }
@@ -207,7 +202,7 @@ bool ModelloContatti::CancellaRiga(int r)
         rs->Delete();
         rs->Close();
     } catch (const dao::Error &e) {
-        ErroreScrittura(e.Number(), e.Description());
+        ErroreScritturaAnagrafe(e.Number(), e.Description());
         Ricarica();
         return false;
     }

@@ -85,7 +85,6 @@ private:
         QVariant cliente, tipo, numero;
     };
     bool ScriviRiga(Riga &riga);
-    void ErroreScrittura(int numero, const QString &descrizione);
 
     QString tabella_, tabellaTipi_, nomeTipo_;
     std::function<qint32()> proprietario_;

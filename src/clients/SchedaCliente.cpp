@@ -1,6 +1,7 @@
 #include "clients/SchedaCliente.h"
 
 #include "clients/CercaPivaCf.h"
+#include "clients/FinestreAnagrafiche.h"
 #include "clients/CkDelCli.h"
 #include "clients/GesLocalita.h"
 #include "dao/Database.h"
@@ -820,15 +821,16 @@ int SchedaCliente::CampoDiRitorno(int codice) const
     return codice;
 }
 
+QString SchedaCliente::TitoloErrore(int codice) const { return TitoloScheda(" -ERRORE N. ") + QString::number(codice); }
+
 void SchedaCliente::MostraErrore()
 {
-    const QString testo = TestoErrore(glEsito);
-    if (!testo.isEmpty())
-        glMessaggio = testo;
-    if (glEsito != 51)
-        glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly,
-                            TitoloScheda(" -ERRORE N. ") + QString::number(glEsito));
-    glEsito = CampoDiRitorno(glEsito);
+    // A refused name has had its question: no message.
+    if (glEsito == 51) {
+        glEsito = CampoDiRitorno(glEsito);
+        return;
+    }
+    EntryForm::MostraErrore();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1000,12 +1002,6 @@ void SchedaCliente::ScriviRecord(dao::Recordset &rs)
     ScriviVersione(rs);
 }
 
-void SchedaCliente::ErroreScrittura(int numero, const QString &descrizione)
-{
-    glMessaggio = QStringLiteral("Errore in scrittura: operazione impossibile\n") + descrizione;
-    glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly, TitoloScheda(" -ERRORE N. ") + QString::number(numero));
-}
-
 void SchedaCliente::Salva()
 {
     if (StatoScheda == 0)
@@ -1042,7 +1038,7 @@ void SchedaCliente::Salva()
         if (rs.EditMode() != dao::dbEditNone)
             rs.CancelUpdate();
         glWsOperativo->Rollback();
-        ErroreScrittura(e.Number(), e.Description());
+        ErroreScritturaAnagrafe(e.Number(), e.Description());
         SpostaFuoco(3);
         return;
     }
@@ -1137,7 +1133,7 @@ void SchedaCliente::Elimina()
             fatto = true;
         }
     } catch (const dao::Error &e) {
-        ErroreScrittura(e.Number(), e.Description());
+        ErroreScritturaAnagrafe(e.Number(), e.Description());
     }
     if (!fatto) {
         glWsOperativo->Rollback();
@@ -1167,7 +1163,7 @@ void SchedaCliente::StampaScheda()
         glDbLavoro->Execute(QStringLiteral("INSERT INTO PrtClienti SELECT * FROM Clienti WHERE CliCodice = ?"),
                             {glCliente.CliCodice});
     } catch (const dao::Error &e) {
-        ErroreScrittura(e.Number(), e.Description());
+        ErroreScritturaAnagrafe(e.Number(), e.Description());
         return;
     }
     glModuloStampa = LeggiModuloStampa(QStringLiteral("Cliente1"));

@@ -118,6 +118,7 @@ protected:
     void ImpostaTipiCampo() override {}
     void ControllaCampo(int index) override;
     QString TestoErrore(int codice) const override;
+    QString TitoloErrore(int codice) const override;
     int CampoDiRitorno(int codice) const override;
     void MostraErrore() override;
     void Ricerca(int index) override;
@@ -151,7 +152,6 @@ protected:
     QString TestoPulito(int campo) const;
     void MostraData(double Giorno, int campoGiorno);
     double DataDaCampi(int campoGiorno) const;
-    void ErroreScrittura(int numero, const QString &descrizione);
     // Runs a modal window of the program over the card: its return makes no reload.
     void ApriModale(const std::function<void()> &mostra);
     // The lookups shared by the versions.

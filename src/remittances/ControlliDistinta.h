@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QString>
 
-#include "shell/SubRoutines.h"
 
 class QLineEdit;
 class QWidget;
