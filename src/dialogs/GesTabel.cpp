@@ -3,6 +3,7 @@
 #include "dao/DaoError.h"
 #include "dao/Recordset.h"
 #include "data/TabellaComune.h"
+#include "dialogs/ElencoCodici.h"
 #include "platform/KeyCodes.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int kMaxCodice = 10;
 constexpr int kMaxDescrizione = 40;
-constexpr int kRigheSenzaDomanda = 300;
 const QString kSeparatore = QStringLiteral(" - ");
 const QString kSeleziona = QStringLiteral("&X SELEZIONA");
 const QString kRicerca = QStringLiteral("&X RICERCA");
@@ -60,18 +60,7 @@ GesTabel::GesTabel(QWidget *parent) : FormBase(parent)
     auto *principale = new QVBoxLayout(this);
     Picture1 = new QWidget(this);
     auto *lista = new QVBoxLayout(Picture1);
-    auto *ricerca = new QHBoxLayout;
-    Lcod = new QLabel(QStringLiteral("Codice"), Picture1);
-    CodTab = new QLineEdit(Picture1);
-    CodTab->setObjectName(QStringLiteral("CodTab"));
-    Ldesc = new QLabel(QStringLiteral("Descrizione"), Picture1);
-    DescTab = new QLineEdit(Picture1);
-    DescTab->setObjectName(QStringLiteral("DescTab"));
-    for (QWidget *w : {static_cast<QWidget *>(Lcod), static_cast<QWidget *>(CodTab),
-                       static_cast<QWidget *>(Ldesc), static_cast<QWidget *>(DescTab)})
-        ricerca->addWidget(w);
-    ricerca->addStretch();
-    lista->addLayout(ricerca);
+    lista->addLayout(CreaRigaRicerca(Picture1, Lcod, CodTab, Ldesc, DescTab));
     Lista = new QListWidget(Picture1);
     Lista->setObjectName(QStringLiteral("Lista"));
     Lista->setFont(fisso);
@@ -199,26 +188,7 @@ void GesTabel::Carica()
     Cod2->setMaxLength(glLungCodice);
     Des2->setMaxLength(glLungDescrizione);
 
-    Lcod->hide();
-    CodTab->hide();
-    Ldesc->hide();
-    DescTab->hide();
-    CodTab->clear();
-    DescTab->clear();
-    QLineEdit *casella = CodTab;
-    if (FormsCaricati().size() == 2) {
-        Lcod->show();
-    } else if (!glDescrizioneScelta.isEmpty()) {
-        Ldesc->show();
-        casella = DescTab;
-        DescTab->setText(glDescrizioneScelta);
-    } else {
-        Lcod->show();
-        CodTab->setText(glCodiceScelto);
-    }
-    casella->show();
-    glCodiceScelto.clear();
-    glDescrizioneScelta.clear();
+    QLineEdit *casella = CasellaIniziale(Lcod, CodTab, Ldesc, DescTab);
     m_caricamento = false;
     casella->setFocus(Qt::OtherFocusReason);
 }
@@ -238,22 +208,11 @@ void GesTabel::CaricaLista(const QString &testo, int tipo)
         return;
     Lista->clear();
     try {
-        dao::Recordset &rs = *glRsTabellaComune;
-        int righe = 0;
-        while (!rs.Eof()) {
-            if (righe == kRigheSenzaDomanda) {
-                if (glRispostaElencoLungo == 0)
-                    glRispostaElencoLungo = MsgBox(QStringLiteral("OLTRE 300 ELEMENTI: ESTRAGGO TUTTO?"),
-                                                   vb::YesNo | vb::Question, QStringLiteral("ELENCO LUNGO"));
-                if (glRispostaElencoLungo == vb::No)
-                    break;
-            }
+        LeggiElencoLungo(*glRsTabellaComune, [this, tipo](dao::Recordset &rs) {
             const QString codice = Colonna(rs.Fields(0).Value(), glLungCodice);
             const QString descrizione = Colonna(rs.Fields(1).Value(), glLungDescrizione);
             Lista->addItem(tipo == 1 ? codice + kSeparatore + descrizione : descrizione + kSeparatore + codice);
-            ++righe;
-            rs.MoveNext();
-        }
+        });
     } catch (const dao::Error &e) {
         MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Exclamation);
     }
@@ -320,15 +279,8 @@ void GesTabel::LostFocus(QWidget *control, bool skipped)
     auto *casella = static_cast<QLineEdit *>(control);
     if (!casella->text().trimmed().isEmpty() || m_flagLista || m_flagPulsante)
         return;
-    const bool codice = casella == CodTab;
-    QLineEdit *altra = codice ? DescTab : CodTab;
-    (codice ? Ldesc : Lcod)->show();
-    m_caricamento = true;
-    altra->clear();
-    m_caricamento = false;
-    altra->show();
     setSkipFlag(false);
-    altra->setFocus(Qt::OtherFocusReason);
+    PassaAllAltraCasella(casella, Lcod, CodTab, Ldesc, DescTab, m_caricamento);
 }
 
 void GesTabel::Change(QLineEdit *field)

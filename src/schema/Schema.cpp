@@ -266,6 +266,8 @@ std::vector<TableSpec> costruisciTabelle()
     // Code tables of the code-table window
     v.push_back(tabellaCodici("TabProvincie", 3, 30));
     v.push_back(tabellaCodici("TabModalita", 2, 30));
+    // Appointment states, listed by the generic pick-list.
+    v.push_back(tabellaCodici("tabStatiApp", 1, 20));
     v.push_back(tabellaCodici("TabCliRelazioni", 3, 30));
     v.push_back(tabellaCodici("TabCliRiconoscimenti", 3, 30));
     v.push_back(tabellaCodici("TabCliReferenze", 3, 30));
@@ -415,7 +417,7 @@ std::vector<TableSpec> costruisciTabelle()
 
     for (const char* nome : {"FondiPensione", "Layout", "ParamImp", "Percorsi", "Performance",
                              "PersPortafoglio", "RelProd", "TabCategExpo", "TabEspApp",
-                             "TabStanley", "TabStanleyC", "tabStatiApp", "TabTipoEC", "Documenti",
+                             "TabStanley", "TabStanleyC", "TabTipoEC", "Documenti",
                              "DocumentiCli", "ClientiMM"})
         v.push_back(soloChiave(QString::fromLatin1(nome)));
     return v;

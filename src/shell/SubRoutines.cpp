@@ -5,6 +5,7 @@
 #include "shell/Global.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -285,6 +286,25 @@ QString TogliCarattere(const QString &Carattere, const QString &Testo)
         return Testo;
     return QString(Testo).remove(Carattere);
 }
+
+QString ModelloLike(const QString &Testo, bool Jolly)
+{
+    QString modello;
+    modello.reserve(Testo.size() + 4);
+    for (const QChar c : Testo) {
+        if (Jolly && c == QLatin1Char('*'))
+            modello += QLatin1Char('%');
+        else if (Jolly && c == QLatin1Char('?'))
+            modello += QLatin1Char('_');
+        else if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            modello += QLatin1Char('\\') + c;
+        else
+            modello += c;
+    }
+    return modello;
+}
+
+QColor ColoreDaRgb(qint64 Rgb) { return QColor(int(Rgb & 0xFF), int((Rgb >> 8) & 0xFF), int((Rgb >> 16) & 0xFF)); }
 
 QString ScambiaSeparatori(const QString &Testo)
 {

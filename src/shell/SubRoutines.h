@@ -16,6 +16,7 @@
 
 #include "dao/DaoError.h"
 
+class QColor;
 class QLineEdit;
 class QTableView;
 class QWidget;
@@ -94,6 +95,11 @@ double ValoreDouble(const QVariant &Campo);
 // A number typed with either separator; 0 when it cannot be read.
 double TestoInDouble(const QVariant &Valore);
 QString TogliCarattere(const QString &Carattere, const QString &Testo);
+// Typed text as the pattern of a LIKE ... ESCAPE '\' bound as a parameter: every character
+// matches itself, except that with Jolly "*" stands for any characters and "?" for one.
+QString ModelloLike(const QString &Testo, bool Jolly);
+// A colour kept as the platform packs it (red in the low byte).
+QColor ColoreDaRgb(qint64 Rgb);
 QString ScambiaSeparatori(const QString &Testo);
 
 // ---- Fixed-width texts and amounts.

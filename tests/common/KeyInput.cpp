@@ -1,8 +1,11 @@
 #include "common/KeyInput.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
+#include <vector>
 #include <QtTest/QTest>
 
 namespace tastiera {
@@ -39,16 +42,41 @@ void clic(QWidget *w)
     pump();
 }
 
-void quandoModale(std::function<void(QWidget *modale)> agisci)
+namespace {
+std::vector<QPointer<QTimer>> &attese()
+{
+    static std::vector<QPointer<QTimer>> v;
+    return v;
+}
+}
+
+void annullaModali()
+{
+    for (const QPointer<QTimer> &t : attese())
+        if (t) {
+            t->stop();
+            t->deleteLater();
+        }
+    attese().clear();
+}
+
+void quandoModale(std::function<void(QWidget *modale)> agisci, std::function<bool(QWidget *modale)> pronta)
 {
     auto *attesa = new QTimer;
+    attese().emplace_back(attesa);
     attesa->setInterval(5);
-    QObject::connect(attesa, &QTimer::timeout, [attesa, agisci, giri = 0, attivo = 0]() mutable {
+    auto attivata = std::make_shared<QPointer<QWidget>>();
+    QObject::connect(attesa, &QTimer::timeout, [attesa, agisci, pronta, attivata, giri = 0, attivo = 0]() mutable {
+        QWidget *modale = QApplication::activeModalWidget();
+        if (modale && *attivata != modale) {
+            // Offscreen nothing activates a window by itself: the focus moves of its load need it.
+            *attivata = modale;
+            modale->activateWindow();
+        }
         // Once the window has been active for a few turns: keys typed earlier would reach the
         // window below it, and its first focus handling may still be letting events run.
-        QWidget *modale = QApplication::activeModalWidget();
         attivo = modale && modale->isActiveWindow() ? attivo + 1 : 0;
-        if (attivo < 3)
+        if (attivo < 3 || (pronta && !pronta(modale)))
             modale = nullptr;
         if (!modale && ++giri < 600)
             return;

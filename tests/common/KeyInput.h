@@ -23,8 +23,13 @@ void tasto(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
 // A left click in the middle of `w`, press and release as two steps.
 void clic(QWidget *w);
-// Plays `agisci` on the next modal window once it is up, inside that window's own event loop;
-// `agisci` is to close it. Gives up after a few seconds without a modal window.
-void quandoModale(std::function<void(QWidget *modale)> agisci);
+// Plays `agisci` on the next modal window once it is up, activated and, where `pronta` is given,
+// once it says the window has finished loading (its own focus handlers may still be running when
+// it first shows); `agisci` runs inside that window's own event loop and is to close it. Gives up
+// after a few seconds without a modal window.
+void quandoModale(std::function<void(QWidget *modale)> agisci,
+                  std::function<bool(QWidget *modale)> pronta = {});
+// Stops the waits of quandoModale still pending (at the end of each test).
+void annullaModali();
 
 }

@@ -1,5 +1,7 @@
 // Shared main() of every test program: a QApplication on the offscreen platform unless the
 // caller chose another, and a fixed locale so that number formats do not depend on the machine.
+#include "common/KeyInput.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -12,5 +14,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     ::testing::InitGoogleTest(&argc, argv);
+    // A wait for a modal window that a test left pending must not act in the next test.
+    struct FineTest : ::testing::EmptyTestEventListener {
+        void OnTestEnd(const ::testing::TestInfo &) override { tastiera::annullaModali(); }
+    };
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FineTest);
     return RUN_ALL_TESTS();
 }
