@@ -4,6 +4,7 @@
 #include "dao/Database.h"
 #include "dao/Recordset.h"
 #include "dao/Workspace.h"
+#include "data/ScegliColore.h"
 #include "data/SubRecord.h"
 #include "platform/KeyCodes.h"
 #include "platform/MsgBox.h"
@@ -13,7 +14,7 @@
 #include "shell/SubRoutines.h"
 
 #include <QFontDatabase>
-#include <QGridLayout>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +37,7 @@ void Colora(QPushButton *b, int r, int g, int bl)
 AggRecord::AggRecord(const Struttura &struttura, QWidget *parent) : FormBase(parent), m_struttura(struttura)
 {
     auto *principale = new QVBoxLayout(this);
-    auto *griglia = new QGridLayout;
+    m_righe = new QFormLayout;
     Lcod = new QLabel(QStringLiteral("Codice"), this);
     Cod1 = new QLineEdit(this);
     Cod1->setObjectName(QStringLiteral("Cod1"));
@@ -46,8 +47,7 @@ AggRecord::AggRecord(const Struttura &struttura, QWidget *parent) : FormBase(par
     Cod1->setMaxLength(struttura.lunghezzaCodice);
     if (struttura.ricerca)
         Cod1->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 192);"));
-    griglia->addWidget(Lcod, 0, 0);
-    griglia->addWidget(Cod1, 0, 1);
+    m_righe->addRow(Lcod, Cod1);
     const int n = int(struttura.lunghezzeCampi.size());
     Btxt.assign(size_t(n + 1), nullptr);
     Etichette.assign(size_t(n + 1), nullptr);
@@ -56,10 +56,16 @@ AggRecord::AggRecord(const Struttura &struttura, QWidget *parent) : FormBase(par
         Btxt[size_t(i)] = new QLineEdit(this);
         Btxt[size_t(i)]->setObjectName(QStringLiteral("Btxt%1").arg(i));
         Btxt[size_t(i)]->setMaxLength(struttura.lunghezzeCampi[size_t(i - 1)]);
-        griglia->addWidget(Etichette[size_t(i)], i, 0);
-        griglia->addWidget(Btxt[size_t(i)], i, 1);
+        m_righe->addRow(Etichette[size_t(i)], Btxt[size_t(i)]);
     }
-    principale->addLayout(griglia);
+    if (QLineEdit *colore = campoColore()) {
+        colore->setReadOnly(true);
+        QFont grassetto = colore->font();
+        grassetto.setBold(true);
+        colore->setFont(grassetto);
+        colore->installEventFilter(this);
+    }
+    principale->addLayout(m_righe);
 
     auto *pulsanti = new QHBoxLayout;
     const char *testi[4] = {"&USCITA", "&CONFERMA", "&ELIMINA", "&ANNULLA"};
@@ -106,6 +112,8 @@ AggRecord::AggRecord(const Struttura &struttura, QWidget *parent) : FormBase(par
     for (QPushButton *b : Muoviti)
         if (b)
             addButton(b);
+    // Wide enough for the captions of the three states.
+    resize(std::max(sizeHint().width(), int(6500 / TwipsPerPixelX())), sizeHint().height());
 }
 
 AggRecord::~AggRecord()
@@ -123,10 +131,37 @@ QString AggRecord::titolo(const char *suffisso) const
     return kNomeEseguibile + QString::fromUtf8(suffisso);
 }
 
+QLineEdit *AggRecord::campoColore() const
+{
+    return m_struttura.testoColore.isEmpty() || Btxt.size() < 2 ? nullptr : Btxt.back();
+}
+
+void AggRecord::MostraColore(qint32 colore)
+{
+    QLineEdit *campo = campoColore();
+    if (!campo)
+        return;
+    m_colore = colore;
+    campo->setText(m_struttura.testoColore);
+    QPalette p = campo->palette();
+    p.setColor(QPalette::Text, ColoreDaRgb(colore));
+    campo->setPalette(p);
+}
+
+void AggRecord::AggiungiRiga(QWidget *dopo, const QString &etichetta, QWidget *controllo)
+{
+    int riga = -1;
+    QFormLayout::ItemRole ruolo;
+    m_righe->getWidgetPosition(dopo, &riga, &ruolo);
+    m_righe->insertRow(riga + 1, new QLabel(etichetta, this), controllo);
+    QWidget::setTabOrder(dopo, controllo);
+}
+
 void AggRecord::Carica()
 {
     FormCaricato(this);
     RipristinaPosizioneForm(this, false, 0, 0, QString());
+    Prepara();
     ApriTabella();
     if (!m_aperta)
         return;
@@ -138,6 +173,8 @@ void AggRecord::Carica()
     for (int i = 1; i <= 3; ++i)
         if (Cmdv[size_t(i)])
             Cmdv[size_t(i)]->hide();
+    if (QLineEdit *colore = campoColore())
+        colore->clear();
     PulisciScheda();
 }
 
@@ -164,11 +201,41 @@ void AggRecord::showEvent(QShowEvent *event)
 {
     FormBase::showEvent(event);
     QTimer::singleShot(0, this, [this] {
-        if (!m_aperta)
+        if (!m_aperta) {
             done(QDialog::Rejected);
-        else if (Cod1->isEnabled() && !focusItemsPending() && focusWidget() != Cod1)
+            return;
+        }
+        if (Cod1->isEnabled() && !focusItemsPending() && focusWidget() != Cod1)
             Cod1->setFocus(Qt::OtherFocusReason);
+        if (std::exchange(m_attivata, true) || !m_struttura.apreSuCodiceScelto || glCodiceScelto.isEmpty())
+            return;
+        // The code box must have been entered and left as the user would: that needs the window
+        // active, which the window manager may grant only after the show.
+        m_codiceDaAprire = glCodiceScelto;
+        glCodiceScelto.clear();
+        if (isActiveWindow())
+            ApriSuCodice();
+        else
+            activateWindow();
     });
+}
+
+void AggRecord::changeEvent(QEvent *event)
+{
+    FormBase::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_codiceDaAprire.isEmpty())
+        QMetaObject::invokeMethod(this, [this] { ApriSuCodice(); }, Qt::QueuedConnection);
+}
+
+void AggRecord::ApriSuCodice()
+{
+    if (m_codiceDaAprire.isEmpty() || !Cod1->isEnabled())
+        return;
+    // Leaving the code box shows the row of the code handed in, or starts its insertion.
+    Cod1->setText(std::exchange(m_codiceDaAprire, QString()));
+    if (focusWidget() != Cod1)
+        Cod1->setFocus(Qt::OtherFocusReason);
+    sendTab();
 }
 
 void AggRecord::done(int result)
@@ -247,6 +314,8 @@ void AggRecord::GotFocus(QWidget *control, bool skipped)
     m_muovi = false;
     glEsito = 0;
     m_campoCorrente = i;
+    if (Btxt[size_t(i)] == campoColore())
+        return;
     mostraMuoviti(false);
     Pannello[1]->setText(kUndiciSpazi);
     EvidenziaCampo(Btxt[size_t(i)]);
@@ -307,7 +376,7 @@ void AggRecord::CodiceLasciato()
         m_rs->Seek(QStringLiteral(">="), m_codice);
         if (m_rs->NoMatch())
             return false;
-        const QString stored = m_rs->Fields("Codice").Value().toString().leftJustified(m_codice.size(), QLatin1Char(' '));
+        const QString stored = m_rs->Fields(m_struttura.colonnaCodice).Value().toString().leftJustified(m_codice.size(), QLatin1Char(' '));
         return stored.left(m_codice.size()).compare(m_codice, Qt::CaseInsensitive) == 0;
     };
     const QString domanda = DomandaNuovoCodice();
@@ -334,6 +403,7 @@ void AggRecord::CodiceLasciato()
 void AggRecord::StatoInserimento()
 {
     InizioInserimento();
+    MostraColore(ColoreNuovoCodice(m_codice));
     if (Cmdv[1])
         Cmdv[1]->show();
     if (Cmdv[2])
@@ -349,7 +419,7 @@ void AggRecord::StatoInserimento()
 void AggRecord::MostraRiga()
 {
     PulisciScheda();
-    Cod1->setText(m_rs->Fields("Codice").Value().toString());
+    Cod1->setText(m_rs->Fields(m_struttura.colonnaCodice).Value().toString());
     MostraCampi(*m_rs);
     for (int i = 1; i <= 3; ++i)
         if (Cmdv[size_t(i)])
@@ -370,13 +440,13 @@ void AggRecord::TornaACodice()
 
 void AggRecord::KeyPress(QWidget *control, int &keyAscii)
 {
-    Q_UNUSED(control);
     if (keyAscii == 13) {
         keyAscii = 0;
         return;
     }
     MaiuscoloTasto(keyAscii);
-    if (m_campoCorrente >= 1 && m_campoCorrente < int(Btxt.size())) {
+    // Only a key typed into the field itself fills it (the window's own lists take keys too).
+    if (m_campoCorrente >= 1 && m_campoCorrente < int(Btxt.size()) && control == Btxt[size_t(m_campoCorrente)]) {
         QLineEdit *f = Btxt[size_t(m_campoCorrente)];
         if (f->text().size() == f->maxLength() - 1)
             sendTab();
@@ -393,6 +463,20 @@ void AggRecord::KeyDown(int &keyCode, int shift)
         return;
     }
     const int ultimo = int(Btxt.size()) - 1;
+    QWidget *fuoco = focusedControl();
+    if (fuoco != Cod1 && indiceCampo(fuoco) == 0) {
+        // The window's own lists keep their arrows; Enter moves on.
+        if (keyCode == vbKey::Return) {
+            sendTab();
+            keyCode = 0;
+        }
+        return;
+    }
+    if (keyCode == vbKey::Return && fuoco == campoColore()) {
+        ScegliColoreCampo();
+        keyCode = 0;
+        return;
+    }
     if (keyCode == vbKey::Return) {
         if (m_campoCorrente < 1 || (m_campoCorrente == ultimo && InvioSuUltimoPassaOltre())) {
             sendTab();
@@ -439,6 +523,9 @@ void AggRecord::RicercaCampo()
 
 bool AggRecord::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == campoColore() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        QMetaObject::invokeMethod(this, [this] { ScegliColoreCampo(); }, Qt::QueuedConnection);
     if ((watched == Muoviti[0] || watched == Muoviti[1]) && event->type() == QEvent::MouseButtonPress)
         m_muovi = true;
     return FormBase::eventFilter(watched, event);
@@ -460,6 +547,22 @@ void AggRecord::Click(QAbstractButton *button)
     } else if (button == Muoviti[1]) {
         Muovi(1);
     }
+}
+
+void AggRecord::ScegliColoreCampo()
+{
+    if (!campoColore() || Cod1->text().trimmed().isEmpty() || !ColoreDisponibile())
+        return;
+    QWidget *proprietario = this;
+    QString scelto;
+    try {
+        scelto = ScegliColore(proprietario).trimmed();
+    } catch (const dao::Error &e) {
+        MsgBox(e.Description(), vb::Exclamation, titolo(" -ERRORE"));
+        return;
+    }
+    if (!scelto.isEmpty())
+        MostraColore(qint32(scelto.toLongLong()));
 }
 
 void AggRecord::Muovi(int Indice)
@@ -504,12 +607,14 @@ void AggRecord::Conferma()
         m_rs->Seek(QStringLiteral("="), codice);
         if (m_rs->NoMatch()) {
             m_rs->AddNew();
-            m_rs->Fields("Codice") = codice;
+            m_rs->Fields(m_struttura.colonnaCodice) = codice;
+            NuovaRiga(*m_rs);
         } else {
             m_rs->Edit();
         }
         ScriviCampi(*m_rs);
         m_rs->Update();
+        ScriviAltreRighe(codice);
         ws.CommitTrans();
     } catch (const dao::Error &e) {
         if (m_rs->EditMode() != dao::dbEditNone) {
@@ -529,7 +634,15 @@ void AggRecord::Conferma()
         glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly, titolo(" -ERRORE"));
         return;
     }
-    TornaACodice();
+    dopoAzione();
+}
+
+void AggRecord::dopoAzione()
+{
+    if (m_struttura.chiudeDopoAzione)
+        done(QDialog::Accepted);
+    else
+        TornaACodice();
 }
 
 void AggRecord::Elimina()
@@ -545,7 +658,7 @@ void AggRecord::Elimina()
             MsgBox(QStringLiteral("NON CANCELLO ") + codice, vb::OKOnly);
     }
     Cod1->setText(QStringLiteral(" "));
-    TornaACodice();
+    dopoAzione();
 }
 
 void AggRecord::Annulla()

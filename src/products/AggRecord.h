@@ -8,7 +8,12 @@
 // A window derives from AggRecord, names its table, texts and fields, and supplies how a row is
 // shown and written and how its fields are checked. The exact code is matched first; a code that
 // only begins an existing one is a new code, and the existing row is shown when the user declines
-// to insert it.
+// to insert it (at once, in a window that inserts without asking).
+//
+// Options of the frame: the key column; a colour field (the last of Btxt, locked, showing a fixed
+// caption in the row's colour, which a click or Enter lets the user choose); controls of the
+// window's own placed among the fields; closing after a save or a deletion instead of returning
+// to code entry; and starting on the code handed in through glCodiceScelto.
 #include "platform/FormBase.h"
 
 #include <QString>
@@ -17,6 +22,7 @@
 
 #include "dao/DaoFwd.h"
 
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,6 +42,10 @@ public:
         bool ricerca = true;               // F4 / double click on the code box
         bool muoviti = true;               // the two record-move buttons
         bool annulla = true;               // "&ANNULLA"
+        QString colonnaCodice = QStringLiteral("Codice");
+        QString testoColore;               // caption of the colour field; "" for none
+        bool chiudeDopoAzione = false;     // a save or a deletion closes the window
+        bool apreSuCodiceScelto = false;   // the first activation takes glCodiceScelto and moves on
     };
     AggRecord(const Struttura &struttura, QWidget *parent = nullptr);
     ~AggRecord() override;
@@ -60,9 +70,17 @@ public:
     void Annulla();
     void Muovi(int Indice);
     void RicercaCampo();
+    // The colour dialog of the colour field (when the code box holds a code and the window allows it).
+    void ScegliColoreCampo();
+
+    // The colour field (null without one) and the colour it shows, RGB with red in the low byte.
+    QLineEdit *campoColore() const;
+    qint32 coloreCampo() const { return m_colore; }
 
 protected:
     // ---- What each window supplies.
+    // The window's own preparation at load, before its table is opened.
+    virtual void Prepara() {}
     virtual QString NomeTabella() const = 0;
     // The Retry/Cancel box of a table that did not open; returns the answer.
     virtual int ErroreApertura(const dao::Error &e) = 0;
@@ -86,6 +104,13 @@ protected:
     virtual void DopoRicerca() {}
     // The window's own steps when the insert state starts.
     virtual void InizioInserimento() {}
+    // A row just added by the save, before the fields are written.
+    virtual void NuovaRiga(dao::Recordset &rs) { Q_UNUSED(rs); }
+    // Further rows the save writes in its transaction.
+    virtual void ScriviAltreRighe(const QString &codice) { Q_UNUSED(codice); }
+    // Whether the colour dialog may open, and the colour a new code starts with.
+    virtual bool ColoreDisponibile() const { return true; }
+    virtual qint32 ColoreNuovoCodice(const QString &codice) { Q_UNUSED(codice); return 0; }
     // Enter on the last field sends a Tab instead of moving to the first field.
     virtual bool InvioSuUltimoPassaOltre() const { return false; }
 
@@ -97,10 +122,15 @@ protected:
     void Click(QAbstractButton *button) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void done(int result) override;
 
     dao::Recordset *tabella() const { return m_rs.get(); }
     int campoCorrente() const { return m_campoCorrente; }
+    // The colour field shows its caption in the colour.
+    void MostraColore(qint32 colore);
+    // A control of the window's own, in the rows and in tab order right after `dopo`.
+    void AggiungiRiga(QWidget *dopo, const QString &etichetta, QWidget *controllo);
 
 private:
     void ApriTabella();
@@ -111,6 +141,8 @@ private:
     int indiceCampo(const QWidget *w) const;
     void mostraMuoviti(bool visibili);
     QString titolo(const char *suffisso) const;
+    void dopoAzione();
+    void ApriSuCodice();
 
     Struttura m_struttura;
     RecordsetPtr m_rs;
@@ -119,4 +151,8 @@ private:
     bool m_muovi = false;
     qint64 m_conteggio = 0;
     QString m_codice;
+    qint32 m_colore = 0;
+    bool m_attivata = false;
+    QString m_codiceDaAprire;
+    QFormLayout *m_righe = nullptr;
 };

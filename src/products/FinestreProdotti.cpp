@@ -1,9 +1,11 @@
 #include "products/FinestreProdotti.h"
 
 #include "data/ModuloStampa.h"
+#include "products/EspMovDt.h"
 #include "products/GesProd.h"
 #include "products/RicProd.h"
 #include "shell/Global.h"
+#include "shell/TastiFunzione.h"
 
 #include <QPointer>
 
@@ -25,4 +27,8 @@ void InstallaFinestreProdotti()
         card.plCodProd = Codice;
         return card.Mostra(owner) ? -1 : 0;
     };
+    // F1 of the common keys (under the network code "ORV" only) shows the active company.
+    ServiziTasti tasti = ServiziTastiInstallati();
+    tasti.apriSocietaAttiva = EspMovDt::ApriDaTasto;
+    ImpostaServiziTasti(std::move(tasti));
 }

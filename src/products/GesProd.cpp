@@ -11,6 +11,9 @@
 #include "platform/KeyCodes.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
+#include "products/AggGruppi.h"
+#include "products/GesCatalogo.h"
+#include "products/GesCategorie.h"
 #include "shell/Geometria.h"
 #include "shell/GestReg.h"
 #include "shell/Global.h"
@@ -720,13 +723,13 @@ void GesProd::DuplicaRipartizione()
     }
 }
 
-bool GesProd::CancellaMandatiProdotto()
+GesProd::EsitoCancellazione GesProd::CancellaProdotto(const QString &Codice, bool ConIndiceBase)
 {
     glMessaggio = QStringLiteral("CONFERMI LA CANCELLAZIONE DEI SUOI MANDATI  E DEI LORO MOVIMENTI?");
     glRisposta = MsgBox(glMessaggio, vb::YesNo + vb::Question, kNomeEseguibile + QStringLiteral(" -CANCELLAZIONE"));
     if (glRisposta != vb::Yes)
-        return false;
-    const QVariantList codice{plCodProd};
+        return EsitoCancellazione::Rifiutata;
+    const QVariantList codice{Codice};
     const QString mandati = QStringLiteral("(SELECT ManMandato FROM Mandati WHERE ManProdotto = ?)");
     glWsOperativo->BeginTrans();
     try {
@@ -736,19 +739,18 @@ bool GesProd::CancellaMandatiProdotto()
         glDbOperativo->Execute(QStringLiteral("DELETE FROM Cointestatari WHERE CoMandato IN ") + mandati, codice);
         glDbOperativo->Execute(QStringLiteral("DELETE FROM Mandati WHERE ManProdotto = ?"), codice);
         glDbOperativo->Execute(QStringLiteral("DELETE FROM TabMultiPartner WHERE MpProdotto = ?"), codice);
-        m_rsProdotti->Seek(QStringLiteral("="), plCodProd);
-        if (m_rsProdotti->NoMatch())
-            dao::raise(dao::errNoCurrentRecord);
-        m_rsProdotti->Delete();
+        glDbOperativo->Execute(QStringLiteral("DELETE FROM TabProdotti WHERE Codice = ?"), codice);
+        if (ConIndiceBase)
+            glDbIndici->Execute(QStringLiteral("DELETE FROM Indici WHERE IndProdotto = ? AND IndData = 2"), codice);
         glWsOperativo->CommitTrans();
-        return true;
+        return EsitoCancellazione::Cancellato;
     } catch (const std::exception &) {
         try {
             glWsOperativo->Rollback();
         } catch (const std::exception &) {
         }
         MsgBox(QStringLiteral("ERRORE IN CANCELLAZIONE: non cancello"));
-        return false;
+        return EsitoCancellazione::Fallita;
     }
 }
 
@@ -833,11 +835,9 @@ void GesProd::ClickCategoria()
 
 void GesProd::BottoneCategoria()
 {
-    if (!gFinestre.categorie)
-        return;
     glCodiceScelto.clear();
     const QString prima = cmbCateg->currentText();
-    gFinestre.categorie(this);
+    GesCategorie::Esegui(this);
     CaricaComboCategorie();
     if (!prima.trimmed().isEmpty())
         cmbCateg->setCurrentIndex(PosizioneCategoria(prima));
@@ -845,10 +845,8 @@ void GesProd::BottoneCategoria()
 
 void GesProd::BottoneGruppo(int Indice)
 {
-    if (!gFinestre.gruppi)
-        return;
     const QString prima = cmbGruppi[size_t(Indice)]->currentText().left(2);
-    gFinestre.gruppi(this, Indice == 0 ? QString() : QStringLiteral("2"));
+    AggGruppi::Esegui(this, Indice == 0 ? QString() : QStringLiteral("2"));
     glCodiceScelto.clear();
     CaricaComboGruppi(Indice);
     if (prima.trimmed().isEmpty())
@@ -1158,8 +1156,8 @@ void GesProd::Dettagli()
     if (chiave.isEmpty())
         chiave = plCodProd;
     plISIN = chiave;
-    if (!chiave.isEmpty() && gFinestre.catalogo)
-        gFinestre.catalogo(this, chiave, QStringLiteral("_GP"));
+    if (!chiave.isEmpty())
+        GesCatalogo::Esegui(this, chiave, QStringLiteral("_GP"));
 }
 
 void GesProd::SistemaNulli() { RiparaNulli(chkOrvent->isChecked() ? QStringLiteral("A") : QStringLiteral("R")); }
@@ -1262,12 +1260,11 @@ void GesProd::SalvaProdotto(int Index)
                 ChiudiScheda();
                 return;
             }
-            const bool cancellato = CancellaMandatiProdotto();
+            // The base index row goes in the same transaction as the product.
+            CancellaProdotto(plCodProd, cmbIndici->currentIndex() == 0);
             m_change = true;
-            if (!cancellato) {
-                ChiudiScheda();
-                return;
-            }
+            ChiudiScheda();
+            return;
         }
         IndiceBase(false, moneta);
         ChiudiScheda();

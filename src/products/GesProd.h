@@ -41,13 +41,10 @@ public:
     QString plGestIns;
     bool pgChange() const { return m_change; }
 
-    // The windows the card opens that live in other parts of the program; until they are
-    // installed the buttons do nothing. Each runs modally over the card.
+    // The window the card opens that lives above this layer (the rate window in lookup mode);
+    // until it is installed the currency lookup does nothing. It runs modally over the card.
     struct Finestre {
-        std::function<void(QWidget *card)> categorie;                 // categories list
-        std::function<void(QWidget *card, const QString &qualeGruppo)> gruppi; // "" or "2"
-        std::function<void(QWidget *card)> cambi;                     // rate window, lookup mode
-        std::function<void(QWidget *card, const QString &codice, const QString &suffisso)> catalogo;
+        std::function<void(QWidget *card)> cambi;
     };
     static void ImpostaFinestre(Finestre finestre);
 
@@ -74,6 +71,12 @@ public:
     static void RiparaNulli(const QString &Finanziaria);
     // TabProdotti as a table recordset on "primaria", with the Retry/Cancel box; false after Cancel.
     static bool ApriArchivioProdotti(RecordsetPtr &Rs);
+    // The deletion of a product: after the cascade question, in one transaction, the movements of
+    // its mandates in both companies' tables, their co-holders, the mandates, the split rows, the
+    // product and (ConIndiceBase) its base index row. A refusal of the engine is reported and
+    // changes nothing.
+    enum class EsitoCancellazione { Rifiutata, Cancellato, Fallita };
+    static EsitoCancellazione CancellaProdotto(const QString &Codice, bool ConIndiceBase);
     // The four buttons' click: 0 CONFERMA, 1 USCITA, 2 ELIMINA, 3 DUPLICA.
     void SalvaProdotto(int Index);
     bool chiusa() const { return m_chiusa; }
@@ -137,7 +140,6 @@ private:
     void CaricaProdExpo();
     void AggiungiProdExpo();
     void DuplicaRipartizione();
-    bool CancellaMandatiProdotto();
     bool ControlloPeriodo();
     void ControllaNuovoCodice();
     void CodiceDigitato();

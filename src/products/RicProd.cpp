@@ -10,7 +10,9 @@
 #include "platform/KeyCodes.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
+#include "products/AggProd.h"
 #include "products/GesProd.h"
+#include "products/ModelloLetto.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
@@ -33,16 +35,13 @@
 
 namespace {
 
-RicProd::EditorProdotti gEditor;
-
-struct Colonna {
+// The grid's columns and the field each is bound to; the sort column refers to this order.
+struct ColonnaProdotti {
     const char *titolo;
     const char *campo;
     bool modificabile;
 };
-
-// The grid's columns and the field each is bound to; the sort column refers to this order.
-const Colonna kColonne[21] = {
+const ColonnaProdotti kColonne[21] = {
     {"CODICE", "Codice", false},        {"DESCRIZIONE", "Descrizione", true},
     {"CATEGORIA", "Categoria", true},   {"Ind Pr", "NoIndici", false},
     {"Ind Ct", "Tipo", false},          {"Gr 1", "Gruppo", true},
@@ -56,6 +55,14 @@ const Colonna kColonne[21] = {
     {nullptr, "CodiceWKD", true},
 };
 
+std::vector<ModelloLetto::Colonna> colonneProdotti()
+{
+    std::vector<ModelloLetto::Colonna> v;
+    for (const ColonnaProdotti &c : kColonne)
+        v.push_back({c.titolo, c.campo});
+    return v;
+}
+
 bool numerico(const QString &campo)
 {
     return campo == QLatin1String("BuoniCattivi") || campo.startsWith(QLatin1String("Perc"));
@@ -68,57 +75,18 @@ const QString kColonneQuery = QStringLiteral(
     "TabProdotti.Perc3 * TabProdotti.Perc4 / 100 AS ZPercTot, TabProdotti.PercSpese, TabCategorie.Colore, "
     "TabCategorie.Tipo, TabProdotti.DescrDitta, TabProdotti.CategMacro, TabProdotti.CategAssoGest, TabProdotti.CodiceWKD");
 
-// The search text matched literally inside a LIKE pattern.
-QString letterale(const QString &testo)
-{
-    QString s = testo;
-    s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    s.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    s.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return s;
-}
-
 } // namespace
 
 // ---- The listed rows, read whole from the query's snapshot.
-class ModelloProdotti : public QAbstractTableModel {
+class ModelloProdotti : public ModelloLetto {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit ModelloProdotti(QObject *parent) : ModelloLetto(colonneProdotti(), parent) {}
 
-    RecordsetPtr rs;
-    std::vector<std::vector<QVariant>> righe;
     bool modifica = false;
 
-    void carica(RecordsetPtr nuovo)
-    {
-        beginResetModel();
-        rs = std::move(nuovo);
-        righe.clear();
-        if (rs) {
-            while (!rs->Eof()) {
-                std::vector<QVariant> r;
-                for (const Colonna &c : kColonne)
-                    r.push_back(rs->Fields(QString::fromLatin1(c.campo)).Value());
-                righe.push_back(std::move(r));
-                rs->MoveNext();
-            }
-            if (!righe.empty())
-                rs->MoveFirst();
-        }
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(righe.size()); }
-    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : 21; }
-    QVariant headerData(int s, Qt::Orientation o, int role) const override
-    {
-        if (o != Qt::Horizontal || s < 0 || s >= 21)
-            return {};
-        if (role == kRuoloCampoColonna)
-            return QString::fromLatin1(kColonne[s].campo);
-        if (role == Qt::DisplayRole)
-            return kColonne[s].titolo ? QString::fromLatin1(kColonne[s].titolo) : glCodiceRete;
-        return {};
-    }
+    // The last column carries the network's own code name.
+    QString titoloColonna(int) const override { return glCodiceRete; }
+
     Qt::ItemFlags flags(const QModelIndex &i) const override
     {
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -130,12 +98,12 @@ public:
     {
         if (!i.isValid())
             return {};
-        const QVariant &v = righe[size_t(i.row())][size_t(i.column())];
+        const QVariant &v = valore(i.row(), i.column());
         if (role == Qt::ForegroundRole) {
             bool ok = false;
-            const qint64 colore = righe[size_t(i.row())][16].toLongLong(&ok);
-            if (ok && !righe[size_t(i.row())][16].isNull())
-                return QColor(int(colore & 0xFF), int((colore >> 8) & 0xFF), int((colore >> 16) & 0xFF));
+            const qint64 colore = valore(i.row(), 16).toLongLong(&ok);
+            if (ok && !valore(i.row(), 16).isNull())
+                return ColoreDaRgb(colore);
             return {};
         }
         if (role == Qt::EditRole)
@@ -153,30 +121,28 @@ public:
         default: return v.isNull() ? QString() : TestoDiValore(v);
         }
     }
-    bool setData(const QModelIndex &i, const QVariant &valore, int role) override
+    bool setData(const QModelIndex &i, const QVariant &scritto, int role) override
     {
         if (!i.isValid() || role != Qt::EditRole || !(flags(i) & Qt::ItemIsEditable))
             return false;
         const QString campo = QString::fromLatin1(kColonne[i.column()].campo);
-        QVariant nuovo = valore.toString();
+        QVariant nuovo = scritto.toString();
         if (numerico(campo))
-            nuovo = NumeroDaTesto(valore.toString()).value_or(0);
+            nuovo = NumeroDaTesto(scritto.toString()).value_or(0);
         try {
             // The field name comes from the fixed column table, never from the user.
             glDbOperativo->Execute(QStringLiteral("UPDATE TabProdotti SET %1 = ? WHERE Codice = ?").arg(campo),
-                                   {nuovo, righe[size_t(i.row())][0]});
+                                   {nuovo, valore(i.row(), 0)});
         } catch (const dao::Error &e) {
             MsgBox(e.Description() + QStringLiteral("\nErrore in scrittura: operazione impossibile"), vb::Critical,
                    kNomeEseguibile + QStringLiteral(" -ERRORE"));
             return false;
         }
-        righe[size_t(i.row())][size_t(i.column())] = nuovo;
+        righe_[size_t(i.row())][size_t(i.column())] = nuovo;
         emit dataChanged(i, i);
         return true;
     }
 };
-
-void RicProd::ImpostaEditorProdotti(EditorProdotti editor) { gEditor = std::move(editor); }
 
 RicProd::RicProd(QWidget *parent) : FormBase(parent)
 {
@@ -226,13 +192,7 @@ void RicProd::creaControlli()
 
     TDBGrid2 = new QTableView;
     m_modello = new ModelloProdotti(this);
-    TDBGrid2->setModel(m_modello);
-    TDBGrid2->verticalHeader()->hide();
-    TDBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    TDBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
-    TDBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TDBGrid2->horizontalHeader()->setSectionsMovable(false);
-    TDBGrid2->horizontalHeader()->setSectionsClickable(false);
+    ImpostaGrigliaElenco(TDBGrid2, m_modello);
     TDBGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     QPalette p = TDBGrid2->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Button));
@@ -400,10 +360,10 @@ void RicProd::ComponiFiltro()
     m_parametri.clear();
     if (m_tipo == 1) {
         condizioni << QStringLiteral("TabProdotti.Codice LIKE ? ESCAPE '\\'");
-        m_parametri << letterale(m_testo) + QLatin1Char('%');
+        m_parametri << ModelloLike(m_testo, false) + QLatin1Char('%');
     } else if (m_tipo == 2) {
         condizioni << QStringLiteral("TabProdotti.Descrizione LIKE ? ESCAPE '\\'");
-        m_parametri << QLatin1Char('%') + letterale(m_testo) + QLatin1Char('%');
+        m_parametri << QLatin1Char('%') + ModelloLike(m_testo, false) + QLatin1Char('%');
     }
     const bool chiusi = chkClose->isChecked(), svinc = chkSvinc->isChecked();
     condizioni << (chiusi ? (svinc ? QStringLiteral("TabProdotti.NoIndici > 0") : QStringLiteral("TabProdotti.NoIndici = 2"))
@@ -545,8 +505,9 @@ void RicProd::Bottone(int i)
 {
     if (i == 3) {
         m_puntatore = true;
-        if (gEditor && gEditor(this, QStringLiteral("SELECT DISTINCT TabProdotti.*") + m_daWhere + m_orderBy,
-                               m_parametri))
+        // The editor gets the selection's filter, values and order apart: a header click there
+        // replaces the order only.
+        if (AggProd::Esegui(this, m_daWhere, m_parametri, m_orderBy))
             ComponiFiltro();
         m_quieto = false;
         return;
@@ -566,7 +527,7 @@ void RicProd::Bottone(int i)
         return;
     }
     const QModelIndex corrente = TDBGrid2->currentIndex();
-    glCodiceScelto = corrente.isValid() ? m_modello->righe[size_t(corrente.row())][0].toString() : QString();
+    glCodiceScelto = corrente.isValid() ? m_modello->valore(corrente.row(), 0).toString() : QString();
     if (glCodiceScelto.trimmed().isEmpty())
         glCodiceScelto = CodTab->text().trimmed();
     CercaProdotto(glCodiceScelto);
@@ -594,17 +555,17 @@ void RicProd::DoppioClickGriglia()
     m_quieto = true;
     const QModelIndex corrente = TDBGrid2->currentIndex();
     if (corrente.isValid())
-        CodTab->setText(m_modello->righe[size_t(corrente.row())][0].toString().trimmed());
+        CodTab->setText(m_modello->valore(corrente.row(), 0).toString().trimmed());
     Bottone(9);
 }
 
 void RicProd::Esporta()
 {
-    if (!m_modello->rs || m_modello->righe.empty()) {
+    if (!m_modello->recordset() || m_modello->rowCount() == 0) {
         MsgBox(QStringLiteral("NESSUN DATO DA ESPORTARE"));
         return;
     }
-    EsportaGrigliaDati(TDBGrid2, *m_modello->rs, QStringLiteral("Prodotti"), -1);
+    EsportaGrigliaDati(TDBGrid2, *m_modello->recordset(), QStringLiteral("Prodotti"), -1);
 }
 
 void RicProd::AttivaModifica()

@@ -36,11 +36,6 @@ public:
     void setPlAncheClose(int valore) { m_ancheClose = valore; }
     void ChiudiMerci();
 
-    // The bulk product editor of a later part of the program: given the selection (column list,
-    // FROM/WHERE and ORDER BY in SQL with its parameters), returns its pgChange. Missing: nothing.
-    using EditorProdotti = std::function<bool(QWidget *owner, const QString &query, const QVariantList &parametri)>;
-    static void ImpostaEditorProdotti(EditorProdotti editor);
-
     void Carica();
     void Mostra(QWidget *owner = nullptr);
 

@@ -86,7 +86,7 @@ void GestisciTastiFunzione(int &KeyCode, int Shift, QWidget *Frm)
     }
     if (KeyCode == vbKey::F1) {
         if (glCodiceRete == QLatin1String("ORV") && servizi().apriSocietaAttiva)
-            servizi().apriSocietaAttiva();
+            servizi().apriSocietaAttiva(Frm);
     } else if (KeyCode == vbKey::F2) {
         if (Frm)
             PremiUscita(Frm);

@@ -20,7 +20,7 @@ void InstallaTastiFunzione();
 struct ServiziTasti {
     std::function<void(int finestra)> catturaSchermo;
     std::function<bool(int finestra)> inviaRichiestaAssistenza;
-    std::function<void()> apriSocietaAttiva;
+    std::function<void(QWidget *Frm)> apriSocietaAttiva;
 };
 void ImpostaServiziTasti(ServiziTasti servizi);
 const ServiziTasti &ServiziTastiInstallati();

@@ -5,6 +5,9 @@
 #include "dao/Recordset.h"
 #include "dao/Workspace.h"
 #include "data/SubRecord.h"
+#include "products/AggGruppi.h"
+#include "products/GesCatalogo.h"
+#include "products/GesCategorie.h"
 #include "products/GesProd.h"
 #include "shell/Global.h"
 
@@ -391,6 +394,35 @@ TEST_F(GesProdTest, SchedaOpensTheFundPageOnlyForAValidIsin)
     QTest::mouseClick(card->Command1, Qt::LeftButton);
     pump();
     EXPECT_EQ(launcher.requests.size(), 1u);
+}
+
+// The card's classification buttons and its details button open their windows over it.
+TEST_F(GesProdTest, ClassificationAndDetailButtonsOpenTheirWindows)
+{
+    esegui(QStringLiteral("INSERT INTO TabProdotti (Codice, Descrizione, Categoria, ISIN) VALUES ('F1', 'FONDO', 'AZ', 'IT123')"));
+    glCodiceRete = QStringLiteral("WKD");
+    ScriptedMsgBox box;
+    auto card = apri(QStringLiteral("F1"));
+    const struct {
+        QPushButton *bottone;
+        QString titolo;
+    } casi[] = {{card->cmdCateg, "GESTIONE CATEGORIE"},
+                {card->cmdGruppi[0], "GESTIONE GRUPPI DI PRODOTTI  "},
+                {card->cmdGruppi[1], "GESTIONE GRUPPI DI PRODOTTI  (2)"},
+                {card->Command2, "Dettagli prodotto:  IT123"}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.titolo.toStdString());
+        ASSERT_TRUE(c.bottone->isVisible());
+        QString visto;
+        tastiera::quandoModale([&](QWidget *m) {
+            pump();
+            visto = m->windowTitle();
+            static_cast<QDialog *>(m)->done(0);
+        });
+        tastiera::clic(c.bottone);
+        EXPECT_EQ(visto, c.titolo);
+    }
+    glCodiceRete.clear();
 }
 
 } // namespace
