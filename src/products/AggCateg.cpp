@@ -128,11 +128,9 @@ void AggCateg::ControllaMovimenti()
     const int scelto = cmbSvInd->currentIndex();
     if (scelto == m_tipoMostrato || (scelto != 0 && m_tipoMostrato != 0))
         return;
-    // The table name comes from a fixed list, never from the settings as written.
-    const QString movimenti = glTabellaMovimenti == QLatin1String("Movimenti_OR") ? QStringLiteral("Movimenti_OR")
-                                                                                    : QStringLiteral("Movimenti");
     qint64 conteggio = 0;
     try {
+        const QString movimenti = NomeTabellaMovimenti();
         RecordsetPtr rs = glDbOperativo->OpenRecordset(
             QStringLiteral("SELECT Count(*) FROM (%1 INNER JOIN Mandati ON %1.MovMandato = Mandati.ManMandato) "
                            "INNER JOIN TabProdotti ON Mandati.ManProdotto = TabProdotti.Codice "
