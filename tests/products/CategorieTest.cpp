@@ -117,6 +117,14 @@ TEST_F(CategorieTest, ListFiltersSortsColoursAndExports)
     EXPECT_EQ(linee[0], QStringLiteral("CODICE;BC;Tot;Sv.Ind.;Colore;"));
     EXPECT_TRUE(linee[1].startsWith(QStringLiteral("AZIONI;")));
     EXPECT_TRUE(box.calls.empty());
+
+    // A list query that fails: a message and an empty list.
+    w.reset();
+    glDbOperativo->DeleteTableDef(QStringLiteral("TabCategorie"));
+    w = apri();
+    EXPECT_EQ(w->righe(), 0);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_TRUE(box.calls[0].text.startsWith(QStringLiteral("ERRORE NELLA LETTURA DELLE CATEGORIE")));
 }
 
 TEST_F(CategorieTest, InsertFromTheListThenTheListIsReadAgain)
