@@ -6,6 +6,7 @@
 #include "dao/Recordset.h"
 #include "dao/Workspace.h"
 #include "products/AggProd.h"
+#include "products/GesProd.h"
 #include "products/ModelloAggProd.h"
 #include "products/RicProd.h"
 #include "shell/Geometria.h"
@@ -396,6 +397,49 @@ TEST_F(AggProdTest, CellsTakeOnlyWhatTheirFieldHolds)
     tastiera::tasto(Qt::Key_Backspace);
     tastiera::tasto(Qt::Key_Return);
     EXPECT_EQ(campoProdotto(QStringLiteral("P01"), QStringLiteral("DescrDitta")).toString(), QString(98, QLatin1Char('D')));
+}
+
+TEST_F(AggProdTest, DoubleClickOnTheCodeOpensTheCardAndTheGridShowsWhatItSaved)
+{
+    ScriptedMsgBox box;
+    auto w = apri();
+    const auto doppioClic = [&](const QString &codice) {
+        const QModelIndex i = w->Data1->index(riga(*w, codice), 0);
+        w->TDBGrid1->setCurrentIndex(i);
+        const QPoint p = w->TDBGrid1->visualRect(i).center();
+        QTest::mouseClick(w->TDBGrid1->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(w->TDBGrid1->viewport(), Qt::LeftButton, {}, p);
+        pump();
+    };
+    // Closed unchanged: nothing to tell the search, the cell back on its row.
+    QString mostrato;
+    tastiera::quandoModale([&](QWidget *m) {
+        auto *card = qobject_cast<GesProd *>(m);
+        ASSERT_NE(card, nullptr);
+        mostrato = card->Cod2->text().trimmed();
+        tastiera::clic(card->CmdT[1]);
+    });
+    doppioClic(QStringLiteral("P03"));
+    EXPECT_EQ(mostrato, QStringLiteral("P03"));
+    EXPECT_FALSE(w->pgChange());
+    EXPECT_EQ(w->TDBGrid1->currentIndex().row(), riga(*w, QStringLiteral("P03")));
+
+    // Saved from the card: the grid is read again and the visit has changed a product.
+    tastiera::quandoModale([&](QWidget *m) {
+        auto *card = qobject_cast<GesProd *>(m);
+        ASSERT_NE(card, nullptr);
+        card->Des2->setFocus();
+        pump();
+        card->Des2->selectAll();
+        tastiera::tasti(QStringLiteral("BETA DALLA SCHEDA"));
+        tastiera::clic(card->CmdT[0]);
+        if (card->isVisible())
+            tastiera::clic(card->CmdT[1]);
+    });
+    doppioClic(QStringLiteral("P02"));
+    EXPECT_EQ(w->Data1->testo(riga(*w, QStringLiteral("P02")), 1), QStringLiteral("BETA DALLA SCHEDA"));
+    EXPECT_TRUE(w->pgChange());
+    EXPECT_TRUE(box.calls.empty());
 }
 
 class AggProdCancellaTest : public AggProdTest {
