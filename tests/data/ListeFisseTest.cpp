@@ -16,7 +16,7 @@ TEST(ListeFisse, ComboOperazioni)
         quint8 codice;
         int voci;
         const char *segno;
-    } casi[] = {{50, 1, "+"}, {60, 1, "N"}, {0, 4, "!"}, {70, 1, "!"}};
+    } casi[] = {{40, 0, ""}, {80, 0, ""}, {20, 3, "!"}, {90, 2, "!"}, {50, 1, "+"}, {60, 1, "N"}, {0, 4, "!"}, {70, 1, "!"}};
     QComboBox combo;
     for (const Caso &c : casi) {
         quint8 codice = c.codice;
@@ -25,11 +25,32 @@ TEST(ListeFisse, ComboOperazioni)
         EXPECT_EQ(combo.count(), c.voci) << int(c.codice);
         EXPECT_EQ(segno, QLatin1String(c.segno)) << int(c.codice);
         EXPECT_EQ(codice, c.codice + 10);
-        EXPECT_EQ(combo.itemData(0).toInt(), c.codice);
+        if (c.voci > 0) {
+            EXPECT_EQ(combo.itemData(0).toInt(), c.codice);
+        }
     }
     EXPECT_EQ(combo.itemText(0), QStringLiteral("Plus/Minusvalenza"));
     for (int c : {4, 40, 255})
         EXPECT_EQ(DescrizioneOperazione(quint8(c)), QString());
+    EXPECT_EQ(DescrizioneOperazione(60), QStringLiteral("NReinverstimento"));
+}
+
+TEST(ListeFisse, ComboTipoMovimento)
+{
+    QComboBox combo;
+    combo.addItem(QStringLiteral("vecchio"));
+    CaricaComboTipoMovimento(&combo);
+    QStringList testi;
+    QList<int> numeri;
+    for (int i = 0; i < combo.count(); ++i) {
+        testi << combo.itemText(i);
+        numeri << combo.itemData(i).toInt();
+    }
+    EXPECT_EQ(testi, (QStringList{QStringLiteral("V=VERSAMENTO"), QStringLiteral("P=PRELIEVO"), QStringLiteral("T=TRASFERIMENTO"),
+                                  QStringLiteral("S=SWITCH"), QStringLiteral("K=SALDO SKANDIA"), QStringLiteral("R=REINVESTIMENTO"),
+                                  QStringLiteral("X=PLUS/MINUS"), QStringLiteral("Y=CEDOLA")}));
+    EXPECT_EQ(numeri, (QList<int>{0, 1, 2, 3, 5, 6, 7, 9}));
+    EXPECT_EQ(combo.currentIndex(), -1);
 }
 
 class ListeFisseDb : public DbTest {
