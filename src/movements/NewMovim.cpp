@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -148,7 +149,11 @@ bool NewMovim::CaricaMovimenti()
             const bool uscita = rs->Fields(ColSegno).Value().toString().endsWith(QLatin1Char('-'));
             for (int c = 0; c < NumColonne; ++c) {
                 const QVariant v = rs->Fields(c).Value();
-                auto *item = new QStandardItem(TestoDiValore(v));
+                // The day number shows as the locale writes a short date.
+                const QString testo = c == ColData && !v.isNull()
+                                          ? QLocale().toString(dao::dateFromDayNumber(v.toDouble()), QLocale::ShortFormat)
+                                          : TestoDiValore(v);
+                auto *item = new QStandardItem(testo);
                 item->setData(v, Qt::UserRole);
                 item->setForeground(uscita ? QColor(255, 0, 0) : QColor(0, 0, 0));
                 riga << item;
