@@ -235,6 +235,17 @@ int Datario::Mostra(QWidget *owner)
     return EseguiModale(this, owner ? owner : pldMask.data());
 }
 
+int Datario::MostraDaPulsante(QWidget *finestra, const QWidget *pulsante)
+{
+    Datario *calendario = Predefinito();
+    calendario->pldMask = finestra;
+    calendario->pldModo = ModoSenzaPeriodo;
+    const QPoint p = pulsante->mapToGlobal(QPoint(0, 0));
+    calendario->pldPosX = qint32(p.x() * TwipsPerPixelX());
+    calendario->pldPosY = qint32(p.y() * TwipsPerPixelY());
+    return calendario->Mostra(finestra);
+}
+
 void Datario::Carica()
 {
     const QDate oggi = Clock::oggi();

@@ -52,6 +52,9 @@ public:
 
     // Load, activation and the modal run; the result is in gmDataScelta.
     int Mostra(QWidget *owner = nullptr);
+    // The shared calendar for a field's calendar button, without the period frame, its top-left
+    // corner at the button's: the date in gmDataScelta goes in and comes back there.
+    static int MostraDaPulsante(QWidget *finestra, const QWidget *pulsante);
     // Load and activation without the modal run (a caller that shows the window itself).
     void Carica();
 

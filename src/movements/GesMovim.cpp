@@ -679,13 +679,7 @@ void GesMovim::Calendario()
         data = TestoInData(glDataOggi);
     }
     gmDataScelta = dao::dayNumber(data);
-    Datario *calendario = Datario::Predefinito();
-    calendario->pldMask = this;
-    calendario->pldModo = Datario::ModoSenzaPeriodo;
-    const QPoint p = cmdData->mapToGlobal(QPoint(0, 0));
-    calendario->pldPosX = qint32(p.x() * TwipsPerPixelX());
-    calendario->pldPosY = qint32(p.y() * TwipsPerPixelY());
-    calendario->Mostra(this);
+    Datario::MostraDaPulsante(this, cmdData);
     if (gmDataScelta < 1)
         return;  // left with F2: the date stays
     ScriviData(dao::dateFromDayNumber(gmDataScelta));
