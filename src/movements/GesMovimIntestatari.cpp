@@ -6,6 +6,7 @@
 #include "dao/Recordset.h"
 #include "data/ClienteCorrente.h"
 #include "dialogs/ListaCli.h"
+#include "movements/LineeIntestatari.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
 
@@ -18,35 +19,27 @@
 
 namespace {
 
-// A list line holds the mandate (glLungMandato characters), a blank, the client code (9 or 10
-// characters) and the client's name.
-constexpr int kLarghezzaCodiceMandato = 40;
+// The client code of a line: 9 characters, or 10 as the client pick list shows it.
 constexpr int kLarghezzaCodiceCliente = 9;
 
 } // namespace
 
 void GesMovim::AggiungiRiga(const QString &mandato, const QString &codice, const QString &nome)
 {
-    const QString m = mandato.leftJustified(kLarghezzaCodiceMandato, QLatin1Char(' '), true).left(glLungMandato);
-    Lista->addItem(m + QLatin1Char(' ') + codice + nome.leftJustified(decltype(glCliente.CliRagsoc)::larghezza));
+    Lista->addItem(LineaIntestatari(mandato, codice, nome));
 }
 
 void GesMovim::LeggiRigaIntestatari(const QString &riga)
 {
-    const int l = glLungMandato;
-    glMandatoScelto = riga.left(l).trimmed();
-    glCliente.CliCodice = qint32(TestoInDouble(riga.mid(l + 1, kLarghezzaCodiceCliente).trimmed()));
-    glCliente.CliRagsoc = riga.mid(l + 10).trimmed();
+    const LineaIntestatariLetta letta = LeggiLineaIntestatari(riga, kLarghezzaCodiceCliente);
+    glMandatoScelto = letta.mandato;
+    glCliente.CliCodice = letta.cliente;
+    glCliente.CliRagsoc = letta.nome;
 }
 
 void GesMovim::ContaMandato(const QString &mandato, QString &precedente)
 {
-    if (mandato == precedente)
-        return;
-    ++NumeroIntestatari;
-    precedente = mandato;
-    if (NumeroIntestatari == 1)
-        glMandatoScelto = mandato;
+    ContaMandatoLista(mandato, precedente, NumeroIntestatari);
 }
 
 void GesMovim::ListaMandatiCliente()

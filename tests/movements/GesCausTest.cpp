@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest/QTest>
 #include <sqlite3.h>
 
@@ -366,24 +365,15 @@ TEST_F(GesCausTest, TheMovementWindowTakesThePickedCausal)
     g.show();
     g.activateWindow();
     pump();
-    bool scelto = false;
-    QTimer guida;
-    guida.setInterval(20);
-    QObject::connect(&guida, &QTimer::timeout, [&] {
-        auto *c = qobject_cast<GesCaus *>(QApplication::activeModalWidget());
-        if (!c || scelto)
-            return;
-        scelto = true;
-        guida.stop();
+    GuidaModale<GesCaus> guida([](GesCaus *c) {
         tasti(QStringLiteral("2"));
         tasto(Qt::Key_Tab);
         clic(c->cmdRt[0]);
     });
-    guida.start();
     g.Txt[5]->setFocus();
     pump();
     tasto(Qt::Key_F4);
-    ASSERT_TRUE(scelto);
+    ASSERT_TRUE(guida.fatto());
     EXPECT_EQ(g.Txt[5]->text(), QStringLiteral("002"));
     GesMovim::ImpostaRicerche({});
 }
