@@ -1,9 +1,7 @@
 #pragma once
 // Driving a window as a user would, one key or click at a time, letting the events of each step
 // run before the next.
-#include <QApplication>
 #include <QString>
-#include <QTimer>
 #include <Qt>
 #include <functional>
 
@@ -33,31 +31,5 @@ void quandoModale(std::function<void(QWidget *modale)> agisci,
                   std::function<bool(QWidget *modale)> pronta = {});
 // Stops the waits of quandoModale still pending (at the end of each test).
 void annullaModali();
-
-// Drives the next modal window of type T that comes up while this lives: once it is the active
-// modal window, `passi` runs on it, one time only.
-template <class T>
-class GuidaModale {
-public:
-    explicit GuidaModale(std::function<void(T *)> passi) : passi_(std::move(passi))
-    {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto *finestra = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (!finestra || fatto_)
-                return;
-            fatto_ = true;
-            timer_.stop();
-            passi_(finestra);
-        });
-        timer_.start();
-    }
-    bool fatto() const { return fatto_; }
-
-private:
-    std::function<void(T *)> passi_;
-    QTimer timer_;
-    bool fatto_ = false;
-};
 
 }

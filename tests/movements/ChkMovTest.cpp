@@ -342,7 +342,11 @@ TEST_F(ChkMovTest, AClientChosenFromSeveralRunsTheSearch)
     movimenti({{"R3A", "001", 300, 3, 0, 0}, {"R2A", "001", 200, 2, 0, 0}, {"M10", "001", 100, 1, 0, 0}});
     apri();
     tuttiIGiorni();
-    GuidaModale<ListaCli> guida([](ListaCli *l) {
+    bool guidato = false;
+    quandoModale([&](QWidget *modale) {
+        auto *l = qobject_cast<ListaCli *>(modale);
+        ASSERT_NE(l, nullptr);
+        guidato = true;
         for (int r = 1; r <= l->modello->rowCount(); ++r)
             if (l->codiceRiga(r).trimmed() == QLatin1String("3"))
                 l->Grid1->setCurrentIndex(l->modello->index(r - 1, 0));
@@ -353,7 +357,7 @@ TEST_F(ChkMovTest, AClientChosenFromSeveralRunsTheSearch)
     vai(2);
     tasti(QStringLiteral("ross"));
     tasto(Qt::Key_Tab);
-    ASSERT_TRUE(guida.fatto());
+    ASSERT_TRUE(guidato);
     EXPECT_EQ(w->Txt[2]->text(), QStringLiteral("ROSSETTI ANNA"));
     EXPECT_EQ(w->Txt[5]->text(), QStringLiteral("3"));
     EXPECT_EQ(colonna(ChkMov::ColMandato), QStringList{QStringLiteral("R3A")});
@@ -460,8 +464,15 @@ TEST_F(ChkMovTest, TheCalendarWritesTheDayWithoutCheckOrSearch)
     apri();
     scrivi(6, QStringLiteral("31"));
     scrivi(7, QStringLiteral("04"));
-    GuidaModale<Datario> guida([](Datario *d) { d->DblClickCella(d->CelleIniziali() + 20); });
+    bool guidato = false;
+    quandoModale([&](QWidget *modale) {
+        auto *d = qobject_cast<Datario *>(modale);
+        ASSERT_NE(d, nullptr);
+        guidato = true;
+        d->DblClickCella(d->CelleIniziali() + 20);
+    });
     clic(w->cmdData[0]);
+    EXPECT_TRUE(guidato);
     EXPECT_EQ(w->Txt[6]->text() + w->Txt[7]->text() + w->Txt[8]->text(), QStringLiteral("20032024"));
     EXPECT_TRUE(box.calls.empty());
     EXPECT_EQ(w->Pannello[1]->text(), QString());
@@ -476,7 +487,11 @@ TEST_F(ChkMovTest, TheMovementWindowGetsThePickedCode)
     g.show();
     g.activateWindow();
     pump();
-    GuidaModale<ChkMov> guida([](ChkMov *c) {
+    bool guidato = false;
+    quandoModale([&](QWidget *modale) {
+        auto *c = qobject_cast<ChkMov *>(modale);
+        ASSERT_NE(c, nullptr);
+        guidato = true;
         for (int i : {6, 7, 8})
             c->Txt[size_t(i)]->setText(QString());
         clic(c->CmdR[2]);
@@ -490,7 +505,7 @@ TEST_F(ChkMovTest, TheMovementWindowGetsThePickedCode)
     pump();
     tasto(Qt::Key_F4);
     pump();
-    ASSERT_TRUE(guida.fatto());
+    ASSERT_TRUE(guidato);
     EXPECT_EQ(g.Txt[1]->text(), QStringLiteral("2"));
     // A pick does not store the column widths; only "&USCITA" does.
     EXPECT_TRUE(Righe(QStringLiteral("SELECT Griglia FROM LayOutCol WHERE Griglia = 'ChkMov'")).isEmpty());

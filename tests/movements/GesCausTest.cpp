@@ -365,7 +365,11 @@ TEST_F(GesCausTest, TheMovementWindowTakesThePickedCausal)
     g.show();
     g.activateWindow();
     pump();
-    GuidaModale<GesCaus> guida([](GesCaus *c) {
+    bool guidato = false;
+    quandoModale([&](QWidget *modale) {
+        auto *c = qobject_cast<GesCaus *>(modale);
+        ASSERT_NE(c, nullptr);
+        guidato = true;
         tasti(QStringLiteral("2"));
         tasto(Qt::Key_Tab);
         clic(c->cmdRt[0]);
@@ -373,7 +377,7 @@ TEST_F(GesCausTest, TheMovementWindowTakesThePickedCausal)
     g.Txt[5]->setFocus();
     pump();
     tasto(Qt::Key_F4);
-    ASSERT_TRUE(guida.fatto());
+    ASSERT_TRUE(guidato);
     EXPECT_EQ(g.Txt[5]->text(), QStringLiteral("002"));
     GesMovim::ImpostaRicerche({});
 }
