@@ -126,6 +126,11 @@ AggRecord::~AggRecord()
     }
 }
 
+QLabel *AggRecord::pannelloConteggio() const
+{
+    return m_struttura.avvisoRicerca ? Pannello[2] : Pannello[1];
+}
+
 QString AggRecord::titolo(const char *suffisso) const
 {
     return kNomeEseguibile + QString::fromUtf8(suffisso);
@@ -240,7 +245,7 @@ void AggRecord::ApriSuCodice()
 
 void AggRecord::done(int result)
 {
-    if (isVisible())
+    if (isVisible() && m_struttura.salvaPosizione)
         SalvaPosizioneForm(this, QString());
     if (m_rs) {
         try {
@@ -298,9 +303,9 @@ void AggRecord::GotFocus(QWidget *control, bool skipped)
             m_conteggio = m_rs ? m_rs->RecordCount() : 0;
         } catch (const dao::Error &) {
         }
-        if (m_struttura.ricerca)
+        if (m_struttura.ricerca && m_struttura.avvisoRicerca)
             Pannello[1]->setText(QStringLiteral(" F4=Ricerca"));
-        Pannello[2]->setText(QStringLiteral(" Record totali=") + QString::number(m_conteggio));
+        pannelloConteggio()->setText(QStringLiteral(" Record totali=") + QString::number(m_conteggio));
         EvidenziaCampo(Cod1);
         return;
     }
@@ -355,7 +360,7 @@ void AggRecord::CodiceLasciato()
 {
     glEsito = 0;
     Pannello[1]->setText(kUndiciSpazi);
-    Pannello[2]->setText(QStringLiteral(" Record totali=") + QString::number(m_conteggio));
+    pannelloConteggio()->setText(QStringLiteral(" Record totali=") + QString::number(m_conteggio));
     mostraMuoviti(false);
     m_codice = Cod1->text().trimmed();
     if (m_codice.isEmpty()) {
@@ -366,19 +371,27 @@ void AggRecord::CodiceLasciato()
     }
     if (!m_rs)
         return;
-    // The exact code first, so that a new code that begins an existing one can still be added.
-    m_rs->Seek(QStringLiteral("="), m_codice);
-    if (!m_rs->NoMatch()) {
-        MostraRiga();
-        return;
-    }
-    auto rigaCheInizia = [this] {
+    const Qt::CaseSensitivity maiuscole = m_struttura.cercaPerPrefisso ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    auto rigaCheInizia = [this, maiuscole] {
         m_rs->Seek(QStringLiteral(">="), m_codice);
         if (m_rs->NoMatch())
             return false;
         const QString stored = m_rs->Fields(m_struttura.colonnaCodice).Value().toString().leftJustified(m_codice.size(), QLatin1Char(' '));
-        return stored.left(m_codice.size()).compare(m_codice, Qt::CaseInsensitive) == 0;
+        return stored.left(m_codice.size()).compare(m_codice, maiuscole) == 0;
     };
+    if (m_struttura.cercaPerPrefisso) {
+        if (rigaCheInizia()) {
+            MostraRiga();
+            return;
+        }
+    } else {
+        // The exact code first, so that a new code that begins an existing one can still be added.
+        m_rs->Seek(QStringLiteral("="), m_codice);
+        if (!m_rs->NoMatch()) {
+            MostraRiga();
+            return;
+        }
+    }
     const QString domanda = DomandaNuovoCodice();
     if (domanda.isEmpty()) {
         if (rigaCheInizia())
@@ -403,6 +416,10 @@ void AggRecord::CodiceLasciato()
 void AggRecord::StatoInserimento()
 {
     InizioInserimento();
+    if (Btxt.size() <= 1) {
+        Conferma();
+        return;
+    }
     MostraColore(ColoreNuovoCodice(m_codice));
     if (Cmdv[1])
         Cmdv[1]->show();
@@ -634,6 +651,7 @@ void AggRecord::Conferma()
         glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly, titolo(" -ERRORE"));
         return;
     }
+    DopoConferma();
     dopoAzione();
 }
 

@@ -8,7 +8,9 @@
 // A window derives from AggRecord, names its table, texts and fields, and supplies how a row is
 // shown and written and how its fields are checked. The exact code is matched first; a code that
 // only begins an existing one is a new code, and the existing row is shown when the user declines
-// to insert it (at once, in a window that inserts without asking).
+// to insert it (at once, in a window that inserts without asking; not at all in a window that
+// looks codes up by their beginning). A table of codes alone has no insertion state: confirming a
+// new code writes it at once.
 //
 // Options of the frame: the key column; a colour field (the last of Btxt, locked, showing a fixed
 // caption in the row's colour, which a click or Enter lets the user choose); controls of the
@@ -46,6 +48,13 @@ public:
         QString testoColore;               // caption of the colour field; "" for none
         bool chiudeDopoAzione = false;     // a save or a deletion closes the window
         bool apreSuCodiceScelto = false;   // the first activation takes glCodiceScelto and moves on
+        // Status panel 1 keeps " F4=Ricerca" (with the lookup) while the code is typed and the
+        // record count goes to panel 2; without it the count stands in panel 1.
+        bool avvisoRicerca = true;
+        // A typed code shows the first row that begins with it, compared with its case, and only
+        // text that begins no row asks to be inserted (tables whose codes are words).
+        bool cercaPerPrefisso = false;
+        bool salvaPosizione = true;        // the window's place is written on closing
     };
     AggRecord(const Struttura &struttura, QWidget *parent = nullptr);
     ~AggRecord() override;
@@ -111,6 +120,8 @@ protected:
     // Whether the colour dialog may open, and the colour a new code starts with.
     virtual bool ColoreDisponibile() const { return true; }
     virtual qint32 ColoreNuovoCodice(const QString &codice) { Q_UNUSED(codice); return 0; }
+    // After a row is written by "&CONFERMA", before the code box is entered again.
+    virtual void DopoConferma() {}
     // Enter on the last field sends a Tab instead of moving to the first field.
     virtual bool InvioSuUltimoPassaOltre() const { return false; }
 
@@ -143,6 +154,7 @@ private:
     QString titolo(const char *suffisso) const;
     void dopoAzione();
     void ApriSuCodice();
+    QLabel *pannelloConteggio() const;
 
     Struttura m_struttura;
     RecordsetPtr m_rs;
