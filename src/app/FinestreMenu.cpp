@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include <QPointer>
+#include "clients/FinestreAnagrafiche.h"
 #include "clients/GesCli.h"
 #include "clients/GesCliB.h"
 #include "dialogs/ChkCli.h"
@@ -10,6 +11,7 @@
 #include "output/StampantePredefinita.h"
 #include "register04/GesDist4.h"
 #include "register04/InsSald4.h"
+#include "movements/AggTipi.h"
 #include "movements/InstallaMovimenti.h"
 #include "products/FinestreProdotti.h"
 #include "products/GesCambi.h"
@@ -85,6 +87,11 @@ void InstallaFinestreMenu()
     InstallaFinestreProdotti();
     // The movement windows, opened by the client and visits windows.
     InstallaFinestreMovimenti();
+    // The client cards' kind tables.
+    FinestreAnagrafiche anagrafiche = FinestreDiAnagrafica();
+    anagrafiche.aggTipi = [](QWidget *owner, const QString &tabella, const QString &titolo, const QString &descrizione,
+                             float posX, float posY) { AggTipi::Mostra(owner, tabella, titolo, descrizione, posX, posY); };
+    ImpostaFinestreAnagrafiche(std::move(anagrafiche));
     GesProd::Finestre prodotti;
     prodotti.cambi = [](QWidget *card) { GesCambi::Esegui(card); };
     GesProd::ImpostaFinestre(std::move(prodotti));
