@@ -23,6 +23,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -198,6 +199,8 @@ void GesCaus::creaControlli()
     TDBGrid1->viewport()->installEventFilter(this);
     TDBGrid1->horizontalHeader()->viewport()->installEventFilter(this);
     elenco->addWidget(TDBGrid1, 1);
+    setMinimumSize(PixelDaTwipsX(kLarghezzaMinimaCaus), PixelDaTwipsY(kAltezzaDatiCaus));
+    resize(minimumSize());
 
     auto *pulsanti = new QHBoxLayout;
     static const char *didascalie[3] = {"&CONFERMA", "&GESTISCI", "&USCITA"};
@@ -342,6 +345,11 @@ bool GesCaus::Form_Load()
     DescTab->setMaxLength(glLungDescrizione);
     LarghezzaInCaratteri(Txt[1], glLungDescrizione);
     Txt[1]->setMaxLength(glLungDescrizione);
+    // The short columns as wide as their contents, the description taking the rest.
+    const int carattere = QFontMetrics(TDBGrid1->font()).horizontalAdvance(QLatin1Char('0'));
+    const int caratteri[4] = {std::max(glLungCodice, 3) + 2, 3, 3, 4};
+    for (int c = 0; c < 4; ++c)
+        TDBGrid1->setColumnWidth(c, carattere * caratteri[c] + 8);
 
     if (plInsCau != 0) {
         Cod2->setText(glCodiceScelto);
