@@ -56,16 +56,6 @@ void LarghezzaInCaratteri(QLineEdit *casella, int caratteri)
     casella->setFixedWidth(casella->fontMetrics().horizontalAdvance(QLatin1Char('W')) * (caratteri + 1) + 8);
 }
 
-// LIKE text that matches its own characters only: the prefix filter takes "%" and "_" literally.
-QString PrefissoLetterale(const QString &testo)
-{
-    QString t = testo;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return t + QLatin1Char('%');
-}
-
 } // namespace
 
 // ---- The list: every row of the query, read whole (the table is small), kept with its snapshot
@@ -413,7 +403,7 @@ void GesCaus::FiltraElenco(const QString &Testo, int Modo)
     ParametriElenco.clear();
     if (Modo == 1) {
         SqlElenco += QStringLiteral(" WHERE Codice LIKE ? ESCAPE '\\'");
-        ParametriElenco << PrefissoLetterale(Testo);
+        ParametriElenco << ModelloLike(Testo, false) + QLatin1Char('%');
     } else if (Modo == 2) {
         SqlElenco += QStringLiteral(" WHERE Descrizione BETWEEN ? AND ?");
         ParametriElenco << Testo << (Testo.trimmed().isEmpty() ? QString() : Testo) + QStringLiteral("zzz");
