@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -66,7 +67,10 @@ void quandoModale(std::function<void(QWidget *modale)> agisci, std::function<boo
     attese().emplace_back(attesa);
     attesa->setInterval(5);
     auto attivata = std::make_shared<QPointer<QWidget>>();
-    QObject::connect(attesa, &QTimer::timeout, [attesa, agisci, pronta, attivata, giri = 0, attivo = 0]() mutable {
+    QElapsedTimer dall;
+    dall.start();
+    // A loaded machine (two cores running the whole suite) can take seconds to bring a window up.
+    QObject::connect(attesa, &QTimer::timeout, [attesa, agisci, pronta, attivata, dall, attivo = 0]() mutable {
         QWidget *modale = QApplication::activeModalWidget();
         if (modale && *attivata != modale) {
             // Offscreen nothing activates a window by itself: the focus moves of its load need it.
@@ -78,7 +82,7 @@ void quandoModale(std::function<void(QWidget *modale)> agisci, std::function<boo
         attivo = modale && modale->isActiveWindow() ? attivo + 1 : 0;
         if (attivo < 3 || (pronta && !pronta(modale)))
             modale = nullptr;
-        if (!modale && ++giri < 600)
+        if (!modale && dall.elapsed() < 30000)
             return;
         attesa->stop();
         attesa->deleteLater();

@@ -26,7 +26,7 @@ void clic(QWidget *w);
 // Plays `agisci` on the next modal window once it is up, activated and, where `pronta` is given,
 // once it says the window has finished loading (its own focus handlers may still be running when
 // it first shows); `agisci` runs inside that window's own event loop and is to close it. Gives up
-// after a few seconds without a modal window.
+// after half a minute without a modal window.
 void quandoModale(std::function<void(QWidget *modale)> agisci,
                   std::function<bool(QWidget *modale)> pronta = {});
 // Stops the waits of quandoModale still pending (at the end of each test).
