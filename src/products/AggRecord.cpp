@@ -187,8 +187,8 @@ void AggRecord::ApriTabella()
 {
     for (;;) {
         try {
-            m_rs = glDbOperativo ? glDbOperativo->OpenRecordset(NomeTabella())
-                                 : (dao::raise(dao::errObjectInvalid), RecordsetPtr());
+            const DatabasePtr db = Archivio();
+            m_rs = db ? db->OpenRecordset(NomeTabella()) : (dao::raise(dao::errObjectInvalid), RecordsetPtr());
             m_rs->SetIndex(kPrimaria);
             m_aperta = true;
             return;
@@ -669,15 +669,38 @@ void AggRecord::Elimina()
     glRisposta = MsgBox(glMessaggio, vb::YesNo + vb::Question + vb::DefaultButton2, titolo(" -ELIMINAZIONE"));
     if (glRisposta != vb::Yes)
         return;
+    if (!ConfermaEliminazione())
+        return;
     const QString codice = Cod1->text();
     if (m_rs) {
-        m_rs->Seek(QStringLiteral("="), codice.trimmed());
-        if (!m_rs->NoMatch() && CancellaRecord(m_rs) != 0)
+        // The row and what goes with it leave together, or neither does.
+        dao::Workspace &ws = *glWsOperativo;
+        bool inTransazione = false;
+        try {
+            ws.BeginTrans();
+            inTransazione = true;
+            m_rs->Seek(QStringLiteral("="), codice.trimmed());
+            if (!m_rs->NoMatch()) {
+                if (CancellaRecord(m_rs) != 0)
+                    dao::raise(dao::errReserved);
+                EliminaCollegati(codice.trimmed());
+            }
+            ws.CommitTrans();
+        } catch (...) {
+            if (inTransazione) {
+                try {
+                    ws.Rollback();
+                } catch (const dao::Error &) {
+                }
+            }
             MsgBox(QStringLiteral("NON CANCELLO ") + codice, vb::OKOnly);
+        }
     }
     Cod1->setText(QStringLiteral(" "));
     dopoAzione();
 }
+
+DatabasePtr AggRecord::Archivio() const { return glDbOperativo; }
 
 void AggRecord::Annulla()
 {

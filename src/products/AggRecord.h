@@ -100,6 +100,12 @@ protected:
     // The new-code question; "" inserts at once.
     virtual QString DomandaNuovoCodice() const { return {}; }
     virtual QString DomandaCancellazione() const = 0;
+    // Further questions before a deletion; false cancels it.
+    virtual bool ConfermaEliminazione() { return true; }
+    // What goes with a deleted row, inside the deletion's transaction; a failure undoes both.
+    virtual void EliminaCollegati(const QString &Codice) { Q_UNUSED(Codice); }
+    // The database that holds the table.
+    virtual DatabasePtr Archivio() const;
     // The row's values into the fields (after PulisciScheda and the code).
     virtual void MostraCampi(dao::Recordset &rs) = 0;
     // The fields into the row being added or edited.
