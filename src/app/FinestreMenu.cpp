@@ -26,6 +26,11 @@
 #include "shell/OpenSave.h"
 #include "statements/GesIntMd.h"
 #include "support/XHelpByPDF.h"
+#include "visits/Abbinamenti.h"
+#include "visits/GesTeam.h"
+#include "visits/GesVisit.h"
+#include "visits/InsAssis.h"
+#include "visits/InsAzion.h"
 
 namespace {
 
@@ -91,6 +96,12 @@ void InstallaFinestreMenu()
     FinestreAnagrafiche anagrafiche = FinestreDiAnagrafica();
     anagrafiche.aggTipi = [](QWidget *owner, const QString &tabella, const QString &titolo, const QString &descrizione,
                              float posX, float posY) { AggTipi::Mostra(owner, tabella, titolo, descrizione, posX, posY); };
+    // The visits, pairing, team and intervention windows of the client cards.
+    anagrafiche.gesVisit = [](QWidget *owner) { GesVisit::Esegui(owner); };
+    anagrafiche.abbinamenti = [](QWidget *owner) { Abbinamenti::Esegui(owner); };
+    anagrafiche.gesTeam = [](QWidget *owner) { GesTeam::Esegui(owner); };
+    anagrafiche.insAzion = [](QWidget *owner, qint32 posX, qint32 posY) { InsAzion::Esegui(owner, posX, posY); };
+    anagrafiche.insAssis = [](QWidget *owner) { InsAssis::Esegui(owner); };
     ImpostaFinestreAnagrafiche(std::move(anagrafiche));
     GesProd::Finestre prodotti;
     prodotti.cambi = [](QWidget *card) { GesCambi::Esegui(card); };

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -263,4 +264,25 @@ QString LeggiAzioneAppuntamento(const QVariant &Mese)
     }
     rs->Close();
     return azione;
+}
+
+void AnnullaAppuntamentiMese(qint32 Cliente, int Mese)
+{
+    if (!glDbVisite)
+        dao::raise(dao::errObjectInvalid);
+    // The month is told from each stored day, so a plan saved under any year is reached.
+    std::vector<QVariant> giorni;
+    RecordsetPtr rs = glDbVisite->OpenRecordset(
+        QStringLiteral("SELECT DISTINCT ApData FROM Appuntamenti WHERE ApCliente = ? AND ApAzione > ' '"),
+        dao::dbOpenSnapshot, {Cliente});
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QVariant giorno = rs->Fields(QStringLiteral("ApData")).Value();
+        if (!giorno.isNull() && dao::dateFromDayNumber(ValoreNumerico(giorno).toDouble()).month() == Mese)
+            giorni.push_back(giorno);
+    }
+    rs->Close();
+    for (const QVariant &giorno : giorni)
+        glDbVisite->Execute(QStringLiteral("UPDATE Appuntamenti SET ApDelete = 'S' WHERE ApCliente = ? AND ApData = ?"
+                                           " AND ApAzione > ' '"),
+                            {Cliente, giorno});
 }

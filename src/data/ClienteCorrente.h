@@ -21,6 +21,9 @@ void LeggiNomeCliente(qint32 Codice);
 qint32 LeggiUltimaVisita(qint32 Data);
 // The intervention planned for the current client in month Mese (1-12), "" when none.
 QString LeggiAzioneAppuntamento(const QVariant &Mese);
+// Marks deleted ("S") the planned appointments of client Cliente in month Mese (1-12), whatever
+// year their day falls in; rows without an intervention code stay. A failure reaches the caller.
+void AnnullaAppuntamentiMese(qint32 Cliente, int Mese);
 
 // The display name: the trimmed name, then " >" and the trimmed continuation when there is one.
 QString NominativoDi(const QString &Ragsoc, const QString &RagsocEstesa);

@@ -1,0 +1,117 @@
+// Opening the visit-pairing and client-teams windows over 20,000 clients until the client combo
+// is filled, against a raw prepared SQLite statement running the same client query and building
+// the same fixed-pitch lines, in one run. Goal: at most 2x.
+#include "common/DbFixture.h"
+#include "dao/Database.h"
+#include "dao/Workspace.h"
+#include "shell/Global.h"
+#include "shell/SubRoutines.h"
+#include "visits/Abbinamenti.h"
+#include "visits/GesTeam.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QStringListModel>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kClientiGruppi = 20'000;
+
+BaseDiProva &baseGruppi()
+{
+    static std::unique_ptr<BaseDiProva> b = [] {
+        auto out = std::make_unique<BaseDiProva>();
+        glWsOperativo->BeginTrans();
+        for (int c = 1; c <= kClientiGruppi; ++c)
+            glDbOperativo->Execute(QStringLiteral("INSERT INTO Clienti (CliCodice, CliRagsoc, CliIndirizzo, CliLocalita)"
+                                                  " VALUES (?, ?, ?, ?)"),
+                                   {c, QStringLiteral("CLIENTE %1 COGNOME NOME").arg((c * 7919) % kClientiGruppi),
+                                    QStringLiteral("VIA DEI MILLE %1").arg(c % 997), QStringLiteral("LOCALITA %1").arg(c % 311)});
+        for (int c = 1; c <= 60; ++c) {
+            glDbOperativo->Execute(QStringLiteral("INSERT INTO AbbVisite (Abbinamento, AbbCliente) VALUES (?, ?)"), {c / 3 + 1, c});
+            glDbOperativo->Execute(QStringLiteral("INSERT INTO Squadre (Squadra, Cliente) VALUES (?, ?)"), {c / 3 + 1, c});
+        }
+        glWsOperativo->CommitTrans();
+        return out;
+    }();
+    return *b;
+}
+
+QString ColonnaGrezza(sqlite3_stmt *s, int i, int larghezza)
+{
+    QString t;
+    if (sqlite3_column_type(s, i) != SQLITE_NULL)
+        t = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
+    return t.left(larghezza).leftJustified(larghezza, QLatin1Char(' '));
+}
+
+template <class Finestra>
+void BM_Apri(benchmark::State &state)
+{
+    baseGruppi();
+    glCliente = RecordCliente();
+    glCliente.CliCodice = 10;
+    for (auto _ : state) {
+        Finestra w;
+        w.Form_Load();
+        if (w.Combo1->count() != kClientiGruppi)
+            state.SkipWithError("unexpected count");
+    }
+}
+
+// Same query order and same columns: name 22, then locality 20 and address 23 (pairing) or
+// address 23 and locality 20 (teams), then the code right-aligned to six.
+void BM_Grezzo(benchmark::State &state, bool abbinamenti)
+{
+    baseGruppi();
+    const QString tabella = QLatin1Char('"') + glDbOperativo->SchemaName() + QStringLiteral("\".Clienti");
+    const QString sql = abbinamenti ? QStringLiteral("SELECT CliCodice, CliLocalita, CliIndirizzo, CliRagsoc FROM ") + tabella +
+                                          QStringLiteral(" ORDER BY CliRagsoc, CliLocalita, CliIndirizzo")
+                                    : QStringLiteral("SELECT CliCodice, CliRagsoc, CliIndirizzo, CliLocalita FROM ") + tabella +
+                                          QStringLiteral(" ORDER BY CliRagsoc");
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(glWsOperativo->handle(), sql.toUtf8().constData(), -1, &s, nullptr);
+    const int nome = abbinamenti ? 3 : 1, localita = abbinamenti ? 1 : 3, indirizzo = 2;
+    for (auto _ : state) {
+        sqlite3_reset(s);
+        QStringList righe;
+        std::vector<qint32> codici;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const qint32 c = sqlite3_column_int(s, 0);
+            const QString primo = abbinamenti ? ColonnaGrezza(s, localita, 20) : ColonnaGrezza(s, indirizzo, 23);
+            const QString secondo = abbinamenti ? ColonnaGrezza(s, indirizzo, 23) : ColonnaGrezza(s, localita, 20);
+            righe.append(ColonnaGrezza(s, nome, 22) + QLatin1Char(' ') + primo + QLatin1Char(' ') + secondo +
+                            QLatin1Char(' ') + RiempiSpazi(c, 6));
+            codici.push_back(c);
+        }
+        // The lines reach the combo in one piece, as the windows hand them over.
+        QStringListModel modello(righe);
+        QComboBox combo;
+        combo.setModel(&modello);
+        benchmark::DoNotOptimize(codici);
+        if (combo.count() != kClientiGruppi)
+            state.SkipWithError("unexpected count");
+    }
+    sqlite3_finalize(s);
+}
+
+} // namespace
+
+BENCHMARK_TEMPLATE(BM_Apri, Abbinamenti)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Grezzo, Abbinamenti, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Apri, GesTeam)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Grezzo, GesTeam, false)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
