@@ -1,9 +1,13 @@
 // Opening the visit-pairing and client-teams windows over 20,000 clients until the client combo
 // is filled, against a raw prepared SQLite statement running the same client query and building
-// the same fixed-pitch lines, in one run. Goal: at most 2x.
+// the same fixed-pitch lines, in one run, with the client table held open as the client card that
+// opens them holds it. Goal: at most 2x.
 #include "common/DbFixture.h"
 #include "dao/Database.h"
 #include "dao/Workspace.h"
+#include "data/SubRecord.h"
+#include "dao/Recordset.h"
+#include "dao/DaoTypes.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
 #include "visits/Abbinamenti.h"
@@ -55,12 +59,15 @@ void BM_Apri(benchmark::State &state)
     baseGruppi();
     glCliente = RecordCliente();
     glCliente.CliCodice = 10;
+    // The client card that opens these windows holds the client table open.
+    ApriClienti(QStringLiteral("Clienti"));
     for (auto _ : state) {
         Finestra w;
         w.Form_Load();
         if (w.Combo1->count() != kClientiGruppi)
             state.SkipWithError("unexpected count");
     }
+    ChiudiClienti();
 }
 
 // Same query order and same columns: name 22, then locality 20 and address 23 (pairing) or
@@ -115,3 +122,16 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     return 0;
 }
+// The pairing window's query through the data-access layer alone, read whole: the floor under
+// both windows.
+static void BM_SoloDao(benchmark::State &state)
+{
+    baseGruppi();
+    for (auto _ : state) {
+        RecordsetPtr rs = glDbOperativo->OpenRecordset(QStringLiteral("SELECT CliCodice, CliLocalita, CliIndirizzo, CliRagsoc FROM Clienti ORDER BY CliRagsoc, CliLocalita, CliIndirizzo"), dao::dbOpenSnapshot);
+        int n = 0;
+        for (; !rs->Eof(); rs->MoveNext()) { benchmark::DoNotOptimize(rs->Fields(3).Value()); ++n; }
+        rs->Close();
+    }
+}
+BENCHMARK(BM_SoloDao)->Unit(benchmark::kMillisecond);

@@ -206,10 +206,32 @@ void GruppiClienti::Form_Unload()
 
 QString GruppiClienti::Colonna(const QVariant &Testo, int Larghezza) const
 {
-    QString t = Testo.isNull() ? QString() : Testo.toString();
+    QString t;
+    t.reserve(Larghezza);
+    AccodaColonna(t, Testo, Larghezza);
+    return t;
+}
+
+void GruppiClienti::AccodaColonna(QString &Riga, const QVariant &Testo, int Larghezza) const
+{
+    QStringView t;
+    QString testo;
+    if (!Testo.isNull()) {
+        testo = Testo.toString();
+        t = testo;
+    }
     if (m_testi.tildeVuota && t.trimmed() == QLatin1String("~"))
-        t.clear();
-    return t.left(Larghezza).leftJustified(Larghezza, QLatin1Char(' '));
+        t = {};
+    t = t.left(Larghezza);
+    Riga += t;
+    for (qsizetype i = t.size(); i < Larghezza; ++i)
+        Riga += QLatin1Char(' ');
+}
+
+QString GruppiClienti::ColonnaNumero(qint64 Numero)
+{
+    QString t = QString::number(Numero);
+    return t.size() < kLarghezzaCodice ? t.rightJustified(kLarghezzaCodice, QLatin1Char(' ')) : t;
 }
 
 qint32 GruppiClienti::Intero(dao::Recordset &rs, const char *campo)
@@ -217,7 +239,6 @@ qint32 GruppiClienti::Intero(dao::Recordset &rs, const char *campo)
     return qint32(ValoreNumerico(rs.Fields(campo).Value()).toDouble());
 }
 
-QString GruppiClienti::ColonnaNumero(qint64 Numero) { return RiempiSpazi(Numero, kLarghezzaCodice); }
 
 QString GruppiClienti::RigaMembro(qint32 Cliente, qint32 Gruppo) const
 {
@@ -257,12 +278,20 @@ void GruppiClienti::CaricaClienti()
         const auto n = size_t(rs->RecordCount());
         testi.reserve(n);
         codici.reserve(n);
+        const int lunghezza = kLarghezzaNome + larghezzaPrimo + larghezzaSecondo + kLarghezzaCodice + 3;
+        // Every line is written once into its own buffer: the combo holds thousands of them.
         for (; !rs->Eof(); rs->MoveNext()) {
             const qint32 c = qint32(ValoreNumerico(rs->Fields(codice).Value()).toDouble());
-            testi.push_back(Colonna(rs->Fields(nome).Value(), kLarghezzaNome) + QLatin1Char(' ') +
-                            Colonna(rs->Fields(primo).Value(), larghezzaPrimo) + QLatin1Char(' ') +
-                            Colonna(rs->Fields(secondo).Value(), larghezzaSecondo) + QLatin1Char(' ') +
-                            ColonnaNumero(c));
+            QString riga;
+            riga.reserve(lunghezza);
+            AccodaColonna(riga, rs->Fields(nome).Value(), kLarghezzaNome);
+            riga += QLatin1Char(' ');
+            AccodaColonna(riga, rs->Fields(primo).Value(), larghezzaPrimo);
+            riga += QLatin1Char(' ');
+            AccodaColonna(riga, rs->Fields(secondo).Value(), larghezzaSecondo);
+            riga += QLatin1Char(' ');
+            riga += ColonnaNumero(c);
+            testi.push_back(std::move(riga));
             codici.push_back(c);
         }
         rs->Close();

@@ -100,6 +100,7 @@ protected:
     // A text column cut or padded to its width (Null, and "~" when asked, as blanks); a code
     // column right-aligned to six.
     QString Colonna(const QVariant &Testo, int Larghezza) const;
+    void AccodaColonna(QString &Riga, const QVariant &Testo, int Larghezza) const;
     static QString ColonnaNumero(qint64 Numero);
     // A member's line from the open Clienti table.
     QString RigaMembro(qint32 Cliente, qint32 Gruppo) const;
