@@ -198,8 +198,8 @@ void GesVisit::creaControlli()
         pannello->addLayout(h, r, 0);
     };
     riga(0, {lbDati[1], Txt[1], Txt[2], Txt[3], cmdData, lbDati[4], Txt[4], lbDati[5], Txt[5], lbDati[6], Txt[6]});
-    riga(1, {lbDati[7], Txt[7], lbDati[8], Txt[8], lbDati[9], Txt[9], Txt[10], Txt[11], cmdDataSld, lbDati[12],
-             Txt[12], lbDati[13], Txt[13]});
+    riga(1, {lbDati[7], Txt[7], lbDati[8], Txt[8], lbDati[9], Txt[9], Txt[10], Txt[11], cmdDataSld});
+    riga(2, {lbDati[12], Txt[12], lbDati[13], Txt[13]});
     pannello->addWidget(Command1, 0, 1);
 
     static const char *const didascalie[5] = {"&USCITA", "&RIPRISTINA", "&CONFERMA", "&STAMPA", "&INSERISCI"};

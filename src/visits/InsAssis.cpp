@@ -111,8 +111,14 @@ void InsAssis::DopoConteggio()
 {
     m_altezzaLista = AltezzaGriglia(modelloLista->rowCount(), kMassimoLista);
     m_altezzaCatalogo = AltezzaGriglia(modelloCatalogo->rowCount(), kMassimoCatalogo);
-    TDBGrid1->setFixedHeight(PixelDaTwipsY(m_altezzaLista));
-    TDBGrid2->setFixedHeight(PixelDaTwipsY(m_altezzaCatalogo));
+    // On screen: the header as drawn and the rows as drawn, within the same cap.
+    const auto imposta = [](QTableView *griglia, int righe, qint32 massimo) {
+        const int cornice = griglia->horizontalHeader()->sizeHint().height() + 2 * griglia->frameWidth() + 2;
+        const int riga = griglia->verticalHeader()->defaultSectionSize();
+        griglia->setFixedHeight(qMin(cornice + righe * riga, cornice + PixelDaTwipsY(massimo - kRigaGriglia - 10)));
+    };
+    imposta(TDBGrid1, modelloLista->rowCount(), kMassimoLista);
+    imposta(TDBGrid2, modelloCatalogo->rowCount(), kMassimoCatalogo);
 }
 
 QString InsAssis::MessaggioCatalogoVuoto() const
