@@ -442,7 +442,7 @@ void GesVisit::PrendiVisita(int riga)
                                 QStringLiteral(" WHERE VsCliente = ? AND VsData = ?"),
                             {CodiceCliente, DataVisita});
     } catch (const dao::Error &e) {
-        MostraErroreScrittura(e.Description());
+        ErroreScritturaVisite(e.Description());
         return;
     }
     AggiornaElencoVisite();
@@ -723,7 +723,7 @@ void GesVisit::Esporta()
         EsportaGrigliaDati(TDBGrid1, *rs, QStringLiteral("Visite"));
         rs->Close();
     } catch (const dao::Error &e) {
-        MostraErroreScrittura(e.Description());
+        ErroreScritturaVisite(e.Description());
     }
 }
 

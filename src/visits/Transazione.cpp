@@ -29,11 +29,11 @@ bool EseguiInTransazione(const std::function<void()> &Passi)
     } catch (const ErroreRuntime &e) {
         descrizione = e.descrizione;
     }
-    MostraErroreScrittura(descrizione);
+    ErroreScritturaVisite(descrizione);
     return false;
 }
 
-void MostraErroreScrittura(const QString &Descrizione)
+void ErroreScritturaVisite(const QString &Descrizione)
 {
     glMessaggio = Descrizione + QStringLiteral("\nErrore in scrittura: operazione impossibile");
     glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly, kNomeEseguibile + QStringLiteral(" -ERRORE"));

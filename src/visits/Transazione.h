@@ -9,7 +9,7 @@
 bool EseguiInTransazione(const std::function<void()> &Passi);
 
 // The failed-write box: the engine's description, then "Errore in scrittura: operazione impossibile".
-void MostraErroreScrittura(const QString &Descrizione);
+void ErroreScritturaVisite(const QString &Descrizione);
 
 // Runs a step that reads the database; a failure is shown (number and description) and gives
 // false, so that the window goes on with what it has.
