@@ -1,11 +1,11 @@
 #include "app/AppVersion.h"
 #include "app/Startup.h"
 
-#include <QApplication>
+#include "platform/ApplicazioneQuorvan.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    ApplicazioneQuorvan app(argc, argv);
     app.setApplicationVersion(QString::fromLatin1(kVersioneProgramma));
     if (!AvviaProgramma(RigaComando(app.arguments())))
         return 0;

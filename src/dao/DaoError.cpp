@@ -6,8 +6,8 @@
 namespace dao {
 
 Error::Error(int number, const QString& description, const QString& reason)
-    : std::runtime_error(QStringLiteral("%1: %2").arg(number).arg(description).toStdString()),
-      m_number(number), m_description(description), m_reason(reason)
+    : ErroreNumerato(number, description, QStringLiteral("%1: %2").arg(number).arg(description).toStdString()),
+      m_reason(reason)
 {
 }
 

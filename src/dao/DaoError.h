@@ -1,6 +1,8 @@
 #pragma once
 // Engine errors: every failing operation throws dao::Error with the number the program tests
 // (the numbers of the engine the program was written for) and a short Italian description.
+#include "platform/ErroreNumerato.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -49,17 +51,15 @@ enum ErrorNumber {
     errTypeMismatch = 3464,
 };
 
-class Error : public std::runtime_error {
+class Error : public ErroreNumerato {
 public:
     Error(int number, const QString& description, const QString& reason = {});
-    int Number() const { return m_number; }
-    const QString& Description() const { return m_description; }
+    int Number() const { return Numero(); }
+    const QString& Description() const { return Descrizione(); }
     // SQLite's own text for the failure behind the error, when SQLite reported it.
     const QString& Reason() const { return m_reason; }
 
 private:
-    int m_number;
-    QString m_description;
     QString m_reason;
 };
 

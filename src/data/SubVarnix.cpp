@@ -4,6 +4,7 @@
 #include "dao/DaoError.h"
 #include "dao/Workspace.h"
 #include "data/SubRecord.h"
+#include "platform/ApplicazioneQuorvan.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
 #include "schema/Schema.h"
@@ -125,10 +126,20 @@ DatabasePtr ApriFile(QLabel *Etichetta, const QString &Percorso, WorkspacePtr &W
     return db;
 }
 
+// An error that escaped an event handler: whatever the workspace had begun is undone, so that
+// nothing half-written stays and no transaction is left open.
+void AnnullaTransazioniAperte()
+{
+    const WorkspacePtr ws = glWsOperativo;
+    while (ws && ws->IsOpen() && ws->TransactionLevel() > 0)
+        ws->Rollback();
+}
+
 } // namespace
 
 void ApriDatabase(QLabel *Etichetta)
 {
+    ApplicazioneQuorvan::ImpostaRipristino(AnnullaTransazioniAperte);
     for (;;) {
         Attendi();
         gmInizioControlli.start();

@@ -15,7 +15,8 @@ inline bool glApertoDbPrevidenza = false;
 // captions on Etichetta (may be null). Each file's structure is checked as it opens, before
 // anything writes into it. A failure shows a Retry/Cancel box naming the file ("INESISTENTE" when
 // it is missing, "DANNEGGIATO O NON APRIBILE" with SQLite's reason when it is there but unusable):
-// Retry starts again, Cancel ends the program (and returns at once).
+// Retry starts again, Cancel ends the program (and returns at once). From here on a run-time error
+// that escapes an event handler rolls back the workspace's open transaction before its box.
 void ApriDatabase(QLabel *Etichetta);
 // Opens glRsIndici on table Indici with index "primaria"; glApertoIndici tells the outcome.
 void ApriIndici();

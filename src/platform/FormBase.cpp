@@ -187,6 +187,16 @@ void FormBase::drainFocusQueue()
         return;
     draining_ = true;
     QPointer<FormBase> self(this);
+    // A handler's run-time error leaves through here to the application: the window must still
+    // drain its later focus changes.
+    struct FineDrenaggio {
+        QPointer<FormBase> form;
+        ~FineDrenaggio()
+        {
+            if (form)
+                form->draining_ = false;
+        }
+    } fine{self};
     while (!queue_.empty()) {
         const FocusItem item = queue_.front();
         queue_.pop_front();
@@ -200,7 +210,6 @@ void FormBase::drainFocusQueue()
         if (!self)
             return;
     }
-    draining_ = false;
 }
 
 void FormBase::onClick(QAbstractButton *button)

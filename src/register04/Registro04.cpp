@@ -103,13 +103,13 @@ qint32 GiornoOggi() { return qint32(dao::dayNumber(distinta::OggiDelProgramma())
 bool ClienteDaCodice(const QString &Testo, bool *Vuoto)
 {
     glCliente.CliCodice = 0;
-    bool ok = false;
-    const qint64 codice = Testo.trimmed().toLongLong(&ok);
-    *Vuoto = !ok;
+    *Vuoto = Testo.trimmed().isEmpty();
     if (*Vuoto)
         return true;
+    bool ok = false;
+    const qint64 codice = Testo.trimmed().toLongLong(&ok);
     // Any number is looked up: 0 or a negative one is a client that does not exist.
-    if (codice > 2147483647 || codice < -2147483647 - 1)
+    if (!ok || codice > 2147483647 || codice < -2147483647 - 1)
         return false;
     LeggiCliente(qint32(codice));
     return glCliente.CliCodice != 0;

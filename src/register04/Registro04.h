@@ -64,8 +64,9 @@ qint32 GiornoOggi();
 // holds four digits.
 inline int NumeroIniziale(const QString &Testo) { return distinta::NumeroIniziale(Testo.trimmed(), 4); }
 
-// The client of a code box: glCliente loaded (CliCodice 0 first). Vuoto when the text is empty
-// or not a number; otherwise true when the client exists.
+// The client of a code box: glCliente loaded (CliCodice 0 first). Vuoto when the text is empty;
+// otherwise true when the text is a whole number and the client exists (a text that is no number
+// is refused here, as the list's extraction could not read it).
 bool ClienteDaCodice(const QString &Testo, bool *Vuoto);
 using distinta::ClienteDaNome;
 using distinta::EsitoNome;

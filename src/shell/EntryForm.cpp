@@ -153,8 +153,14 @@ void EntryForm::LostFocus(QWidget *control, bool skipped)
         return;
     occupato = true;
     controlloFinale = false;
-    ControllaCampo(index);
-    occupato = false;
+    {
+        // A check's run-time error must not leave the window writing: a full field would never move on.
+        struct FineControllo {
+            bool &occupato;
+            ~FineControllo() { occupato = false; }
+        } fine{occupato};
+        ControllaCampo(index);
+    }
     if (glEsito > 0) {
         setSkipFlag(true);
         noteFailedCheck();

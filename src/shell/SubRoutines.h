@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dao/DaoError.h"
+#include "platform/ErroreNumerato.h"
 
 class QColor;
 class QLineEdit;
@@ -27,11 +28,11 @@ inline qint32 gmRigaMouse = 0;
 inline qint32 gmColonnaMouse = 0;
 
 // A run-time failure that a helper without a trap of its own lets reach its caller.
-class ErroreRuntime : public std::runtime_error
+class ErroreRuntime : public ErroreNumerato
 {
 public:
     ErroreRuntime(int numero, const QString &descrizione)
-        : std::runtime_error(descrizione.toStdString()), numero(numero), descrizione(descrizione) {}
+        : ErroreNumerato(numero, descrizione), numero(numero), descrizione(descrizione) {}
     int numero;
     QString descrizione;
 };
@@ -165,10 +166,8 @@ int CancellaRecord(R &Rs)
         else
             Rs.Delete();
         return 0;
-    } catch (const dao::Error &e) {
-        return e.Number();
-    } catch (const ErroreRuntime &e) {
-        return e.numero;
+    } catch (const ErroreNumerato &e) {
+        return e.Numero();
     } catch (...) {
         return dao::errReserved;
     }

@@ -1,8 +1,9 @@
-// Shared main() of every test program: a QApplication on the offscreen platform unless the
-// caller chose another, and a fixed locale so that number formats do not depend on the machine.
+// Shared main() of every test program: the program's own application object, on the offscreen
+// platform unless the caller chose another, and a fixed locale so that number formats do not
+// depend on the machine.
 #include "common/KeyInput.h"
+#include "platform/ApplicazioneQuorvan.h"
 
-#include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -11,7 +12,7 @@ int main(int argc, char **argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    ApplicazioneQuorvan app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     ::testing::InitGoogleTest(&argc, argv);
     // A wait for a modal window that a test left pending must not act in the next test.

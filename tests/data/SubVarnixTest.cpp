@@ -1,10 +1,12 @@
 // Opening the databases at start-up: the progress captions, the link count rule and its rebuild,
 // and the boxes of a database or link that cannot be made.
 #include "common/DbFixture.h"
+#include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "dao/Database.h"
 #include "dao/Recordset.h"
 #include "dao/TableDef.h"
+#include "dao/Workspace.h"
 #include "data/SubRecord.h"
 #include "data/SubVarnix.h"
 #include "schema/Schema.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMap>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -319,4 +322,32 @@ TEST_F(SubVarnixTest, ADamagedFileIsNamedWithSQLitesReasonAndNothingIsWrittenInt
     Riapertura r(db);
     EXPECT_TRUE(r.box.calls.empty());
     EXPECT_TRUE(glApertoDbOperativo);
+}
+
+// A handler that throws in the middle of a transaction: what it began is undone, what was
+// committed before stays, the error is shown in the program's box and the next events still run.
+TEST_F(SubVarnixTest, AnErrorEscapingAHandlerRollsBackWhatTheWorkspaceHadOpen)
+{
+    ScriptedMsgBox box;
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO Societa (SocNome) VALUES ('PRIMA')"));
+    QTimer::singleShot(0, [] {
+        glWsOperativo->BeginTrans();
+        glDbOperativo->Execute(QStringLiteral("INSERT INTO Societa (SocNome) VALUES ('DOPO')"));
+        glWsOperativo->BeginTrans();
+        throw dao::Error(dao::errTypeMismatch, QStringLiteral("Tipo di dati non corrispondente"));
+    });
+    bool dopo = false;
+    QTimer::singleShot(0, [&dopo] { dopo = true; });
+    tastiera::pump();
+    EXPECT_TRUE(dopo);
+    EXPECT_EQ(glWsOperativo->TransactionLevel(), 0);
+    RecordsetPtr rs = glDbOperativo->OpenRecordset(QStringLiteral("SELECT SocNome FROM Societa"), dao::dbOpenSnapshot);
+    QStringList nomi;
+    for (; !rs->Eof(); rs->MoveNext())
+        nomi << rs->Fields(0).Value().toString();
+    EXPECT_EQ(nomi, QStringList{QStringLiteral("PRIMA")});
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].title, QStringLiteral("QUORVAN -ERRORE N. 3464"));
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("Tipo di dati non corrispondente"));
+    EXPECT_EQ(box.calls[0].style, vb::Critical);
 }

@@ -2,6 +2,7 @@
 // flag, key preview, clicks waiting on the drain, the simulated Tab, and a safe teardown.
 #include "common/Seams.h"
 #include "common/KeyInput.h"
+#include "platform/ErroreNumerato.h"
 #include "platform/FormBase.h"
 #include "platform/KeyCodes.h"
 
@@ -292,4 +293,36 @@ TEST(FormBase, TeardownWithPendingItemsRunsNoHandler)
     delete f;
     pump();
     EXPECT_EQ(vivi, 0);
+}
+
+// A run-time error escaping a handler stops at the event dispatch: one box with its number and
+// description (none without a number), and the window's later focus changes and clicks still run.
+TEST(FormBase, AnErrorEscapingAHandlerIsShownAndTheWindowGoesOn)
+{
+    ScriptedMsgBox box;
+    Finestra w;
+    w.f.suLost = [&](QWidget *x) {
+        if (x == w.f.campi[0])
+            throw ErroreNumerato(13, "Tipo non corrispondente");
+        if (x == w.f.campi[1])
+            throw std::runtime_error("guasto");
+    };
+    QTest::keyClick(w.f.campi[0], Qt::Key_Tab);
+    pump();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].title, "QUORVAN -ERRORE N. 13");
+    EXPECT_EQ(box.calls[0].text, "Tipo non corrispondente");
+    EXPECT_EQ(box.calls[0].style, vb::Critical);
+    QTest::keyClick(w.f.campi[1], Qt::Key_Tab);
+    pump();
+    ASSERT_EQ(box.calls.size(), 2u);
+    EXPECT_EQ(box.calls[1].title, "QUORVAN -ERRORE");
+    EXPECT_EQ(box.calls[1].text, "guasto");
+    w.f.suLost = nullptr;
+    QTest::keyClick(w.f.campi[2], Qt::Key_Tab);
+    pump();
+    tastiera::clic(w.f.ok);
+    EXPECT_EQ(w.f.log, (Log{"Lost A", "Got B", "Lost B", "Got C", "Lost C", "Got combo", "Lost combo", "Got ok",
+                            "Click ok"}));
+    EXPECT_EQ(box.calls.size(), 2u);
 }

@@ -299,7 +299,8 @@ TEST_F(Registro04Test, ClientCodeZeroOrNegativeIsAnUnknownClient)
     filtro("", "", "", true, true);
     w->NuovoMovimento();
     pump();
-    const std::pair<const char *, int> casi[] = {{"", 0}, {"X", 0}, {"1", 0}, {"0", 4}, {"-3", 4}, {"99", 4}};
+    const std::pair<const char *, int> casi[] = {{"", 0},  {" ", 0},  {"1", 0},     {"0", 4},
+                                                 {"-3", 4}, {"99", 4}, {"X", 4}, {"1/2/X", 4}};
     for (const auto &[codice, esito] : casi) {
         SCOPED_TRACE(codice);
         w->Txt[4]->setText(QString::fromLatin1(codice));
@@ -322,6 +323,23 @@ TEST_F(Registro04Test, ClientCodeZeroOrNegativeIsAnUnknownClient)
     EXPECT_EQ(box.calls[0].text, "CLIENTE NON CODIFICATO");
     EXPECT_EQ(box.calls[0].title, "VARNIX - ERRORE N. 1");
     EXPECT_EQ(tastiera::fuoco(), s->Txt[1]);
+}
+
+// A code that is no number is refused when the field is left, before "&ESTRAI" reads it.
+TEST_F(Registro04Test, ANonNumericListClientIsRefusedAndNothingIsExtracted)
+{
+    apri();
+    w->Txt[16]->setFocus();
+    pump();
+    box.calls.clear();
+    tastiera::tasti(QStringLiteral("1/2/X"));
+    tastiera::clic(w->Command1[1]);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "CLIENTE NON CODIFICATO");
+    EXPECT_EQ(box.calls[0].title, "VARNIX - ERRORE N. 16");
+    EXPECT_EQ(tastiera::fuoco(), w->Txt[16]);
+    EXPECT_EQ(w->modello->rowCount(), 0);
+    EXPECT_FALSE(w->Command1[3]->isVisibleTo(w));  // "&AGGIUNGI" comes with the first extraction
 }
 
 TEST_F(Registro04Test, SmallMainWindowIsRaisedToTheMinimumAndTheGridFillsTheWindow)
