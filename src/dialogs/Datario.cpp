@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -83,6 +84,14 @@ Datario *Datario::Predefinito()
     if (!istanza)
         istanza = new Datario();
     return istanza;
+}
+
+void Datario::PressoBottone(QWidget *finestra, const QWidget *bottone, qint32 dx, qint32 dy)
+{
+    pldMask = finestra;
+    const QPoint p = bottone->mapTo(finestra, QPoint(0, 0));
+    pldPosX = qint32(std::lround(p.x() * TwipsPerPixelX())) + dx;
+    pldPosY = qint32(std::lround(p.y() * TwipsPerPixelY())) + dy;
 }
 
 void Datario::creaControlli()

@@ -50,6 +50,10 @@ public:
     qint32 pldPosX = -1;
     qint32 pldPosY = -1;
 
+    // The calling window and its date button: pldMask, and pldPosX, pldPosY at the button's place
+    // within the window (twips) moved by `dx`, `dy` twips.
+    void PressoBottone(QWidget *finestra, const QWidget *bottone, qint32 dx = 0, qint32 dy = 0);
+
     // Load, activation and the modal run; the result is in gmDataScelta.
     int Mostra(QWidget *owner = nullptr);
     // The shared calendar for a field's calendar button, without the period frame, its top-left

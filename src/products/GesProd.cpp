@@ -1118,11 +1118,8 @@ void GesProd::BottoneData(int Indice)
         data = Clock::oggi();
     gmDataScelta = dao::dayNumber(*data);
     Datario *calendario = Datario::Predefinito();
-    calendario->pldMask = this;
     calendario->pldModo = Datario::ModoSenzaPeriodo;
-    const QPoint pos = cmdData[size_t(Indice)]->mapToGlobal(QPoint(0, 0));
-    calendario->pldPosX = qint32(pos.x() * TwipsPerPixelX());
-    calendario->pldPosY = qint32(pos.y() * TwipsPerPixelY());
+    calendario->PressoBottone(this, cmdData[size_t(Indice)]);
     calendario->Mostra(this);
     if (gmDataScelta < 0)
         return;

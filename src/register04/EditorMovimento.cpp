@@ -420,10 +420,7 @@ void EditorMovimento::Calendario(QToolButton *bottone, int PrimoCampo)
     const qint32 giorno = GiornoDaTesto(TestoData(campo(PrimoCampo), campo(PrimoCampo + 1), campo(PrimoCampo + 2)));
     gmDataScelta = giorno ? giorno : GiornoOggi();
     Datario *calendario = Datario::Predefinito();
-    calendario->pldMask = o_.finestra;
-    const QPoint p = bottone->mapToGlobal(QPoint(0, 0));
-    calendario->pldPosX = qint32(p.x() * TwipsPerPixelX()) - 240;
-    calendario->pldPosY = qint32(p.y() * TwipsPerPixelY()) + 250;
+    calendario->PressoBottone(o_.finestra, bottone, -240, 250);
     calendario->Mostra(o_.finestra);
     if (gmDataScelta < 1)
         return;

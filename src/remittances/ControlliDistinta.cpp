@@ -11,6 +11,7 @@
 #include "shell/SubRoutines.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QLineEdit>
 #include <QStringList>
 
@@ -105,6 +106,21 @@ QString TogliSpazi(const QString &testo)
     while (fine > inizio && testo[fine - 1] == QLatin1Char(' '))
         --fine;
     return testo.mid(inizio, fine - inizio);
+}
+
+void ScriviCodiceScelto(QLineEdit *campo, const QString &codice)
+{
+    campo->setMaxLength(std::max<int>(kLunghezzaCodice, int(codice.size())));
+    campo->setText(codice);
+}
+
+bool CodiceAmmesso(QLineEdit *campo)
+{
+    if (campo->text().trimmed().size() > kLunghezzaCodice)
+        return false;
+    if (campo->text().size() <= kLunghezzaCodice)
+        campo->setMaxLength(kLunghezzaCodice);
+    return true;
 }
 
 QString TestoCodiceTroppoLungo() { return QStringLiteral("CODICE PRODOTTO TROPPO LUNGO (MASSIMO 14 CARATTERI)"); }

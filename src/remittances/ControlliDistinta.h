@@ -49,8 +49,11 @@ EsitoNome ClienteDaNome(const QString &nome, QWidget *finestra, const QLineEdit 
 // The text without the blanks around it; the pending mark (a line feed) stays.
 QString TogliSpazi(const QString &testo);
 
-// A code typed into a product field fits its slot.
-inline bool CodiceAmmesso(const QString &testo) { return testo.trimmed().size() <= kLunghezzaCodice; }
+// A product lookup's choice written into a code field whole, past the field's limit: the field's
+// check, not the field, refuses a code too long for its slot.
+void ScriviCodiceScelto(QLineEdit *campo, const QString &codice);
+// The code in a product field fits its slot; the field then takes no more than a slot again.
+bool CodiceAmmesso(QLineEdit *campo);
 QString TestoCodiceTroppoLungo();
 
 }

@@ -42,6 +42,7 @@ void ElencoDistinte::Estrai(const DatabasePtr &db, const QString &selezione, con
                             const QVariantList &parametri, const QString &ordine)
 {
     const QString conKey = conChiave(selezione);
+    ordine_ = ordine;
     ElencoPerChiavi::Estrai(db, conKey + condizioni + ordine, parametri, conKey, QStringLiteral("Distinte.rowid"));
 }
 

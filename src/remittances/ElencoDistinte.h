@@ -22,9 +22,15 @@ public:
     void Estrai(const DatabasePtr &db, const QString &selezione, const QString &condizioni,
                 const QVariantList &parametri, const QString &ordine);
 
+    // The order clause of the rows as listed.
+    const QString &ordine() const { return ordine_; }
+
     // Every field of the list, by column.
     static const char *campo(int colonna);
 
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QString ordine_;
 };

@@ -560,9 +560,10 @@ void GesDist::GotFocus(QWidget *control, bool skipped)
     EntryForm::GotFocus(control, skipped);
 }
 
-void GesDist::PredefinitoCampo(int index)
+// Whatever field is entered: a main record rebuilt from its giro record comes without currency.
+void GesDist::PredefinitoCampo(int)
 {
-    if (index == 17 && CampoVuoto(Txt[17]))
+    if (CampoVuoto(Txt[17]))
         ScriviCampo(17, glMonetaBase);
 }
 
@@ -635,10 +636,7 @@ void GesDist::Calendario(int indice)
         data = OggiDelProgramma();
     gmDataScelta = dao::dayNumber(data);
     Datario *calendario = Datario::Predefinito();
-    calendario->pldMask = this;
-    const QPoint p = cmdData[size_t(indice)]->mapToGlobal(QPoint(0, 0));
-    calendario->pldPosX = qint32(p.x() * TwipsPerPixelX()) - 240;
-    calendario->pldPosY = qint32(p.y() * TwipsPerPixelY()) + 250;
+    calendario->PressoBottone(this, cmdData[size_t(indice)], -240, 250);
     calendario->Mostra(this);
     if (gmDataScelta < 1)
         return;  // left with F2: the boxes keep their date
@@ -664,7 +662,8 @@ void GesDist::Esporta()
     if (queryEstrazione_.isEmpty())
         return;
     try {
-        RecordsetPtr rs = glDbOperativo->OpenRecordset(queryEstrazione_ + kOrdineData, dao::dbOpenSnapshot, parametri_);
+        RecordsetPtr rs =
+            glDbOperativo->OpenRecordset(queryEstrazione_ + Data1->ordine(), dao::dbOpenSnapshot, parametri_);
         EsportaGrigliaDati(TDBGrid1, *rs, QStringLiteral("GDistinte"), -1);
     } catch (const dao::Error &e) {
         MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
@@ -758,7 +757,7 @@ void GesDist::ControllaCampo(int index)
             return;
         break;
     default:
-        if (((index >= 7 && index <= 10) || (index >= 12 && index <= 15)) && !CodiceAmmesso(testo))
+        if (((index >= 7 && index <= 10) || (index >= 12 && index <= 15)) && !CodiceAmmesso(Txt[size_t(index)]))
             return;
         break;
     }
@@ -887,9 +886,7 @@ void GesDist::Ricerca(int index)
         const QString prima = Txt[size_t(index)]->text().trimmed();
         const QString scelto = GesProd::ApriPerRicerca(this, prima);
         if (!scelto.trimmed().isEmpty()) {
-            // Written whole: a code too long for its slot is refused by the check, not cut short.
-            Txt[size_t(index)]->setMaxLength(32767);
-            Txt[size_t(index)]->setText(prima + QLatin1Char('-') + scelto.trimmed());
+            ScriviCodiceScelto(Txt[size_t(index)], prima + QLatin1Char('-') + scelto.trimmed());
         }
     } else if (index == 17) {
         glCodiceScelto.clear();
@@ -924,11 +921,11 @@ void GesDist::DoppioClick()
         ApriMovimento(numero, rigaMouse_);
 }
 
-// The toggle and the closed flags it changes are written together.
+// The toggle and the closed flags it changes are written together. The movement open in the edit
+// panel stays the one the panel edits: Ctrl+R can toggle a code of another movement meanwhile.
 void GesDist::Commuta(qint32 numero, const QString &prg, int slot)
 {
     dao::Recordset &rs = *rsDistinte_;
-    movimentoCorrente_ = numero;
     try {
         Transazione t(glDbOperativo->workspace());
         rs.Seek(QStringLiteral("="), numero, prg);
@@ -942,7 +939,7 @@ void GesDist::Commuta(qint32 numero, const QString &prg, int slot)
         rs.Edit();
         rs.Fields(campoCodice(slot)) = nuovo.trimmed().isEmpty() ? QStringLiteral(" ") : nuovo;
         rs.Update();
-        AggiornaChiusa();
+        AggiornaChiusa(numero);
         t.conferma();
     } catch (const dao::Error &) {
         MsgBox(kErroreModifica, vb::OKOnly);
@@ -965,10 +962,9 @@ void GesDist::AnnullaUltimoCambio()
     ultimoCambio_ = {};
 }
 
-void GesDist::AggiornaChiusa()
+void GesDist::AggiornaChiusa(qint32 numero)
 {
     dao::Recordset &rs = *rsDistinte_;
-    const qint32 numero = movimentoCorrente_;
     chiusaDopo_ = chiusaPrima_ = QStringLiteral("S");
     auto sospesi = [&rs] {
         for (int slot = 0; slot < 4; ++slot)

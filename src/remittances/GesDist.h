@@ -101,7 +101,7 @@ private:
     void DoppioClick();
     void Commuta(qint32 numero, const QString &prg, int slot);
     void AnnullaUltimoCambio();
-    void AggiornaChiusa();
+    void AggiornaChiusa(qint32 numero);
     void ApriMovimento(qint32 numero, int rigaGriglia);
     void LeggiCodici(std::array<QString, 4> &codici, std::array<QString, 4> &marche, int primoCampo, bool esiste);
     void Conferma();

@@ -490,7 +490,7 @@ void InsDist::ControllaCampo(int index)
         // A code longer than the 14 characters of the field would lose its pending mark.
         if (index >= 7 && index <= 16) {
             glEsito = index;
-            if (!distinta::CodiceAmmesso(testo))
+            if (!distinta::CodiceAmmesso(Txt[size_t(index)]))
                 return;
         }
         break;
@@ -644,7 +644,7 @@ void InsDist::Ricerca(int index)
     } else if (index >= 7 && index <= 16) {
         RicercaProdotto(this, Txt[size_t(index)]->text(), 0, 0);
         if (!glCodiceScelto.trimmed().isEmpty())
-            Txt[size_t(index)]->setText(glCodiceScelto.trimmed());
+            distinta::ScriviCodiceScelto(Txt[size_t(index)], glCodiceScelto.trimmed());
     } else if (index == 17) {
         glCodiceScelto.clear();
         glModoCambi = 3;
@@ -732,6 +732,8 @@ void InsDist::AggiungiModifica()
         return;
     }
     AggiornaGriglia();
+    if (const int righe = modello->rowCount(); righe > 0)
+        TDBGrid1->setCurrentIndex(modello->index(righe - 1, ColPrg));
     TDBGrid1->scrollToBottom();
     if (!nuovo) {
         PulisciScheda();
@@ -795,10 +797,16 @@ void InsDist::Cancella()
                QStringLiteral("VARNIX - ERRORE"));
     }
     AggiornaGriglia();
+    NuovoMovimento();
+    Txt[4]->setFocus();
+}
+
+// The card back to a new movement after the loaded one was deleted.
+void InsDist::NuovoMovimento()
+{
     PulisciScheda();
     MostraSalvaEdEsporta();
     Command1[3]->setVisible(false);
-    Txt[4]->setFocus();
 }
 
 void InsDist::Salva()
@@ -955,10 +963,10 @@ void InsDist::CancellaRigaGriglia()
                QStringLiteral("VARNIX - ERRORE"));
         return;
     }
-    if (numero == movimentoCorrente_)
-        PulisciScheda();
     AggiornaGriglia();
-    if (movimentoCorrente_ == 0)
+    if (numero == movimentoCorrente_)
+        NuovoMovimento();
+    else if (movimentoCorrente_ == 0)
         MostraSalvaEdEsporta();
     else
         numeroRighe_ = modello->rowCount();
@@ -998,10 +1006,7 @@ void InsDist::Calendario()
         data = distinta::OggiDelProgramma();
     gmDataScelta = dao::dayNumber(data);
     Datario *calendario = Datario::Predefinito();
-    calendario->pldMask = this;
-    const QPoint p = cmdData->mapToGlobal(QPoint(0, 0));
-    calendario->pldPosX = qint32(p.x() * TwipsPerPixelX());
-    calendario->pldPosY = qint32(p.y() * TwipsPerPixelY());
+    calendario->PressoBottone(this, cmdData);
     calendario->Mostra(this);
     if (gmDataScelta < 1)
         return;  // left with F2: the card keeps its date

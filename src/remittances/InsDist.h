@@ -76,6 +76,7 @@ private:
     // Runs the list query again; false when it failed.
     bool AggiornaGriglia();
     void MostraSalvaEdEsporta();
+    void NuovoMovimento();
     void AggiungiModifica();
     void ScriviRecord(const QString &tipo, int primoCampo);
     void Cancella();

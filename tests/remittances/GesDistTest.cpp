@@ -8,18 +8,22 @@
 #include "dao/Field.h"
 #include "dao/Recordset.h"
 #include "dao/Workspace.h"
+#include "dialogs/Datario.h"
 #include "remittances/ElencoDistinte.h"
 #include "remittances/GesCauDs.h"
 #include "remittances/GesDist.h"
 #include "remittances/InsDist.h"
 #include "shell/Forms.h"
+#include "shell/Geometria.h"
 #include "shell/Global.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -264,6 +268,129 @@ TEST_F(GesDistTest, TogglingTheLastPendingCodeClosesTheMovementAndCtrlRReopensIt
     EXPECT_EQ(movimenti(), prima);
     EXPECT_FALSE(w->pctMod->isVisible());
     EXPECT_TRUE(box.calls.empty());
+}
+
+// Ctrl+R re-toggles a code of another movement while the panel edits movement 13: the panel's
+// buttons still act on 13.
+TEST_F(GesDistTest, CtrlRNeverChangesTheMovementThePanelEdits)
+{
+    apri();
+    clic(w->Command1[1]);
+    const auto movimento = [](const char *numero) {
+        QStringList r;
+        for (const QString &m : movimenti())
+            if (m.startsWith(QLatin1String(numero)))
+                r << m;
+        return r;
+    };
+    const QStringList undici = movimento("11|");
+    for (bool elimina : {false, true}) {
+        SCOPED_TRACE(elimina ? "ELIMINA" : "CONFERMA");
+        doppioClic(riga("110"), ElencoDistinte::ColCod0);  // E of 11 done: 11 closes and leaves the list
+        ASSERT_TRUE(movimenti().contains(QStringLiteral("11|0|2|E|X| | |S")));
+        doppioClic(riga("130"), ElencoDistinte::ColData);
+        ASSERT_TRUE(w->pctMod->isVisible());
+        EXPECT_EQ(w->movimentoCorrente(), 13);
+        tasto(Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(movimento("11|"), undici);  // E pending again
+        EXPECT_EQ(w->movimentoCorrente(), 13);
+        EXPECT_EQ(w->Label2->text(), QStringLiteral("MODIFICA MOVIMENTO N. 13"));
+        box.calls.clear();
+        if (elimina) {
+            box.answer(vb::Yes);
+            clic(w->cmdDEL);
+            ASSERT_FALSE(box.calls.empty());
+            EXPECT_EQ(box.calls[0].text, QStringLiteral("CONFERMI LA CANCELLAZIONE DEL MOVIMENTO 13"));
+            EXPECT_TRUE(movimento("13|").isEmpty());
+        } else {
+            scrivi(4, QStringLiteral("1"));
+            tasto(Qt::Key_Tab);
+            clic(w->cmdMOD);
+            EXPECT_TRUE(box.calls.empty());
+            EXPECT_EQ(movimento("13|"), QStringList{QStringLiteral("13|0|1|Q\n| | | | ")});
+        }
+        EXPECT_FALSE(w->pctMod->isVisible());
+        EXPECT_EQ(movimento("11|"), undici);
+    }
+}
+
+// A main record rebuilt from its giro record has no currency: the panel fills it whatever field
+// gets the focus first.
+TEST_F(GesDistTest, AnEmptyCurrencyTakesTheBaseCurrencyWhicheverFieldIsEntered)
+{
+    glDbOperativo->Execute(QStringLiteral(
+        "INSERT INTO Distinte (dstCodice, dstPrg, dstData, dstDitta, dstCliente, dstCausale, dstMoneta, dstImporto,"
+        " dstAssegno, dstBanca, dstSpeseUT, dstCodP0, dstCodP1, dstCodP2, dstCodP3, dstCodP4, dstChiusa) VALUES"
+        " (14, '1', 45362, 'ALFA', 1, '001', ' ', 20, ' ', ' ', 0, ?, ' ', ' ', ' ', ' ', ' ')"),
+        {QString("G" + M)});
+    apri();
+    clic(w->Command1[1]);
+    doppioClic(riga("141"), ElencoDistinte::ColCausale);
+    ASSERT_TRUE(w->pctMod->isVisible());
+    EXPECT_EQ(fuoco(), w->Txt[1]);
+    EXPECT_EQ(w->Txt[17]->text(), QStringLiteral("EUR"));
+    clic(w->cmdMOD);
+    EXPECT_TRUE(box.calls.empty());
+    RecordsetPtr rs = glDbOperativo->OpenRecordset(
+        QStringLiteral("SELECT dstPrg, dstMoneta FROM Distinte WHERE dstCodice = 14 ORDER BY dstPrg"), dao::dbOpenSnapshot);
+    QStringList monete;
+    for (; !rs->Eof(); rs->MoveNext())
+        monete << rs->Fields(0).Value().toString() + rs->Fields(1).Value().toString();
+    EXPECT_EQ(monete, (QStringList{"0EUR", "1EUR"}));
+}
+
+TEST_F(GesDistTest, TheEditDateCalendarOpensBesideItsButton)
+{
+    apri();
+    w->move(300, 200);
+    clic(w->Command1[1]);
+    doppioClic(riga("130"), ElencoDistinte::ColData);
+    ASSERT_TRUE(w->pctMod->isVisible());
+    bool aperto = false;
+    quandoModale([&aperto](QWidget *m) {
+        if (auto *d = qobject_cast<Datario *>(m)) {
+            aperto = true;
+            d->DblClickCella(d->CelleIniziali() + 1);
+        }
+    });
+    clic(w->cmdData[2]);
+    ASSERT_TRUE(aperto);
+    // The button's place within the window (the panel's offset included), 240 twips to the left
+    // and 250 below, moved as the calendar moves every caller's.
+    const GeometriaForm g = LeggiGeometria(w);
+    const QPoint b = w->cmdData[2]->mapTo(w.data(), QPoint(0, 0));
+    EXPECT_NEAR(gmDatarioLeft, g.left + b.x() * TwipsPerPixelX() - 240 - 1440, 20);
+    EXPECT_NEAR(gmDatarioTop,
+                g.top + b.y() * TwipsPerPixelY() + 250 + 770 + (g.height - g.innerHeight > 520 ? 370 : 0), 20);
+}
+
+TEST_F(GesDistTest, TheExportKeepsTheOrderOfTheList)
+{
+    glCartellaTemp = db.base();
+    RecordingLauncher lanci;
+    apri();
+    clic(w->Command1[1]);
+    auto *intestazione = w->TDBGrid1->horizontalHeader();
+    const int colonna = ElencoDistinte::ColImporto;
+    const QPoint p(intestazione->sectionViewportPosition(colonna) + intestazione->sectionSize(colonna) / 2,
+                   intestazione->height() / 2);
+    QTest::mousePress(intestazione->viewport(), Qt::LeftButton, {}, p);
+    pump();
+    QTest::mouseRelease(intestazione->viewport(), Qt::LeftButton, {}, p);
+    pump();
+    ASSERT_EQ(elenco(), (QStringList{"130", "110", "100", "101"}));  // by amount: 30, 50, 100, 100
+    clic(w->cmdExcel);
+    QFile file(db.base() + "EXPGDistinte.csv");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList numeri;  // first cell of each line after the captions; a giro line has none
+    const QList<QByteArray> righe = file.readAll().split('\n');
+    for (qsizetype i = 1; i < righe.size(); ++i)
+        if (!righe[i].trimmed().isEmpty())
+            numeri << QString::fromLatin1(righe[i].split(';').value(0)).trimmed();
+    EXPECT_EQ(numeri, (QStringList{"13", "11", "10", ""}));
+    EXPECT_EQ(lanci.requests.size(), 1u);
+    EXPECT_TRUE(box.calls.empty());
+    glCartellaTemp.clear();
 }
 
 // Movement 10 before: main A (pending), B (done), C (pending); giro D (done), F (pending).

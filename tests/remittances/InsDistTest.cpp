@@ -9,8 +9,10 @@
 #include "dao/Recordset.h"
 #include "dao/Workspace.h"
 #include "data/ModuloStampa.h"
+#include "dialogs/Datario.h"
 #include "remittances/InsDist.h"
 #include "remittances/SalvaDistinta.h"
+#include "shell/Geometria.h"
 #include "shell/Global.h"
 
 #include <QApplication>
@@ -322,6 +324,7 @@ TEST_F(InsDistTest, AMovementTypedKeyByKeyIsAddedAndTheNextKeepsDateClientAndCom
                   QStringLiteral("1|1|45366|ALFA|1|001| |1234.5| | |0|G1| | | | | "),
               }));
     EXPECT_EQ(w->modello->rowCount(), 2);
+    EXPECT_EQ(w->TDBGrid1->currentIndex().row(), 1);  // the grid is on the last row
     EXPECT_TRUE(w->Command1[2]->isVisible());
     EXPECT_EQ(fuoco(), w->Txt[4]);
     EXPECT_EQ(w->Txt[4]->text(), QStringLiteral("1"));
@@ -340,6 +343,7 @@ TEST_F(InsDistTest, AMovementTypedKeyByKeyIsAddedAndTheNextKeepsDateClientAndCom
     const QStringList dopo = righe(glDbLavoro, QStringLiteral("BkDistinte"));
     ASSERT_EQ(dopo.size(), 3);
     EXPECT_TRUE(dopo[2].startsWith(QStringLiteral("2|0|45366|ALFA|1|007|EUR|5|")));
+    EXPECT_EQ(w->TDBGrid1->currentIndex().row(), 2);
 }
 
 TEST_F(InsDistTest, AddIsRefusedWithoutAClientOrAnAmount)
@@ -427,6 +431,71 @@ TEST_F(InsDistTest, TheGridsOwnDeletionTakesTheGiroRecordToo)
     EXPECT_TRUE(bk[0].startsWith(QStringLiteral("1|0|")));
     EXPECT_TRUE(bk[1].startsWith(QStringLiteral("3|0|")));
     EXPECT_EQ(w->modello->rowCount(), 2);
+
+    // The movement loaded in the card: the card goes back to a new movement.
+    doppioClic(1);
+    ASSERT_EQ(w->movimentoCorrente(), 3);
+    ASSERT_TRUE(w->Command1[3]->isVisible());
+    w->TDBGrid1->setFocus();
+    pump();
+    QTest::keyClick(w->TDBGrid1, Qt::Key_Delete);
+    pump();
+    EXPECT_EQ(righe(glDbLavoro, QStringLiteral("BkDistinte")).size(), 1);
+    EXPECT_EQ(w->movimentoCorrente(), 0);
+    EXPECT_FALSE(w->Command1[3]->isVisible());
+    EXPECT_EQ(w->Command1[3]->text(), QStringLiteral("&CANCELLA"));
+    EXPECT_EQ(w->Command1[1]->text(), QStringLiteral("&AGGIUNGI"));
+    EXPECT_TRUE(w->Command1[2]->isVisible());
+    EXPECT_TRUE(w->cmdExcel->isVisible());
+    EXPECT_EQ(w->Txt[4]->text(), QStringLiteral(" "));
+    EXPECT_TRUE(box.calls.empty());
+}
+
+TEST_F(InsDistTest, AProductCodeChosenWithF4ReachesTheCheckWhole)
+{
+    gmMostraRicProd = [](int, const QString &, int) { glCodiceScelto = QStringLiteral("ABCDEFGHIJKLMNO"); };
+    apri();
+    scrivi(4, QStringLiteral("1"));
+    scrivi(6, QStringLiteral("001"));
+    vai(7);
+    tasto(Qt::Key_F4);
+    EXPECT_EQ(w->Txt[7]->text(), QStringLiteral("ABCDEFGHIJKLMNO"));
+    tasto(Qt::Key_Tab);
+    tasto(Qt::Key_Tab, Qt::ShiftModifier);
+    tasto(Qt::Key_Tab);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("CODICE PRODOTTO TROPPO LUNGO (MASSIMO 14 CARATTERI)"));
+    EXPECT_EQ(box.calls[0].title, QStringLiteral("VARNIX - ERRORE N. 7"));
+    EXPECT_EQ(fuoco(), w->Txt[7]);
+
+    // Corrected to 14 characters it passes, and the field takes no more than 14 again.
+    box.calls.clear();
+    tasti(QStringLiteral("ABCDEFGHIJKLMN"));
+    tasto(Qt::Key_Tab);
+    EXPECT_TRUE(box.calls.empty());
+    EXPECT_EQ(fuoco(), w->Txt[8]);
+    EXPECT_EQ(w->Txt[7]->maxLength(), 14);
+}
+
+TEST_F(InsDistTest, TheCalendarOpensBesideItsButton)
+{
+    apri();
+    w->move(300, 200);
+    pump();
+    bool aperto = false;
+    quandoModale([&aperto](QWidget *m) {
+        if (auto *d = qobject_cast<Datario *>(m)) {
+            aperto = true;
+            d->DblClickCella(d->CelleIniziali() + 1);
+        }
+    });
+    clic(w->cmdData);
+    ASSERT_TRUE(aperto);
+    // The button's place within the window, moved as the calendar moves every caller's.
+    const GeometriaForm g = LeggiGeometria(w);
+    const QPoint b = w->cmdData->mapTo(w.data(), QPoint(0, 0));
+    EXPECT_NEAR(gmDatarioLeft, g.left + b.x() * TwipsPerPixelX() - 1440, 20);
+    EXPECT_NEAR(gmDatarioTop, g.top + b.y() * TwipsPerPixelY() + 770 + (g.height - g.innerHeight > 520 ? 370 : 0), 20);
 }
 
 TEST_F(InsDistTest, HeaderClicksSortTheList)
