@@ -758,6 +758,7 @@ void GesIntMd::DopoControllo(int index)
     DateComandi();
     try {
         ScriviSaldoIniziale();
+        RiempiGriglia();  // the list shows the row as now stored
     } catch (const dao::Error &e) {
         MsgBox(e.Description(), vb::Critical);
     }

@@ -660,3 +660,36 @@ TEST_F(Estrazione, CtrlEInTheGridExportsTheListedRows)
     delete w;
     glCartellaTemp.clear();
 }
+
+TEST_F(Estrazione, LeavingTheInitialBalanceRewritesItsRowInTheList)
+{
+    OggiDiProva oggi("15/01/2010");
+    ScriptedMsgBox box;
+    GesIntMd *w = finestraMostrata();
+    scrivi(w->Txt[16], "EUR");
+    scrivi(w->Txt[20], "12");
+    w->PremiComando(1);
+    ASSERT_EQ(w->modello->rowCount(), 2);
+    const auto saldo = [w]() -> QString {
+        for (int r = 0; r < w->modello->rowCount(); ++r)
+            if (w->modello->item(r, 0)->text() == "999999999")
+                return w->modello->item(r, 7)->text();
+        return "<none>";
+    };
+    w->Txt[17]->setFocus();
+    tastiera::pump();
+    tastiera::tasti("250");
+    tastiera::tasto(Qt::Key_Tab);
+    EXPECT_EQ(w->modello->rowCount(), 3);
+    EXPECT_EQ(saldo(), "250,00");
+    // Cleared again: the row leaves the table and the list.
+    w->Txt[17]->setFocus();
+    tastiera::pump();
+    tastiera::tasto(Qt::Key_Backspace);
+    tastiera::tasto(Qt::Key_Tab);
+    EXPECT_EQ(w->modello->rowCount(), 2);
+    EXPECT_EQ(saldo(), "<none>");
+    EXPECT_TRUE(box.calls.empty());
+    w->close();
+    delete w;
+}
