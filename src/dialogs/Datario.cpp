@@ -247,11 +247,8 @@ int Datario::Mostra(QWidget *owner)
 int Datario::MostraDaPulsante(QWidget *finestra, const QWidget *pulsante)
 {
     Datario *calendario = Predefinito();
-    calendario->pldMask = finestra;
     calendario->pldModo = ModoSenzaPeriodo;
-    const QPoint p = pulsante->mapToGlobal(QPoint(0, 0));
-    calendario->pldPosX = qint32(p.x() * TwipsPerPixelX());
-    calendario->pldPosY = qint32(p.y() * TwipsPerPixelY());
+    calendario->PressoBottone(finestra, pulsante);
     return calendario->Mostra(finestra);
 }
 

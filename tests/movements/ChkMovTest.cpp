@@ -9,6 +9,7 @@
 #include "movements/ChkMov.h"
 #include "movements/GesMovim.h"
 #include "movements/InstallaMovimenti.h"
+#include "shell/Geometria.h"
 
 #include <QApplication>
 #include <QFile>
@@ -462,6 +463,8 @@ TEST_F(ChkMovTest, SelectionModeEnterPicksAndAFieldForgetsThePick)
 TEST_F(ChkMovTest, TheCalendarWritesTheDayWithoutCheckOrSearch)
 {
     apri();
+    w->move(300, 200);
+    pump();
     scrivi(6, QStringLiteral("31"));
     scrivi(7, QStringLiteral("04"));
     bool guidato = false;
@@ -473,6 +476,11 @@ TEST_F(ChkMovTest, TheCalendarWritesTheDayWithoutCheckOrSearch)
     });
     clic(w->cmdData[0]);
     EXPECT_TRUE(guidato);
+    // Beside its button: the button's place within the window, moved as the calendar moves every caller's.
+    const GeometriaForm g = LeggiGeometria(w);
+    const QPoint b = w->cmdData[0]->mapTo(w.data(), QPoint(0, 0));
+    EXPECT_NEAR(gmDatarioLeft, g.left + b.x() * TwipsPerPixelX() - 1440, 20);
+    EXPECT_NEAR(gmDatarioTop, g.top + b.y() * TwipsPerPixelY() + 770 + (g.height - g.innerHeight > 520 ? 370 : 0), 20);
     EXPECT_EQ(w->Txt[6]->text() + w->Txt[7]->text() + w->Txt[8]->text(), QStringLiteral("20032024"));
     EXPECT_TRUE(box.calls.empty());
     EXPECT_EQ(w->Pannello[1]->text(), QString());
