@@ -139,13 +139,7 @@ void GesVisit::Calendario(bool saldo)
     }
     gmDataScelta = dao::dayNumber(data);
     QPushButton *pulsante = saldo ? cmdDataSld : cmdData;
-    Datario *calendario = Datario::Predefinito();
-    calendario->pldMask = this;
-    calendario->pldModo = Datario::ModoSenzaPeriodo;
-    const QPoint p = pulsante->mapToGlobal(QPoint(0, 0));
-    calendario->pldPosX = qint32(p.x() * TwipsPerPixelX());
-    calendario->pldPosY = qint32(p.y() * TwipsPerPixelY());
-    calendario->Mostra(this);
+    Datario::MostraDaPulsante(this, pulsante);
     if (gmDataScelta < 1)
         return;  // left with F2: the date stays
     ScriviData(primo, dao::dateFromDayNumber(gmDataScelta));
