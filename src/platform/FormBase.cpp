@@ -2,12 +2,18 @@
 #include "platform/KeyCodes.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
-#include <QCoreApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <memory>
 
 namespace {
 FormBase::CommonKeyHandler &commonKeys()
@@ -89,6 +95,8 @@ void FormBase::registerControl(QWidget *control, Role role)
 void FormBase::addField(QLineEdit *field)
 {
     registerControl(field, Role::Field);
+    // Dropped text would bypass the key filter like an unfiltered paste.
+    field->setAcceptDrops(false);
     connect(field, &QLineEdit::textChanged, this, [this, field] {
         if (!detached_)
             Change(field);
@@ -136,30 +144,96 @@ bool FormBase::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::KeyPress:
         return onKeyPress(control, role, static_cast<QKeyEvent *>(event));
+    case QEvent::MouseButtonRelease:
+        // The middle button pastes the selection: filtered like any paste.
+        if (role == Role::Field && static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton
+            && QApplication::clipboard()->supportsSelection()) {
+            pasteInto(static_cast<QLineEdit *>(control), QApplication::clipboard()->text(QClipboard::Selection));
+            return true;
+        }
+        return false;
+    case QEvent::ContextMenu:
+        return role == Role::Field
+               && showContextMenu(static_cast<QLineEdit *>(control), static_cast<QContextMenuEvent *>(event)->globalPos());
     default:
         return false;
     }
 }
 
+bool FormBase::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // The window's own buttons take their access keys before the main window's menu bar.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::AltModifier && accessKeyButton(this, key->key())) {
+            event->accept();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Hide:
+        // A hidden or closed window has nothing left to move: what it had queued is dropped. The
+        // control holding the focus stays the same, as the window may only be being maximised.
+        if (!isVisible())
+            forgetPending();
+        break;
+    default:
+        break;
+    }
+    return QDialog::event(event);
+}
+
+bool FormBase::ownsFocusTarget(const QWidget *w) const
+{
+    return w && w != this && isAncestorOf(w) && w->isVisible();
+}
+
 void FormBase::onFocusEvent(QWidget *control, QEvent *event)
 {
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    const bool activation = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    const bool activation = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+                            || reason == Qt::MenuBarFocusReason;
     if (event->type() == QEvent::FocusOut) {
-        if (activation)
+        if (activation || control != holder_)
             return;
-        if (holder_ == control)
-            holder_ = nullptr;
+        // Qt has already given the focus to its new owner. Outside this window's controls (the
+        // frame of a child window being maximised, another child window) the control is not left:
+        // it keeps the focus as the handlers see it until a control of this window takes it.
+        if (QWidget *to = QApplication::focusWidget(); to && !ownsFocusTarget(to)) {
+            away_ = true;
+            return;
+        }
+        holder_ = nullptr;
         enqueue(false, control);
         return;
     }
-    if (activation) {
-        // Back to the control that had the focus: only the window was (re)activated. Elsewhere:
-        // a focus move made while another window was active surfaces only now.
-        if (control == holder_)
+    if (!control->isVisible()) {
+        // A frame handing the focus on may pick a control inside a hidden panel: it goes on to the
+        // next control the user can see.
+        QPointer<QWidget> c(control);
+        QMetaObject::invokeMethod(
+            this, [this, c] { if (c && c->hasFocus() && !c->isVisible()) focusUsableAfter(c, Qt::OtherFocusReason); },
+            Qt::QueuedConnection);
+        return;
+    }
+    const bool wasAway = std::exchange(away_, false);
+    if (control == holder_)
+        return; // back to the control that had it: nothing was left
+    if (holder_) {
+        if (wasAway && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            && holder_->isVisible() && holder_->isEnabled()) {
+            // Back from the window's frame, which hands the focus to its first control: it goes
+            // back where it was, as only the user leaves a field.
+            away_ = true;
+            QPointer<QWidget> back(holder_);
+            QMetaObject::invokeMethod(
+                this, [back] { if (back && back->isVisible() && back->isEnabled()) back->setFocus(Qt::OtherFocusReason); },
+                Qt::QueuedConnection);
             return;
-        if (holder_)
-            enqueue(false, holder_);
+        }
+        // A move made while the focus was elsewhere (a box, another window) surfaces only now.
+        enqueue(false, holder_);
     }
     holder_ = control;
     enqueue(true, control);
@@ -198,9 +272,14 @@ void FormBase::drainFocusQueue()
         }
     } fine{self};
     while (!queue_.empty()) {
+        if (!isVisible()) {
+            forgetPending();
+            break;
+        }
         const FocusItem item = queue_.front();
         queue_.pop_front();
-        if (!item.control || !roles_.contains(item.control))
+        // A control hidden meanwhile (a panel closed by the window) was neither left nor entered.
+        if (!item.control || !roles_.contains(item.control) || !item.control->isVisible())
             continue;
         const bool skipped = std::exchange(skip_, false);
         if (item.got)
@@ -236,18 +315,27 @@ bool FormBase::onKeyPress(QWidget *control, Role role, QKeyEvent *event)
     if (resending_ == control)
         return false; // a key this window has already transformed
     const int key = event->key();
+    QPointer<FormBase> self(this);
+    QPointer<QWidget> target(control);
+    const QPointer<QWidget> before(focusedControl());
+    // The move-on of a full field comes before the key typed after it.
+    runPendingTabs();
+    if (!self || !target)
+        return true;
+    if (focusedControl() != before)
+        return redirectKey(event);
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return false;
 
-    QPointer<FormBase> self(this);
-    QPointer<QWidget> target(control);
-    // Keys typed in the same burst as a focus move wait for its handlers; when those moved the
-    // focus elsewhere the key is dropped rather than typed into the wrong field.
+    // Keys typed in the same burst as a focus move wait for its handlers. When a check failed
+    // there the key is dropped rather than typed into a field the user did not mean; when the
+    // handlers moved on, the key goes where the focus now is.
+    checkFailed_ = false;
     drainFocusQueue();
     if (!self || !target)
         return true;
-    if (focusedControl() != control)
-        return true;
+    if (focusedControl() != before)
+        return checkFailed_ ? true : redirectKey(event);
 
     const int original = vbKeyCode(key);
     const bool button = role == Role::Button || role == Role::LeaveButton;
@@ -266,10 +354,20 @@ bool FormBase::onKeyPress(QWidget *control, Role role, QKeyEvent *event)
             return true;
         if (keyCode == 0)
             return true;
+        if (pressAccessKey(event))
+            return true;
     }
 
     if (role != Role::Field && role != Role::Combo)
         return false;
+    if (role == Role::Field && event->matches(QKeySequence::Paste)) {
+        int typed = keyAsciiOf(event);
+        if (typed != 0)
+            KeyPress(control, typed); // the window sees Ctrl+V as it always did
+        if (self && target && typed != 0)
+            pasteInto(static_cast<QLineEdit *>(control), QApplication::clipboard()->text());
+        return true;
+    }
     const int ascii = keyAsciiOf(event);
     if (ascii == 0)
         return false;
@@ -293,6 +391,8 @@ bool FormBase::onKeyPress(QWidget *control, Role role, QKeyEvent *event)
 
 void FormBase::keyPressEvent(QKeyEvent *event)
 {
+    if (pressAccessKey(event))
+        return;
     // A window closes with its exit button, never with Escape.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
@@ -303,7 +403,102 @@ void FormBase::keyPressEvent(QKeyEvent *event)
 
 void FormBase::sendTab()
 {
-    QMetaObject::invokeMethod(this, [this] { focusNextInForm(); }, Qt::QueuedConnection);
+    ++tabsPending_;
+    QMetaObject::invokeMethod(this, [this] { runPendingTabs(); }, Qt::QueuedConnection);
+}
+
+bool FormBase::runPendingTabs()
+{
+    bool moved = false;
+    QPointer<FormBase> self(this);
+    while (self && tabsPending_ > 0) {
+        --tabsPending_;
+        focusNextInForm();
+        moved = true;
+    }
+    return moved;
+}
+
+void FormBase::forgetPending()
+{
+    queue_.clear();
+    tabsPending_ = 0;
+}
+
+bool FormBase::redirectKey(QKeyEvent *event)
+{
+    QWidget *now = focusedControl();
+    if (!now || !ownsFocusTarget(now))
+        return true; // the focus left the window: the key has nowhere to go
+    std::unique_ptr<QEvent> copy(event->clone());
+    QCoreApplication::sendEvent(now, copy.get());
+    return true;
+}
+
+void FormBase::pasteInto(QLineEdit *field, const QString &text)
+{
+    if (!field || field->isReadOnly() || !field->isEnabled())
+        return;
+    QPointer<FormBase> self(this);
+    QPointer<QLineEdit> target(field);
+    for (const QChar c : text) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            continue; // line breaks and other control characters type nothing in a one-line field
+        int typed = c.unicode();
+        KeyPress(field, typed);
+        if (!self || !target)
+            return;
+        if (typed > 0 && typed != 13)
+            field->insert(QString(QChar(typed)));
+    }
+}
+
+bool FormBase::showContextMenu(QLineEdit *field, const QPoint &globalPos)
+{
+    std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+    if (!menu)
+        return false;
+    QPointer<QLineEdit> target(field);
+    for (QAction *a : menu->actions()) {
+        // The menu's paste is the action wired to the field's own paste.
+        if (!disconnect(a, SIGNAL(triggered()), field, SLOT(paste())))
+            continue;
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (target)
+                pasteInto(target, QApplication::clipboard()->text());
+        });
+    }
+    menu->exec(globalPos);
+    return true;
+}
+
+QAbstractButton *FormBase::accessKeyButton(QWidget *form, int key)
+{
+    if (!form || key == 0)
+        return nullptr;
+    const QKeySequence wanted(QKeyCombination(Qt::AltModifier, Qt::Key(key)));
+    for (QAbstractButton *b : form->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == wanted)
+            return b;
+    return nullptr;
+}
+
+bool FormBase::pressAccessKey(QKeyEvent *event)
+{
+    if (event->modifiers() != Qt::AltModifier)
+        return false;
+    QPointer<QAbstractButton> button(accessKeyButton(this, event->key()));
+    if (!button)
+        return false;
+    // As a press with the mouse: the button takes the focus (a leave button without checking the
+    // field left), then it is clicked once the focus items have run.
+    if (roles_.value(button) == Role::LeaveButton)
+        skip_ = true;
+    if (button->focusPolicy() != Qt::NoFocus)
+        button->setFocus(Qt::ShortcutFocusReason);
+    QMetaObject::invokeMethod(this, [button] { if (button) button->click(); }, Qt::QueuedConnection);
+    event->accept();
+    return true;
 }
 
 void FormBase::focusNextInForm()
@@ -311,13 +506,17 @@ void FormBase::focusNextInForm()
     QWidget *start = focusedControl();
     if (!start || !isAncestorOf(start))
         start = focusWidget();
-    if (!start)
-        return;
+    if (start)
+        focusUsableAfter(start, Qt::TabFocusReason);
+}
+
+void FormBase::focusUsableAfter(QWidget *start, Qt::FocusReason reason)
+{
     for (QWidget *w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
         if (!isAncestorOf(w) || w->isWindow())
             continue;
         if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy()) {
-            w->setFocus(Qt::TabFocusReason);
+            w->setFocus(reason);
             return;
         }
     }

@@ -5,8 +5,15 @@
 // Qt's focus changes become LostFocus/GotFocus items of a queue drained by one queued call, so no
 // handler (and no message box) runs inside Qt's own focus change, and the handlers see the order
 // the windows were written for: Lost(old), Got(new), then whatever a handler's move passes over.
-// Activation changes (another window, a box, a popup) are not focus moves. A one-shot skip flag is
-// consumed by the next GotFocus/LostFocus of any registered control.
+// Only a move from one control of the window to another is a focus move: activation changes
+// (another window, a box, a popup, the menu bar), the window's own frame taking the focus while it
+// is maximised or restored, and a hidden or closed window leave the handlers alone. A one-shot skip
+// flag is consumed by the next GotFocus/LostFocus of any registered control.
+//
+// Keys are handled where the focus is once the moves before them have run: the move-on of a full
+// field and the focus items waiting in the queue run before the next key. Pasted text goes through
+// the key filter one character at a time, and the window's own buttons take their access keys
+// before the menu bar does.
 //
 // A window registers its controls (fields, combos, buttons, other focusable controls) once, after
 // creating them, and overrides the hooks it needs.
@@ -41,8 +48,11 @@ public:
     void drainFocusQueue();
 
     // The simulated Tab: moves to the next control of this window in tab order once the running
-    // handler has returned.
+    // handler has returned, or before the next key reaches the window, whichever comes first.
     void sendTab();
+
+    // The visible, enabled button of `form` whose access key is Alt + `key` (a Qt key), if any.
+    static QAbstractButton *accessKeyButton(QWidget *form, int key);
 
 protected:
     enum class Role { Field, Combo, Button, LeaveButton, Other };
@@ -75,6 +85,7 @@ protected:
     virtual void Click(QAbstractButton *button) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -87,13 +98,23 @@ private:
     bool onKeyPress(QWidget *control, Role role, QKeyEvent *event);
     void onClick(QAbstractButton *button);
     void enqueue(bool got, QWidget *control);
+    bool ownsFocusTarget(const QWidget *w) const;
     void focusNextInForm();
+    void focusUsableAfter(QWidget *start, Qt::FocusReason reason);
+    bool runPendingTabs();
+    void forgetPending();
+    void pasteInto(QLineEdit *field, const QString &text);
+    bool showContextMenu(QLineEdit *field, const QPoint &globalPos);
+    bool pressAccessKey(QKeyEvent *event);
+    bool redirectKey(QKeyEvent *event);
 
     QHash<QWidget *, Role> roles_;
     std::vector<QPointer<QWidget>> controls_;
     std::deque<FocusItem> queue_;
     QPointer<QWidget> holder_; // the control that holds the focus as the handlers see it
     QWidget *resending_ = nullptr;
+    int tabsPending_ = 0;
+    bool away_ = false;        // the holder's focus went outside the window's controls
     bool skip_ = false;
     bool draining_ = false;
     bool drainScheduled_ = false;

@@ -26,20 +26,10 @@ ServiziTasti &servizi()
     return s;
 }
 
-// The window's enabled button whose access key is U (the exit button).
-QAbstractButton *PulsanteUscita(QWidget *Frm)
-{
-    const QKeySequence altU(Qt::ALT | Qt::Key_U);
-    for (QAbstractButton *b : Frm->findChildren<QAbstractButton *>())
-        if (b->isVisibleTo(Frm) && b->isEnabled() && QKeySequence::mnemonic(b->text()) == altU)
-            return b;
-    return nullptr;
-}
-
 // The keystroke went to the window's queue: the button is pressed once this key is handled.
 void PremiUscita(QWidget *Frm)
 {
-    QPointer<QAbstractButton> pulsante(PulsanteUscita(Frm));
+    QPointer<QAbstractButton> pulsante(FormBase::accessKeyButton(Frm, Qt::Key_U));
     if (!pulsante)
         return;
     QMetaObject::invokeMethod(

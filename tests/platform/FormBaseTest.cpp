@@ -6,10 +6,18 @@
 #include "platform/FormBase.h"
 #include "platform/KeyCodes.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -58,8 +66,10 @@ public:
     std::function<void(QWidget *)> suGot;
     std::function<void(int &)> suKeyDown;
     std::function<void(int &)> suKeyPress;
+    std::function<void(QLineEdit *)> suChange;
 
     using FormBase::noteFailedCheck;
+    void registra(QLineEdit *e) { addField(e); }
 
 protected:
     void annota(const char *cosa, QWidget *w, bool skipped)
@@ -92,6 +102,11 @@ protected:
             suKeyPress(keyAscii);
     }
     void Click(QAbstractButton *b) override { log.push_back("Click " + b->objectName().toStdString()); }
+    void Change(QLineEdit *e) override
+    {
+        if (suChange)
+            suChange(e);
+    }
 };
 
 struct Finestra {
@@ -325,4 +340,210 @@ TEST(FormBase, AnErrorEscapingAHandlerIsShownAndTheWindowGoesOn)
     EXPECT_EQ(w.f.log, (Log{"Lost A", "Got B", "Lost B", "Got C", "Lost C", "Got combo", "Lost combo", "Got ok",
                             "Click ok"}));
     EXPECT_EQ(box.calls.size(), 2u);
+}
+
+namespace {
+
+// The form as a child of a main window with a menu bar, as the program's windows are.
+struct Principale {
+    QMainWindow main;
+    QMdiArea *area = new QMdiArea;
+    Registro *f = new Registro;
+    QMdiSubWindow *cornice = nullptr;
+    int menu = 0; // times the menu bar's "&Esci" ran
+    Principale()
+    {
+        main.setCentralWidget(area);
+        QAction *esci = main.menuBar()->addAction("&Esci");
+        QObject::connect(esci, &QAction::triggered, [this] { ++menu; });
+        main.menuBar()->addMenu("&Distinte")->addAction("voce");
+        cornice = area->addSubWindow(f);
+        main.resize(600, 400);
+        main.show();
+        main.activateWindow();
+        cornice->showNormal();
+        cornice->resize(300, 250);
+        f->campi[0]->setFocus();
+        pump();
+        f->log.clear();
+    }
+};
+
+// A full field moves on as the program's fields do.
+void avanzaSePieno(Registro &f)
+{
+    f.suChange = [&f](QLineEdit *e) {
+        if (e->maxLength() > 0 && e->text().size() == e->maxLength())
+            f.sendTab();
+    };
+}
+
+} // namespace
+
+TEST(FormBase, WindowOperationsMenusAndHiddenPanelsMoveNothing)
+{
+    Principale p;
+    Registro &f = *p.f;
+    // The frame taking the focus while the child is maximised and restored, then handing it to
+    // the first control.
+    p.cornice->setFocus(Qt::MouseFocusReason);
+    p.cornice->showMaximized();
+    pump();
+    f.campi[0]->setFocus(Qt::TabFocusReason);
+    pump();
+    p.cornice->setFocus(Qt::MouseFocusReason);
+    p.cornice->showNormal();
+    pump();
+    f.campi[2]->setFocus(Qt::TabFocusReason);
+    pump();
+    EXPECT_EQ(QApplication::focusWidget(), f.campi[0]); // back where it was
+    // The main window maximised and restored, the menu bar taking the keyboard.
+    p.main.showMaximized();
+    pump();
+    p.main.showNormal();
+    pump();
+    p.main.menuBar()->setFocus(Qt::MenuBarFocusReason);
+    pump();
+    f.campi[0]->setFocus(Qt::MenuBarFocusReason);
+    pump();
+    EXPECT_TRUE(f.log.empty()) << f.log.front();
+
+    // A control inside a hidden panel that gets the focus (as a frame handing the focus on may
+    // give it) hands it to the next one in sight; it is neither entered nor left.
+    auto *pannello = new QWidget(&f);
+    auto *nascosto = new QLineEdit(pannello);
+    nascosto->setObjectName("nascosto");
+    f.registra(nascosto);
+    pannello->hide();
+    f.setTabOrder(f.campi[1], nascosto);
+    f.setTabOrder(nascosto, f.campi[2]);
+    f.campi[1]->setFocus();
+    pump();
+    f.log.clear();
+    nascosto->setFocus();
+    pump();
+    EXPECT_EQ(QApplication::focusWidget(), f.campi[2]);
+    EXPECT_EQ(f.log, (Log{"Lost B", "Got C"}));
+}
+
+TEST(FormBase, AHiddenOrClosedWindowRunsNothingItHadQueued)
+{
+    for (bool chiusa : {false, true}) {
+        SCOPED_TRACE(chiusa ? "closed" : "hidden");
+        Finestra w;
+        QTest::keyClick(w.f.campi[0], Qt::Key_Tab); // Lost A, Got B queued
+        w.f.sendTab();
+        if (chiusa)
+            w.f.close();
+        else
+            w.f.hide();
+        pump();
+        EXPECT_TRUE(w.f.log.empty());
+        EXPECT_EQ(w.f.focusWidget(), w.f.campi[1]); // the queued Tab went with the rest
+    }
+}
+
+TEST(FormBase, AFullFieldMovesOnBeforeTheNextKey)
+{
+    Finestra w;
+    avanzaSePieno(w.f);
+    w.f.campi[0]->setMaxLength(2);
+    w.f.campi[1]->setMaxLength(2);
+    // A burst of keys, none of the queued work run in between.
+    for (char c : {'0', '1', '0', '2', '7'})
+        QTest::keyClick(QApplication::focusWidget(), c);
+    pump();
+    EXPECT_EQ(w.f.campi[0]->text().toStdString(), "01");
+    EXPECT_EQ(w.f.campi[1]->text().toStdString(), "02");
+    EXPECT_EQ(w.f.campi[2]->text().toStdString(), "7");
+    Log fuoco;
+    for (const std::string &voce : w.f.log)
+        if (voce.rfind("Lost", 0) == 0 || voce.rfind("Got", 0) == 0)
+            fuoco.push_back(voce);
+    EXPECT_EQ(fuoco, (Log{"Lost A", "Got B", "Lost B", "Got C"}));
+
+    // A key typed while a check that passes moves the focus on lands where the focus went.
+    w.f.log.clear();
+    w.f.campi[0]->setFocus();
+    pump();
+    w.f.campi[0]->clear();
+    w.f.suLost = [&](QWidget *x) {
+        if (x == w.f.campi[0])
+            w.f.campi[2]->setFocus();
+    };
+    QTest::keyClick(w.f.campi[0], Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), '9');
+    pump();
+    EXPECT_EQ(w.f.campi[1]->text().toStdString(), "02");
+    EXPECT_EQ(w.f.campi[2]->text().toStdString(), "79");
+}
+
+TEST(FormBase, PastedTextGoesThroughTheKeyFilterOneCharacterAtATime)
+{
+    Finestra w;
+    avanzaSePieno(w.f);
+    // Digits and the decimal comma, a full stop becoming a comma, as an amount field filters.
+    w.f.suKeyPress = [](int &k) {
+        if (k == '.')
+            k = ',';
+        if (!(k >= '0' && k <= '9') && k != ',' && k != 22)
+            k = 0;
+    };
+    w.f.campi[0]->setMaxLength(6);
+    struct Modo {
+        const char *nome;
+        std::function<void(QLineEdit *)> incolla;
+    };
+    const Modo modi[] = {
+        {"Ctrl+V", [](QLineEdit *e) { QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier); }},
+        {"menu", [](QLineEdit *e) {
+             QTimer::singleShot(0, [] {
+                 auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                 ASSERT_TRUE(menu);
+                 for (QAction *a : menu->actions())
+                     if (a->text().startsWith("&Paste"))
+                         a->trigger();
+                 menu->close();
+             });
+             QContextMenuEvent evento(QContextMenuEvent::Keyboard, QPoint(2, 2), e->mapToGlobal(QPoint(2, 2)));
+             QCoreApplication::sendEvent(e, &evento);
+         }},
+    };
+    for (const Modo &m : modi) {
+        SCOPED_TRACE(m.nome);
+        w.f.campi[0]->setFocus();
+        w.f.campi[0]->setText("1");
+        w.f.campi[0]->selectAll();
+        pump();
+        w.f.log.clear();
+        QApplication::clipboard()->setText("xyz98.7,54abc");
+        m.incolla(w.f.campi[0]);
+        // One field's worth, the rest dropped as typing would; then the full field moves on.
+        EXPECT_EQ(w.f.campi[0]->text().toStdString(), "98,7,5");
+        pump();
+        EXPECT_EQ(w.f.focusWidget(), w.f.campi[1]);
+        w.f.activateWindow(); // the menu's popup took the activation
+        pump();
+    }
+}
+
+TEST(FormBase, TheWindowsOwnButtonsTakeTheirAccessKeysBeforeTheMenuBar)
+{
+    Principale p;
+    Registro &f = *p.f;
+    f.esci->setText("&Esci");
+    QTest::keyClick(f.campi[0], Qt::Key_E, Qt::AltModifier);
+    pump();
+    EXPECT_EQ(p.menu, 0);
+    // A leave button, as pressed with the mouse: the field left is not checked.
+    ASSERT_GE(f.log.size(), 3u);
+    EXPECT_EQ(Log(f.log.end() - 3, f.log.end()), (Log{"Lost A [skip]", "Got esci", "Click esci"}));
+
+    // With no button of its own for the key, the menu bar has it.
+    f.esci->setText("ESCI");
+    f.campi[0]->setFocus();
+    pump();
+    QTest::keyClick(f.campi[0], Qt::Key_E, Qt::AltModifier);
+    pump();
+    EXPECT_EQ(p.menu, 1);
 }
