@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
@@ -153,13 +154,16 @@ Startup::Startup(QWidget *parent) : QMainWindow(parent)
 
     FormCaricato(this);
     ImpostaChiudiProgramma(ChiusuraProgramma);
+    ImpostaOspiteFigli([this](QWidget *w) { AccogliFiglio(w); });
     InstallaTastiFunzione();
 }
 
 Startup::~Startup()
 {
-    if (gmIstanza == this)
+    if (gmIstanza == this) {
         gmIstanza = nullptr;
+        ImpostaOspiteFigli({});
+    }
 }
 
 Startup *Startup::istanza() { return gmIstanza; }
@@ -316,6 +320,9 @@ bool Startup::MDIForm_Load()
         Mu_Anagrafiche->menuAction()->setVisible(false);
     }
 
+    // The window's own size: most of the screen, as the function windows need room.
+    if (const QScreen *schermo = screen())
+        resize(schermo->availableGeometry().size() * 9 / 10);
     const qint32 larghezza = qint32(TwipsX(frameGeometry().width()));
     const qint32 altezza = qint32(TwipsY(frameGeometry().height()));
     if (PosXAvvio + larghezza > glLarghezzaSchermo)
@@ -367,14 +374,19 @@ bool Startup::MDIForm_Load()
             ScriviIni(glFileIni, QStringLiteral("SFONDO"), QStringLiteral("image"), QString());
         }
     }
+    // The progress of the start-up is over.
+    aspetta->clear();
+    Picture1->hide();
     return true;
 }
 
 void Startup::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    // After the event that caused it: a modal lookup closing gives the activation back inside its
+    // own teardown, and its caller still has to read the choice it left (the current client).
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        MDIForm_Activate();
+        QMetaObject::invokeMethod(this, [this] { if (isActiveWindow()) MDIForm_Activate(); }, Qt::QueuedConnection);
 }
 
 void Startup::MDIForm_Activate()
@@ -401,10 +413,61 @@ QWidget *Startup::CaricaFinestra(int indice)
         return nullptr;
     FormCaricato(w);
     finestre_[indice] = w;
-    // Every entry but the yearly balances opens inside the main window.
+    // Every entry but the yearly balances opens inside the main window (most windows have put
+    // themselves there before their load).
     if (indice != 4)
-        mdiArea->addSubWindow(w);
+        AccogliFiglio(w);
     return w;
+}
+
+void Startup::AccogliFiglio(QWidget *w)
+{
+    if (qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        return;
+    // The size the window was made with, else what its layout asks for, else the whole area.
+    const QSize progetto = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint();
+    QMdiSubWindow *sub = mdiArea->addSubWindow(w);
+    const QSize area = mdiArea->viewport()->size();
+    QSize esterno = progetto.isValid() && !progetto.isEmpty() ? progetto.grownBy(sub->contentsMargins()) : area;
+    if (!area.isEmpty())
+        esterno = esterno.boundedTo(area);
+    sub->setGeometry(QRect(QPoint(0, 0), esterno.expandedTo(sub->minimumSizeHint())));
+}
+
+void Startup::FiglioNellArea(QMdiSubWindow *sub)
+{
+    // The main window grows (within the screen) to take what the child needs at least ...
+    const QSize minimo = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    QSize area = mdiArea->viewport()->size();
+    if (!isMaximized() && !isMinimized() && (minimo.width() > area.width() || minimo.height() > area.height())) {
+        resize(size() + (minimo - area).expandedTo(QSize(0, 0)));
+        TieniNelloSchermo();
+        area = mdiArea->viewport()->size();
+    }
+    // ... and a child in its normal state lies whole inside the area.
+    if (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
+        return;
+    QRect r = sub->geometry();
+    r.setSize(r.size().boundedTo(area).expandedTo(sub->minimumSizeHint()));
+    r.moveLeft(qBound(0, r.left(), qMax(0, area.width() - r.width())));
+    r.moveTop(qBound(0, r.top(), qMax(0, area.height() - r.height())));
+    sub->setGeometry(r);
+}
+
+void Startup::TieniNelloSchermo()
+{
+    const QScreen *s = screen();
+    if (!s || isMaximized() || isMinimized())
+        return;
+    const QRect libero = s->availableGeometry();
+    const QSize bordi = frameGeometry().size() - size();
+    if (frameGeometry().width() > libero.width() || frameGeometry().height() > libero.height())
+        resize(size().boundedTo(libero.size() - bordi));
+    const QRect f = frameGeometry();
+    const int dx = f.right() > libero.right() ? libero.right() - f.right() : 0;
+    const int dy = f.bottom() > libero.bottom() ? libero.bottom() - f.bottom() : 0;
+    if (dx || dy)
+        move(qMax(libero.left(), f.left() + dx), qMax(libero.top(), f.top() + dy));
 }
 
 void Startup::MostraFiglio(int indice, QWidget *w)
@@ -413,6 +476,7 @@ void Startup::MostraFiglio(int indice, QWidget *w)
         w->show();
         sub->show();
         mdiArea->setActiveSubWindow(sub);
+        FiglioNellArea(sub);
     } else {
         w->show();
         w->activateWindow();
@@ -426,6 +490,8 @@ void Startup::Mu_GesDis_Click(int Index)
     ModoAvvio = Index;
     if (Index >= 0 && Index <= 4) {
         setWindowState(stato);
+        // The entry's least size of the main window, as its resize keeps it.
+        ImponiMinimoPrincipale();
         if (QWidget *w = CaricaFinestra(Index)) {
             if (glEsito == 0) {
                 MostraFiglio(Index, w);
@@ -469,6 +535,7 @@ void Startup::DimensionaFiglio(QWidget *Frm)
         AltezzaPrincipale = AltezzaSchermo();
     // The stored sizes are outer ones, as the table windows read them when they close.
     resize(QSize(PixelX(LarghezzaPrincipale), PixelY(AltezzaPrincipale)) - (frameGeometry().size() - size()));
+    TieniNelloSchermo();
 }
 
 void Startup::resizeEvent(QResizeEvent *event)
@@ -487,14 +554,7 @@ void Startup::MDIForm_Resize()
             attiva->showMaximized();
         return;
     }
-    qint32 altezzaMinima = 0, larghezzaMinima = 0;
-    if (MinimoPerModo(ModoAvvio, altezzaMinima, larghezzaMinima)) {
-        const int h = PixelY(altezzaMinima), w = PixelX(larghezzaMinima);
-        if (frameGeometry().height() < h)
-            resize(width(), height() + h - frameGeometry().height());
-        if (frameGeometry().width() < w)
-            resize(width() + w - frameGeometry().width(), height());
-    }
+    ImponiMinimoPrincipale();
     if (ModoAvvio == 9 || !attiva || !attiva->widget())
         return;
     attiva->showNormal();
@@ -509,6 +569,21 @@ void Startup::MDIForm_Resize()
         if (QWidget *griglia = figlio->findChild<QWidget *>(QStringLiteral("TDBGrid2")))
             griglia->setGeometry(0, 0, interno.width(), interno.height() - PixelY(370));
     }
+}
+
+void Startup::ImponiMinimoPrincipale()
+{
+    qint32 altezzaMinima = 0, larghezzaMinima = 0;
+    if (isMaximized() || isMinimized() || !MinimoPerModo(ModoAvvio, altezzaMinima, larghezzaMinima))
+        return;
+    const int h = PixelY(altezzaMinima), w = PixelX(larghezzaMinima);
+    const QSize prima = size();
+    if (frameGeometry().height() < h)
+        resize(width(), height() + h - frameGeometry().height());
+    if (frameGeometry().width() < w)
+        resize(width() + w - frameGeometry().width(), height());
+    if (size() != prima)
+        TieniNelloSchermo();
 }
 
 void Startup::Mu_end_Click()

@@ -16,6 +16,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 
 class Startup : public QMainWindow {
@@ -86,6 +87,10 @@ private:
     void DimensionaFiglio(QWidget *Frm);
     QWidget *CaricaFinestra(int indice);
     void MostraFiglio(int indice, QWidget *w);
+    void AccogliFiglio(QWidget *w);
+    void ImponiMinimoPrincipale();
+    void TieniNelloSchermo();
+    void FiglioNellArea(QMdiSubWindow *sub);
 
     QString ParametriAvvio;
     int ModoAvvio = 9;

@@ -80,6 +80,7 @@ GesDist4::~GesDist4() { Form_Unload(); }
 GesDist4 *GesDist4::Carica()
 {
     auto *w = new GesDist4();
+    FormFiglio(w);
     w->Form_Load();
     return w;
 }

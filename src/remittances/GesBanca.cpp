@@ -1,5 +1,7 @@
 #include "remittances/GesBanca.h"
 
+#include "shell/Forms.h"
+
 GesBanca::GesBanca(QWidget *parent)
     : TabellaDistinte(QStringLiteral("GesBanca"), QStringLiteral("GESTIONE BANCHE PER LE DISTINTE"),
                       QStringLiteral("SELECT * FROM DistBanche ORDER BY CodBanca"),
@@ -10,6 +12,7 @@ GesBanca::GesBanca(QWidget *parent)
 GesBanca *GesBanca::Carica()
 {
     auto *w = new GesBanca();
+    FormFiglio(w);
     w->Form_Load();
     return w;
 }

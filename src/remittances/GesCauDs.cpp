@@ -1,5 +1,7 @@
 #include "remittances/GesCauDs.h"
 
+#include "shell/Forms.h"
+
 GesCauDs::GesCauDs(QWidget *parent)
     : TabellaDistinte(QStringLiteral("GesCauDs"), QStringLiteral("GESTIONE CAUSALI PER LE DISTINTE"),
                       QStringLiteral("SELECT * FROM DistCausali ORDER BY Codice"),
@@ -11,6 +13,7 @@ GesCauDs::GesCauDs(QWidget *parent)
 GesCauDs *GesCauDs::Carica()
 {
     auto *w = new GesCauDs();
+    FormFiglio(w);
     w->Form_Load();
     return w;
 }

@@ -110,6 +110,7 @@ GesDist::~GesDist() { Form_Unload(); }
 GesDist *GesDist::Carica()
 {
     auto *w = new GesDist();
+    FormFiglio(w);
     w->Form_Load();
     return w;
 }

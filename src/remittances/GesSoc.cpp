@@ -1,5 +1,7 @@
 #include "remittances/GesSoc.h"
 
+#include "shell/Forms.h"
+
 GesSoc::GesSoc(QWidget *parent)
     : TabellaDistinte(QStringLiteral("GesSoc"), QStringLiteral("GESTIONE DITTE PER LE DISTINTE"),
                       QStringLiteral("SELECT * FROM Societa ORDER BY SocNome"),
@@ -16,6 +18,7 @@ GesSoc::GesSoc(QWidget *parent)
 GesSoc *GesSoc::Carica()
 {
     auto *w = new GesSoc();
+    FormFiglio(w);
     w->Form_Load();
     return w;
 }

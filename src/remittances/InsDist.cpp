@@ -94,6 +94,7 @@ InsDist::~InsDist()
 InsDist *InsDist::Carica()
 {
     auto *w = new InsDist();
+    FormFiglio(w);
     w->Form_Load();
     return w;
 }
@@ -255,6 +256,8 @@ void InsDist::Form_Load()
         ApriBkDistinte();
     if (glEsito >= 1)
         return;
+    CorniceForm(this)->move(0, 0);
+    setWindowState(windowState() | Qt::WindowMaximized);
 
     CaricaLayoutTDBGrid(TDBGrid1, kFinestraInsDist);
     RiempiCombo(cmbSoc, QStringLiteral("SELECT * FROM Societa ORDER BY SocNome"), QStringLiteral("SocNome"));

@@ -14,6 +14,12 @@ std::vector<QPointer<QWidget>> &elenco()
     return forms;
 }
 
+OspiteFigliHandler &ospite()
+{
+    static OspiteFigliHandler handler;
+    return handler;
+}
+
 FineProgrammaHandler &fine()
 {
     static FineProgrammaHandler handler;
@@ -85,6 +91,19 @@ void ChiudiProgramma()
         fine()();
     else
         ProgramEnd::termina(0);
+}
+
+void FormFiglio(QWidget *form)
+{
+    if (form && ospite() && !qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        ospite()(form);
+}
+
+OspiteFigliHandler ImpostaOspiteFigli(OspiteFigliHandler handler)
+{
+    OspiteFigliHandler vecchio = std::move(ospite());
+    ospite() = std::move(handler);
+    return vecchio;
 }
 
 FineProgrammaHandler ImpostaChiudiProgramma(FineProgrammaHandler handler)

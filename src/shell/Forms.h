@@ -22,6 +22,13 @@ QWidget *FormPrincipale();
 // and destroys it once the running event is over. False when the window refused to close.
 bool ScaricaForm(QWidget *form);
 
+// A window that lives inside the main window (a child of its area) calls this once it is created,
+// before its load, so that what its load does to its size, place and state is done to its frame
+// there. The main window installs how; without it the window stays a window of its own.
+void FormFiglio(QWidget *form);
+using OspiteFigliHandler = std::function<void(QWidget *)>;
+OspiteFigliHandler ImpostaOspiteFigli(OspiteFigliHandler handler);
+
 // The orderly end of the program: returns only when the user chose to go on (glEsito = 1).
 // Without an installed end the program ends at once.
 void ChiudiProgramma();

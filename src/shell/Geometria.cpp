@@ -164,7 +164,13 @@ void RipristinaPosizioneForm(QWidget *Frm, bool UsaPosizioneSalvata, qint32 PosX
         return;
     }
     const GeometriaForm attuale = LeggiGeometria(Frm);
-    const qint32 schermoL = LarghezzaSchermo(), schermoA = AltezzaSchermo();
+    // A child of the main window is held inside the main window's area as a window is held inside
+    // the screen (an area not laid out yet holds nothing back).
+    QWidget *area = c->isWindow() ? nullptr : c->parentWidget();
+    if (area && area->size().isEmpty())
+        area = nullptr;
+    const qint32 schermoL = area ? Twips(area->width(), TwipsPerPixelX()) : LarghezzaSchermo();
+    const qint32 schermoA = area ? Twips(area->height(), TwipsPerPixelY()) : AltezzaSchermo();
     const bool sizable = FormRidimensionabile(Frm);
 
     qint32 width = sizable ? LeggiNumero(sezione, "DIMX", TipoIni::Numero) : 0;
@@ -211,6 +217,12 @@ void RipristinaPosizioneForm(QWidget *Frm, bool UsaPosizioneSalvata, qint32 PosX
     }
 
     LeggiBarraApplicazioni();
+    if (area) {
+        top = std::max(0, std::min(top, schermoA - height));
+        left = std::max(0, std::min(left, schermoL - width));
+        ImpostaGeometria(Frm, left, top, width, height);
+        return;
+    }
     const qint32 sottoBarra = gmBarraPosizione == 0 ? gmBarraAltezza : 0;
     if (top + height > schermoA - sottoBarra) {
         top = schermoA - height - sottoBarra;

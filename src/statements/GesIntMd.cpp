@@ -77,6 +77,7 @@ GesIntMd::~GesIntMd() { Form_Unload(); }
 GesIntMd *GesIntMd::Carica()
 {
     auto *w = new GesIntMd();
+    FormFiglio(w);
     w->Form_Load();
     return w;
 }

@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "shell/Forms.h"
+#include "shell/Geometria.h"
 #include "shell/GestReg.h"
 #include "shell/Global.h"
 #include "support/Aggiornamenti.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -33,6 +35,23 @@ public:
     {
         setObjectName(nome);
         glEsito = esito;
+    }
+};
+
+// A menu window as the program's are: inside the main window before its load, which restores its
+// geometry; its layout needs `minimo` at least.
+class FinestraDisegnata : public QWidget {
+public:
+    FinestraDisegnata(const QString &nome, QSize minimo)
+    {
+        setObjectName(nome);
+        auto *l = new QVBoxLayout(this);
+        auto *contenuto = new QWidget;
+        contenuto->setMinimumSize(minimo);
+        l->addWidget(contenuto);
+        FormFiglio(this);
+        RipristinaPosizioneForm(this, false, 0, 0);
+        glEsito = 0;
     }
 };
 
@@ -86,7 +105,9 @@ protected:
             return false;
         s.show();
         s.activateWindow();
-        return QTest::qWaitForWindowActive(&s);
+        const bool attiva = QTest::qWaitForWindowActive(&s);
+        QCoreApplication::processEvents(); // the activation's own handler runs after it
+        return attiva;
     }
 
     QTemporaryDir config;
@@ -257,6 +278,66 @@ TEST_F(StartupTest, StandAloneRunShowsMenusAndOpensNothing)
     EXPECT_TRUE(principale->Mu_end->isVisible());
     EXPECT_TRUE(principale->Mu_Distinte->menuAction()->isVisible());
     EXPECT_EQ(caricate, 0);
+    EXPECT_FALSE(principale->Picture1->isVisible()); // the start-up's progress is over
+    db.chiudi();
+}
+
+TEST_F(StartupTest, MenuWindowsOpenWholeInsideTheMainWindow)
+{
+    BaseDiProva db(false, QStringLiteral("DEMO"));
+    scriviIni(db.base(), db.lavoro());
+    ScriptedMsgBox box;
+    RecordingProgramEnd fine;
+    ASSERT_TRUE(avvia(QString()));
+    const QSize minimo(420, 260);
+    Startup::RegistraFinestra(1, [&] { return new FinestraDisegnata(QStringLiteral("GesDist"), minimo); });
+    // A causals table that asks the main window to be as small as itself.
+    Startup::RegistraFinestra(7, [] { return new FinestraDisegnata(QStringLiteral("GesCauDs"), QSize(150, 120)); });
+    QMdiArea *area = principale->mdiArea;
+    // Stored sizes of nothing, of 0 and larger than the screen, with a place off the screen; each
+    // after the causals table has made the main window small.
+    const char *dimensioni[] = {nullptr, "0", "99999999"};
+    for (const char *dim : dimensioni) {
+        SCOPED_TRACE(dim ? dim : "none");
+        if (dim) {
+            for (const char *chiave : {"DIMX", "DIMY", "POSX", "POSY"})
+                ini::Scrivi(glFileIni, QStringLiteral("GesDist"), QString::fromLatin1(chiave),
+                            QString::fromLatin1(dim));
+        }
+        principale->Mu_GesDis_Click(7);
+        ScaricaForm(principale->finestra(7));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        principale->Mu_GesDis_Click(1);
+        QCoreApplication::processEvents();
+        QWidget *w = principale->finestra(1);
+        ASSERT_TRUE(w);
+        auto *cornice = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        ASSERT_TRUE(cornice);
+        const QRect g = cornice->geometry();
+        EXPECT_TRUE(area->viewport()->rect().contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+        EXPECT_GE(w->width(), minimo.width());
+        EXPECT_GE(w->height(), minimo.height());
+        ScaricaForm(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    db.chiudi();
+}
+
+TEST_F(StartupTest, ActivationClearsTheClientOnlyAfterTheEventThatCausedIt)
+{
+    BaseDiProva db(false, QStringLiteral("DEMO"));
+    scriviIni(db.base(), db.lavoro());
+    ScriptedMsgBox box;
+    RecordingProgramEnd fine;
+    ASSERT_TRUE(avvia(QString()));
+    // Under X a modal client search hands the activation back to the main window inside its own
+    // teardown, before its caller has read the chosen client.
+    glCliente.CliCodice = 7;
+    QEvent attivazione(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(principale.get(), &attivazione);
+    EXPECT_EQ(glCliente.CliCodice, 7);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(glCliente.CliCodice, 0);
     db.chiudi();
 }
 
