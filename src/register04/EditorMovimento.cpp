@@ -190,6 +190,16 @@ bool EditorMovimento::ValutaConTasso(const QString &moneta, qint32 giorno)
     }
 }
 
+int EditorMovimento::CampoDiRitorno(int codice)
+{
+    switch (codice) {
+    case 3: return 1;
+    case 12: return 10;
+    case 15: return 13;
+    default: return codice;
+    }
+}
+
 QString EditorMovimento::TestoErrore(int codice)
 {
     switch (codice) {

@@ -52,6 +52,9 @@ public:
     static bool ValutaConTasso(const QString &moneta, qint32 giorno);
     // Messages of the shared codes 1-15 ("" for the others).
     static QString TestoErrore(int codice);
+    // The field that gets the focus back after the message for `codice`: a whole date (the movement
+    // date, the period's start or end) goes back to its day, where it can be put right.
+    static int CampoDiRitorno(int codice);
 
     // ---- Field handling of fields 1-9 (checks of 1-15), forwarded by the window.
     void ControllaCampo(int index);

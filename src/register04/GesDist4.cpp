@@ -613,6 +613,8 @@ void GesDist4::ControllaCampo(int index)
         editor->ControllaNomeCliente(16, 17, lbTeam);
 }
 
+int GesDist4::CampoDiRitorno(int codice) const { return EditorMovimento::CampoDiRitorno(codice); }
+
 QString GesDist4::TestoErrore(int codice) const
 {
     if (codice == 16 || codice == 17)

@@ -86,7 +86,7 @@ protected:
     void ImpostaTipiCampo() override;
     void ControllaCampo(int index) override;
     QString TestoErrore(int codice) const override;
-    int CampoDiRitorno(int codice) const override { return codice == 3 ? 1 : codice; }
+    int CampoDiRitorno(int codice) const override;
     void Ricerca(int index) override;
     void DopoControllo(int index) override;
     void PredefinitoCampo(int index) override;

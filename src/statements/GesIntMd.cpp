@@ -657,7 +657,7 @@ QString GesIntMd::TestoErrore(int codice) const
     }
 }
 
-int GesIntMd::CampoDiRitorno(int codice) const { return codice == 3 ? 1 : codice; }
+int GesIntMd::CampoDiRitorno(int codice) const { return EditorMovimento::CampoDiRitorno(codice); }
 
 void GesIntMd::Ricerca(int index)
 {

@@ -251,6 +251,32 @@ TEST_F(Registro04Test, DayCheckTypedKeyByKey)
     EXPECT_EQ(QApplication::focusWidget(), w->Txt[1]);
 }
 
+TEST_F(Registro04Test, AWrongPeriodDateSendsTheUserToItsDay)
+{
+    // Day 0 passes the day's own check; the whole date fails on leaving the year, and the user must
+    // reach the day to put it right.
+    apri();
+    struct Caso {
+        int primo;
+        const char *data, *testo;
+    };
+    for (const Caso &c : {Caso{10, "00012026", "DATA MOVIMENTO INIZIALE ERRATA"},
+                          Caso{13, "31022026", "DATA MOVIMENTO FINALE ERRATA"}}) {
+        const int primo = c.primo;
+        SCOPED_TRACE(primo);
+        box.calls.clear();
+        w->Txt[size_t(primo)]->setFocus();
+        pump();
+        tastiera::tasti(QString::fromLatin1(c.data));
+        ASSERT_EQ(box.calls.size(), 1u);
+        EXPECT_EQ(box.calls[0].text, QString::fromLatin1(c.testo));
+        EXPECT_EQ(QApplication::focusWidget(), w->Txt[size_t(primo)]);
+        tastiera::tasti(QStringLiteral("05"));
+        EXPECT_EQ(w->Txt[size_t(primo)]->text(), QStringLiteral("05"));
+        EXPECT_EQ(box.calls.size(), 1u);
+    }
+}
+
 TEST_F(Registro04Test, CurrencyCheckAndTheAmountEntryAfterItsQuestion)
 {
     struct Caso {

@@ -414,7 +414,9 @@ TEST_F(Estrazione, PeriodFieldsAreCheckedOnLeaving)
             ASSERT_EQ(box.calls.size(), 1u);
             EXPECT_EQ(box.calls[0].text, QString::fromLatin1(c.testo));
             EXPECT_EQ(box.calls[0].title, QStringLiteral("VARNIX - ERRORE N. %1").arg(c.codice));
-            EXPECT_EQ(tastiera::fuoco(), w->Txt[size_t(c.codice)]);
+            // A whole date goes back to its day, where it can be put right.
+            const int ritorno = c.codice == 12 ? 10 : c.codice == 15 ? 13 : c.codice;
+            EXPECT_EQ(tastiera::fuoco(), w->Txt[size_t(ritorno)]);
         }
         w->close();
         delete w;
