@@ -5,10 +5,12 @@
 #include "output/ReportEngine.h"
 #include "output/StampantePredefinita.h"
 #include "platform/Launcher.h"
+#include "platform/MsgBox.h"
 #include "shell/Global.h"
 #include "shell/SubFile.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QPrinter>
 #include <map>
@@ -36,9 +38,10 @@ void stampaSuCorrente(const ReportEngine &engine, const ReportData &dati, const 
         const QString file = FileStampantePdf(titolo, &aprire);
         engine.toPdf(dati, file, titolo);
         if (aprire) {
+            // The file is written either way: a desktop that cannot show it says where it is.
             const LaunchResult r = Launcher::apri(file);
             if (!r.ok)
-                throw ReportError(r.error);
+                MsgBox(r.error, vb::Exclamation);
         }
         return;
     }
@@ -68,7 +71,8 @@ public:
     int rpOpen(const QString &percorso) override
     {
         try {
-            m_aperti.emplace(m_prossimo, Aperto{ReportEngine::fromFile(percorso), QString()});
+            m_aperti.emplace(m_prossimo, Aperto{ReportEngine::fromFile(percorso), QString(),
+                                                QFileInfo(percorso).completeBaseName()});
             return m_prossimo++;
         } catch (const ReportError &e) {
             m_errore = e.message();
@@ -86,7 +90,8 @@ public:
     int rpPreview(int handle, const QString &titolo) override
     {
         return esegui(handle, [&](const Aperto &a) {
-            a.engine.preview(datiPer(a.engine, a.database), titolo, QApplication::activeWindow());
+            a.engine.preview(datiPer(a.engine, a.database), titolo, QApplication::activeWindow(), QRect(), 0,
+                             FileStampantePdf(a.nome));
         });
     }
     int rpPrint(int handle, const QString &titolo, int copie, int dialogo) override
@@ -103,7 +108,8 @@ public:
     void anteprima(const QString &percorso, const QString &titolo, const QRect &rettangolo, int zoom) override
     {
         const ReportEngine engine = ReportEngine::fromFile(percorso);
-        engine.preview(datiPer(engine), titolo, QApplication::activeWindow(), rettangolo, zoom > 2 ? zoom : 0);
+        engine.preview(datiPer(engine), titolo, QApplication::activeWindow(), rettangolo, zoom > 2 ? zoom : 0,
+                       FileStampantePdf(QFileInfo(percorso).completeBaseName()));
     }
     void stampa(const QString &percorso, const QString &titolo, int copie) override
     {
@@ -126,6 +132,7 @@ private:
     struct Aperto {
         ReportEngine engine;
         QString database;
+        QString nome; // the report file's name, for the PDF the print dialog offers
     };
     template <class F>
     int esegui(int handle, F &&f)

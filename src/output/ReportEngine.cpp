@@ -4,11 +4,14 @@
 #include "output/ReportLayout.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
+#include <QWidget>
 #include <memory>
 
 ReportEngine::ReportEngine(ReportDefinition definition) : m_def(std::move(definition)) {}
@@ -51,13 +54,18 @@ void ReportEngine::print(const ReportData &data, QPrinter &printer) const
 }
 
 QPrintPreviewDialog *ReportEngine::preview(const ReportData &data, const QString &title, QWidget *parent,
-                                           const QRect &geometry, int zoomPercent) const
+                                           const QRect &geometry, int zoomPercent, const QString &pdfFile) const
 {
     auto doc = std::make_shared<const ReportDocument>(layout(data));
     auto *printer = new QPrinter(QPrinter::HighResolution);
     printer->setFullPage(true);
     printer->setPageLayout(doc->pageLayout());
     printer->setDocName(title);
+    if (!pdfFile.isEmpty()) {
+        // Without it the dialog offers the title as a file name in the home folder.
+        printer->setOutputFileName(pdfFile);
+        printer->setOutputFormat(QPrinter::NativeFormat);
+    }
     auto *dialog = new QPrintPreviewDialog(printer, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(title);
@@ -66,8 +74,15 @@ QPrintPreviewDialog *ReportEngine::preview(const ReportData &data, const QString
         p->setFullPage(true);
         doc->paintAll(*p);
     });
-    if (geometry.isValid() && !geometry.isEmpty())
-        dialog->setGeometry(geometry);
+    QRect posto = geometry.isValid() && !geometry.isEmpty() ? geometry : QRect(QPoint(), dialog->sizeHint());
+    if (const QScreen *schermo = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        // Inside the screen, with room for the frame the window manager adds.
+        const QRect libero = schermo->availableGeometry();
+        posto.setSize(posto.size().boundedTo(libero.size() * 9 / 10));
+        if (!libero.contains(posto))
+            posto.moveCenter(libero.center());
+    }
+    dialog->setGeometry(posto);
     if (auto *view = dialog->findChild<QPrintPreviewWidget *>()) {
         if (zoomPercent > 0) {
             view->setZoomMode(QPrintPreviewWidget::CustomZoom);

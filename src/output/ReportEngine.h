@@ -29,10 +29,12 @@ public:
     // On a printer the caller has chosen and set up (name, copies); throws ReportError on failure.
     void print(const ReportData &data, QPrinter &printer) const;
     // Shows a preview window (not modal; it deletes itself when closed) with its own print button.
-    // `geometry` in screen pixels, an empty one leaves the window's default; `zoomPercent` 0 fits
-    // the page width.
+    // `geometry` in screen pixels, an empty one leaves the window's default; either way the window
+    // stays inside the screen. `zoomPercent` 0 fits the page width. `pdfFile` is the file its
+    // print dialog offers for printing to a PDF file (a printer of the system stays the choice).
     QPrintPreviewDialog *preview(const ReportData &data, const QString &title, QWidget *parent = nullptr,
-                                 const QRect &geometry = QRect(), int zoomPercent = 0) const;
+                                 const QRect &geometry = QRect(), int zoomPercent = 0,
+                                 const QString &pdfFile = QString()) const;
 
 private:
     ReportDefinition m_def;

@@ -359,8 +359,11 @@ void ChiudiStampaGrafica(bool ApriPdf)
     if (suPdf()) {
         if (ApriPdf && l.pdfScritto && !gmPdfCartella.isEmpty()) {
             const QString file = gmPdfCartella + QLatin1Char('/') + gmFilePdf;
-            if (AttendiFile(file))
-                Launcher::apri(file);
+            if (AttendiFile(file)) {
+                const LaunchResult aperto = Launcher::apri(file);
+                if (!aperto.ok)
+                    MsgBox(aperto.error, vb::Exclamation);
+            }
         }
         scriviNomePdf(QStringLiteral("<Title>"));
     }

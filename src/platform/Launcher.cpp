@@ -3,7 +3,9 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -58,6 +60,20 @@ private:
     QProcess processo_;
 };
 
+// Whether the desktop has a program for the file's type; true when it cannot be asked.
+bool apribile(const QString &file)
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return true;
+    QProcess domanda;
+    domanda.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                            QMimeDatabase().mimeTypeForFile(file).name()});
+    if (!domanda.waitForFinished(5000) || domanda.exitStatus() != QProcess::NormalExit || domanda.exitCode() != 0)
+        return true;
+    return !domanda.readAllStandardOutput().trimmed().isEmpty();
+}
+
 LaunchResult realLaunch(const LaunchRequest &r)
 {
     LaunchResult res;
@@ -72,8 +88,15 @@ LaunchResult realLaunch(const LaunchRequest &r)
     }
     if (r.kind == LaunchRequest::Open) {
         QUrl url(r.program);
-        if (url.scheme().size() <= 1) // no scheme, or a drive-like letter: a local file
-            url = QUrl::fromLocalFile(QFileInfo(r.program).absoluteFilePath());
+        if (url.scheme().size() <= 1) { // no scheme, or a drive-like letter: a local file
+            const QString file = QFileInfo(r.program).absoluteFilePath();
+            // The desktop hands a file it has no program for to a helper that fails later, out of
+            // sight: asked first, so that the user learns where the file is.
+            res.ok = apribile(file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+            if (!res.ok)
+                res.error = QStringLiteral("NESSUN PROGRAMMA PER APRIRE IL FILE:\n") + file;
+            return res;
+        }
         res.ok = QDesktopServices::openUrl(url);
         if (!res.ok)
             res.error = QStringLiteral("Impossibile aprire ") + r.program;

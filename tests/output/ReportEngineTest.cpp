@@ -1,7 +1,11 @@
 #include "output/ReportEngine.h"
 #include "output/ReportFormat.h"
 
+#include <QGuiApplication>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -202,6 +206,19 @@ TEST(ReportEngine, UnwritablePdfIsAnError)
 {
     const ReportEngine engine(ReportDefinition::parse(QString::fromUtf8(kGrouped)));
     EXPECT_THROW(engine.toPdf(ReportData(), QStringLiteral("/nonexistent-folder/x.pdf")), ReportError);
+}
+
+TEST(ReportEngine, PreviewStaysOnTheScreenAndOffersItsPdfFile)
+{
+    const ReportEngine engine(ReportDefinition::parse(QString::fromUtf8(kGrouped)));
+    const QString pdf = QStringLiteral("/tmp/quorvan-pdf/DistXdit.pdf");
+    // A place asked for that the screen cannot hold.
+    QPrintPreviewDialog *anteprima = engine.preview(ReportData(), QStringLiteral("Modulo:  'DistXdit'"), nullptr,
+                                                    QRect(0, 0, 9000, 9000), 0, pdf);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(anteprima->geometry()));
+    // The print dialog offers the PDF in the folder of the settings, not the title in the home folder.
+    EXPECT_EQ(anteprima->printer()->outputFileName(), pdf);
+    anteprima->close();
 }
 
 TEST(ShippedReports, RemittanceListsRenderBothVariants)

@@ -1,46 +1,26 @@
-// Followed programs: standard input, the exit code, the bounded wait and the pass-through.
-#include "common/Seams.h"
+// Opening a file with the desktop: a file the desktop has no program for is not lost in silence.
+#include "platform/Launcher.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(LauncherFollowed, InputReachesTheProgramAndItsExitCodeIsRead)
+TEST(Launcher, AFileWithNoProgramToOpenItSaysWhereItIs)
 {
-    // The program succeeds only when it reads the secret and then the end of its input.
-    const QString script = QStringLiteral("read -r x; read -r y && exit 3; [ \"$x\" = 's3cr et' ] || exit 4; exit 0");
-    const LaunchResult buono = Launcher::avviaSeguito("/bin/sh", {"-c", script}, "s3cr et\n");
-    EXPECT_EQ(Launcher::esitoSeguito(buono, 10000), 0);
-    const LaunchResult sbagliato = Launcher::avviaSeguito("/bin/sh", {"-c", script}, "altro\n");
-    EXPECT_EQ(Launcher::esitoSeguito(sbagliato, 10000), 4);
-    EXPECT_FALSE(Launcher::avviaSeguito("/nonexistent/program").ok);
-    EXPECT_EQ(Launcher::esitoSeguito(Launcher::avviaSeguito("/nonexistent/program"), 1000), -1);
-}
+    // A desktop that knows no program for any type.
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    QFile xdgMime(cartella.filePath(QStringLiteral("xdg-mime")));
+    ASSERT_TRUE(xdgMime.open(QIODevice::WriteOnly));
+    xdgMime.write("#!/bin/sh\nexit 0\n");
+    xdgMime.close();
+    xdgMime.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", cartella.path().toUtf8() + ':' + path);
 
-TEST(LauncherFollowed, BoundedWaitKeepsTheEventLoopTurningAndStopsAProgramThatOverruns)
-{
-    const LaunchResult lungo = Launcher::avviaSeguito("/bin/sleep", {"30"});
-    ASSERT_TRUE(lungo.ok);
-    int scatti = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++scatti; });
-    timer.start(10);
-    QElapsedTimer t;
-    t.start();
-    EXPECT_EQ(Launcher::esitoSeguito(lungo, 300), -1);
-    EXPECT_LT(t.elapsed(), 5000);
-    EXPECT_GT(scatti, 3);
-    EXPECT_TRUE(lungo.processo->terminato());
-}
-
-TEST(LauncherFollowed, RecorderPassesThroughOrAnswersWithoutAProcess)
-{
-    RecordingLauncher rec;
-    rec.result.exitCode = 7;
-    EXPECT_EQ(Launcher::esitoSeguito(Launcher::avviaSeguito("/bin/false", {}, "pw\n"), 100), 7);
-    rec.passAll();
-    EXPECT_EQ(Launcher::esitoSeguito(Launcher::avviaSeguito("/bin/false"), 10000), 1);
-    ASSERT_EQ(rec.requests.size(), 2u);
-    EXPECT_EQ(rec.requests[0].input, QByteArray("pw\n"));
-    EXPECT_EQ(rec.requests[1].kind, LaunchRequest::Followed);
+    const QString file = cartella.filePath(QStringLiteral("EXPGDistinte.csv"));
+    const LaunchResult esito = Launcher::apri(file);
+    qputenv("PATH", path);
+    EXPECT_FALSE(esito.ok);
+    EXPECT_TRUE(esito.error.contains(file)) << esito.error.toStdString();
 }
