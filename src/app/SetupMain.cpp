@@ -2,7 +2,9 @@
 // Prepares a demo installation: the base folder, a local settings file in the settings folder
 // that points the program at it, the operator's folder and the shipped report definitions.
 // A second run keeps the settings file and the folders that exist.
+#include "dao/DaoError.h"
 #include "dao/Database.h"
+#include "dao/DaoTypes.h"
 #include "dao/Recordset.h"
 #include "data/SubVarnix.h"
 #include "platform/IniFile.h"
@@ -139,10 +141,42 @@ bool CampioneLocalita()
     return true;
 }
 
+// A small sample for a new demo base, so that the main road can be walked at once: clients,
+// numeric causals, two companies, two banks, a category with its products, the euro and the lira
+// with their rates.
+void InserisciEsempio(dao::Database &db)
+{
+    db.Execute(QStringLiteral(
+        "INSERT INTO Clienti (CliCodice, CliRagsoc, CliIndirizzo, CliCap, CliLocalita, CliProvincia, CliNazione,"
+        " CliSesso, CliCodiceFiscale, CliCategoria, CliAbbinamento, CliVisite) VALUES"
+        " (1, 'ROSSI MARIO', 'VIA ROMA 12', '20121', 'MILANO', 'MI', 'I', 'M', 'RSSMRA60A01F205X', ' ', 0, ' '),"
+        " (2, 'BIANCHI ANNA', 'CORSO ITALIA 5', '10121', 'TORINO', 'TO', 'I', 'F', 'BNCNNA72C41L219K', ' ', 0, ' '),"
+        " (3, 'VERDI LUCA', 'PIAZZA GARIBALDI 3', '80142', 'NAPOLI', 'NA', 'I', 'M', 'VRDLCU65M10F839Q', ' ', 0, ' '),"
+        " (4, 'NERI PAOLA', 'VIA MAZZINI 40', '00185', 'ROMA', 'RM', 'I', 'F', 'NREPLA80D55H501T', ' ', 0, ' ')"));
+    db.Execute(QStringLiteral("INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES"
+                              " ('001', 'VERSAMENTO', '+'), ('002', 'PRELIEVO', '-'), ('003', 'CEDOLA', '+')"));
+    db.Execute(QStringLiteral("INSERT INTO Societa (SocNome, SocIndirizzo, SocCap, SocLocalita, SocProvincia) VALUES"
+                              " ('ALFA SGR', 'VIA DANTE 10', '20121', 'MILANO', 'MI'),"
+                              " ('BETA VITA', 'VIA VENETO 8', '00187', 'ROMA', 'RM')"));
+    db.Execute(QStringLiteral("INSERT INTO DistBanche (CodBanca) VALUES ('BANCA POPOLARE'), ('CREDITO ITALIANO')"));
+    db.Execute(QStringLiteral("INSERT INTO TabCategorie (Codice, Totale, Tipo, BuoniCattivi) VALUES ('FONDI', 'S', 'F', 0)"));
+    db.Execute(QStringLiteral("INSERT INTO TabProdotti (Codice, Descrizione, Categoria, DescrDitta, Moneta) VALUES"
+                              " ('AZEUR01', 'FONDO AZIONARIO EUROPA', 'FONDI', 'ALFA SGR', 'EUR'),"
+                              " ('OBBL02', 'FONDO OBBLIGAZIONARIO BREVE', 'FONDI', 'ALFA SGR', 'EUR'),"
+                              " ('BIL03', 'FONDO BILANCIATO', 'FONDI', 'BETA VITA', 'EUR')"));
+    db.Execute(QStringLiteral("INSERT INTO TabNazioni (Codice, Descrizione, GesCmb) VALUES"
+                              " ('EUR', 'EURO', 1), ('LIT', 'LIRA ITALIANA', 2)"));
+    const double dal = dao::dayNumber(QDate(1999, 1, 1));
+    db.Execute(QStringLiteral("INSERT INTO TabCambi (CmbMoneta, CmbData, CmbValore) VALUES ('EUR', ?, 1), ('LIT', ?, 1936.27)"),
+               {dal, dal});
+}
+
 // The operator's four databases, then the opening of the program, which links the work database.
+// Databases made here for the first time get the sample.
 bool PreparaDatabase(const QString &base, const QString &lavoro, const QString &operatore)
 {
     QString errore;
+    const bool nuova = !QFileInfo::exists(Schema::percorsi(base, lavoro, operatore).operativo);
     if (!Schema::creaCartellaOperatore(base, lavoro, operatore, &errore))
         return Errore(errore);
     const Schema::PercorsiOperatore p = Schema::percorsi(base, lavoro, operatore);
@@ -165,6 +199,13 @@ bool PreparaDatabase(const QString &base, const QString &lavoro, const QString &
             glDbOperativo->Execute(QStringLiteral("INSERT INTO Moduli (MdKey, MdFile) SELECT ?, ? "
                                                   "WHERE NOT EXISTS (SELECT 1 FROM Moduli WHERE MdKey = ?)"),
                                    {k, k + QStringLiteral(".rpt"), k});
+        }
+        if (nuova) {
+            try {
+                InserisciEsempio(*glDbOperativo);
+            } catch (const dao::Error &e) {
+                fallito = !Errore(QStringLiteral("sample not written: ") + e.Description());
+            }
         }
     }
     if (!fallito && glDbOperativo)
