@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
@@ -383,10 +384,20 @@ bool Startup::MDIForm_Load()
 void Startup::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // After the event that caused it: a modal lookup closing gives the activation back inside its
-    // own teardown, and its caller still has to read the choice it left (the current client).
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        QMetaObject::invokeMethod(this, [this] { if (isActiveWindow()) MDIForm_Activate(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &Startup::AttivazioneDifferita, Qt::QueuedConnection);
+}
+
+void Startup::AttivazioneDifferita()
+{
+    // A modal lookup closing gives the activation back inside its own loop, before its caller has
+    // read the choice it left (the current client): the activation waits for the caller.
+    if (ModaliInCorso() > 0) {
+        QTimer::singleShot(20, this, &Startup::AttivazioneDifferita);
+        return;
+    }
+    if (isActiveWindow())
+        MDIForm_Activate();
 }
 
 void Startup::MDIForm_Activate()
@@ -436,8 +447,16 @@ void Startup::AccogliFiglio(QWidget *w)
 
 void Startup::FiglioNellArea(QMdiSubWindow *sub)
 {
-    // The main window grows (within the screen) to take what the child needs at least ...
-    const QSize minimo = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    // The main window grows (within the screen) to take what the child needs at least: its own
+    // least size or that of the panels laid out inside it ...
+    QSize minimo = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    if (QWidget *w = sub->widget()) {
+        QSize contenuto = w->minimumSizeHint().expandedTo(w->minimumSize());
+        for (const QWidget *pannello : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (pannello->layout() && pannello->isVisibleTo(w))
+                contenuto = contenuto.expandedTo(pannello->minimumSizeHint() + QSize(pannello->x(), pannello->y()));
+        minimo = minimo.expandedTo(contenuto.grownBy(sub->contentsMargins()));
+    }
     QSize area = mdiArea->viewport()->size();
     if (!isMaximized() && !isMinimized() && (minimo.width() > area.width() || minimo.height() > area.height())) {
         resize(size() + (minimo - area).expandedTo(QSize(0, 0)));

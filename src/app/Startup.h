@@ -88,6 +88,7 @@ private:
     QWidget *CaricaFinestra(int indice);
     void MostraFiglio(int indice, QWidget *w);
     void AccogliFiglio(QWidget *w);
+    void AttivazioneDifferita();
     void ImponiMinimoPrincipale();
     void TieniNelloSchermo();
     void FiglioNellArea(QMdiSubWindow *sub);

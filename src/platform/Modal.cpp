@@ -4,10 +4,18 @@
 #include <QDialog>
 #include <QPointer>
 
+namespace {
+int gmModali = 0;
+}
+
+int ModaliInCorso() { return gmModali; }
+
 int EseguiModale(QDialog *dialog, QWidget *owner)
 {
     QPointer<QWidget> back = owner ? owner : QApplication::activeWindow();
+    ++gmModali;
     const int result = dialog->exec();
+    --gmModali;
     if (back && back->isVisible() && !back->isActiveWindow())
         back->window()->activateWindow();
     return result;

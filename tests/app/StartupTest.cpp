@@ -4,6 +4,7 @@
 #include "common/DbFixture.h"
 #include "common/Seams.h"
 #include "platform/IniFile.h"
+#include "platform/Modal.h"
 #include "platform/Paths.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
@@ -323,20 +324,29 @@ TEST_F(StartupTest, MenuWindowsOpenWholeInsideTheMainWindow)
     db.chiudi();
 }
 
-TEST_F(StartupTest, ActivationClearsTheClientOnlyAfterTheEventThatCausedIt)
+TEST_F(StartupTest, AClientPickedInAModalSearchReachesItsCaller)
 {
     BaseDiProva db(false, QStringLiteral("DEMO"));
     scriviIni(db.base(), db.lavoro());
     ScriptedMsgBox box;
     RecordingProgramEnd fine;
     ASSERT_TRUE(avvia(QString()));
-    // Under X a modal client search hands the activation back to the main window inside its own
-    // teardown, before its caller has read the chosen client.
-    glCliente.CliCodice = 7;
-    QEvent attivazione(QEvent::ActivationChange);
-    QCoreApplication::sendEvent(principale.get(), &attivazione);
+    // Under X a modal search that closes hands the activation back to the main window inside its
+    // own loop; the main window's activation clears the current client, but only once the caller
+    // has read the client chosen.
+    QDialog ricerca(principale.get());
+    QTimer::singleShot(0, &ricerca, [&] {
+        glCliente.CliCodice = 7;
+        ricerca.accept();
+        principale->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(principale.get()));
+        QEvent attivazione(QEvent::ActivationChange);
+        QCoreApplication::sendEvent(principale.get(), &attivazione);
+        QCoreApplication::sendPostedEvents(); // what the modal loop still runs before it returns
+    });
+    EseguiModale(&ricerca, principale.get());
     EXPECT_EQ(glCliente.CliCodice, 7);
-    QCoreApplication::processEvents();
+    QTest::qWait(100);
     EXPECT_EQ(glCliente.CliCodice, 0);
     db.chiudi();
 }
