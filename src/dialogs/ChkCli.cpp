@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,8 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QVBoxLayout>
+#include <array>
 
 namespace {
 
@@ -107,64 +110,75 @@ ChkCli::ChkCli(QWidget *parent) : EntryForm(parent)
 {
     setObjectName(QStringLiteral("ChkCli"));
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
-    auto metti = [&](QWidget *w, qint32 x, qint32 y, qint32 l, qint32 a) {
-        w->setGeometry(pxChk(x, tx), pxChk(y, ty), pxChk(l, tx), pxChk(a, ty));
+    // ---- Criterion fields, in the design's five rows; each label as wide as its text.
+    criteri_ = new QWidget(this);
+    auto *righe = new QVBoxLayout(criteri_);
+    righe->setContentsMargins(pxChk(40, tx), pxChk(45, ty), 0, 0);
+    righe->setSpacing(pxChk(60, ty));
+    std::array<QHBoxLayout *, 5> riga{};
+    for (QHBoxLayout *&r : riga) {
+        r = new QHBoxLayout;
+        righe->addLayout(r);
+    }
+    auto aggiungi = [&](int r, const QString &etichetta, QWidget *w, qint32 larghezza) {
+        if (!etichetta.isEmpty())
+            riga[size_t(r)]->addWidget(new QLabel(etichetta, criteri_));
+        w->setFixedWidth(pxChk(larghezza, tx));
+        riga[size_t(r)]->addWidget(w);
+        riga[size_t(r)]->addSpacing(pxChk(120, tx));
     };
-    auto etichetta = [&](const char *testo, qint32 x, qint32 y, qint32 l) {
-        metti(new QLabel(QString::fromUtf8(testo), this), x, y, l, 300);
-    };
-
-    // ---- Criterion fields.
     struct Campo {
         int n;
         const char *etichetta;
         int lunghezza;
-        qint32 x, y, larghezza;
+        int riga;
+        qint32 larghezza;
     };
     const Campo campi[] = {
-        {1, "P.I.", 11, 600, 45, 1500},       {2, "C.F.", 16, 2800, 45, 2200},
-        {3, "Nome", 35, 600, 405, 4200},      {4, "CAP", 5, 5500, 405, 700},
-        {5, "Provincia", 3, 7200, 405, 600},  {6, "", 5, 0, 0, 0},
-        {7, "", 5, 0, 0, 0},                  {8, "Tel.", 13, 600, 1125, 1700},
-        {9, "Attività", 30, 3100, 1125, 900}, {10, "Relazioni", 30, 4900, 1125, 900},
-        {11, "Referenze", 30, 6700, 1125, 900}, {12, "Riconoscim.", 30, 8600, 1125, 900},
+        {1, "P.I.", 11, 0, 1500},       {2, "C.F.", 16, 0, 2200},
+        {3, "Nome", 35, 1, 4200},       {4, "CAP", 5, 1, 700},
+        {5, "Provincia", 3, 1, 600},    {6, "", 5, -1, 0},
+        {7, "", 5, -1, 0},              {8, "Tel.", 13, 3, 1700},
+        {9, "Attività", 30, 3, 900},    {10, "Relazioni", 30, 3, 900},
+        {11, "Referenze", 30, 3, 900},  {12, "Riconoscim.", 30, 3, 900},
     };
     Txt.assign(kUltimoCampo + 1, nullptr);
     for (const Campo &c : campi) {
-        auto *t = new QLineEdit(this);
+        auto *t = new QLineEdit(criteri_);
         t->setMaxLength(c.lunghezza);
         Txt[size_t(c.n)] = t;
-        if (c.larghezza == 0) {
+        if (c.riga < 0)
             t->hide();
-            continue;
-        }
-        etichetta(c.etichetta, c.x - 580 > 0 ? c.x - 580 : 0, c.y, 560);
-        metti(t, c.x, c.y, c.larghezza, 300);
+        else
+            aggiungi(c.riga, QString::fromUtf8(c.etichetta), t, c.larghezza);
     }
+    cmbSesso = new QComboBox(criteri_);
+    cmbAzioni = new QComboBox(criteri_);
+    aggiungi(2, QStringLiteral("Sesso"), cmbSesso, 2000);
+    aggiungi(2, QStringLiteral("Azione"), cmbAzioni, 4200);
     const char *const mesi[12] = {"GEN", "FEB", "MAR", "APR", "MAG", "GIU",
                                   "LUG", "AGO", "SET", "OTT", "NOV", "DIC"};
-    etichetta("Visite", 0, 1300, 600);
+    riga[4]->addWidget(new QLabel(QStringLiteral("Visite"), criteri_));
+    riga[4]->setSpacing(0);
     for (int m = 0; m < 12; ++m) {
-        auto *t = new QLineEdit(QString::fromLatin1(mesi[m]), this);
+        auto *t = new QLineEdit(QString::fromLatin1(mesi[m]), criteri_);
         t->setReadOnly(true);
         t->setAlignment(Qt::AlignCenter);
-        metti(t, 40 + m * 495, 1530, 495, 300);
+        t->setFixedWidth(qMax(pxChk(495, tx), t->fontMetrics().horizontalAdvance(QStringLiteral("MMM")) + 12));
+        riga[4]->addWidget(t);
         Txt[size_t(13 + m)] = t;
     }
-
-    // ---- Other controls.
-    cmbSesso = new QComboBox(this);
-    cmbAzioni = new QComboBox(this);
-    etichetta("Sesso", 0, 770, 580);
-    metti(cmbSesso, 600, 770, 2000, 315);
-    etichetta("Azione", 2800, 770, 600);
-    metti(cmbAzioni, 3450, 770, 4200, 315);
-    chkTeam = new QCheckBox(QStringLiteral("Gruppi"), this);
-    chkAbbin = new QCheckBox(QStringLiteral("Abbin."), this);
-    chkChiuso = new QCheckBox(QStringLiteral("Chiusi"), this);
-    metti(chkTeam, 6100, 1575, 900, 300);
-    metti(chkAbbin, 7050, 1575, 900, 300);
-    metti(chkChiuso, 8000, 1575, 900, 300);
+    riga[4]->addSpacing(pxChk(240, tx));
+    chkTeam = new QCheckBox(QStringLiteral("Gruppi"), criteri_);
+    chkAbbin = new QCheckBox(QStringLiteral("Abbin."), criteri_);
+    chkChiuso = new QCheckBox(QStringLiteral("Chiusi"), criteri_);
+    for (QCheckBox *c : {chkTeam, chkAbbin, chkChiuso}) {
+        riga[4]->addWidget(c);
+        riga[4]->addSpacing(pxChk(120, tx));
+    }
+    for (QHBoxLayout *r : riga)
+        r->addStretch(1);
+    criteri_->adjustSize();
 
     const char *const comandi[5] = {"&USCITA", "&RICERCA", "&ESEGUI", "&STAMPA", "&ETICHETTE"};
     for (int i = 0; i < 5; ++i)
@@ -285,9 +299,16 @@ void ChkCli::ImpostaGriglia()
         {"NAZ", 360},             {"S", 150},            {" TELEFONO", 2200}, {" TELEFONO1", 2200},
         {" TELEFONO2", 2200},     {" FAX", 2200},        {" CODICE FISCALE", 1600}, {" CONTO CORRENTE", 2800},
         {"ATT.", 480},            {"REL.", 480},         {"REF.", 480},       {"RIC.", 480}};
+    // A column is never narrower than its caption, nor the codes than their six padded digits.
+    const QFontMetrics cifre(GridRic->font());
+    const QFontMetrics titoli(GridRic->horizontalHeader()->font());
     for (int c = 0; c < kColonneChkCli; ++c) {
-        modello->setHorizontalHeaderItem(c, new QStandardItem(QString::fromLatin1(colonne[c].titolo)));
-        GridRic->setColumnWidth(c, pxChk(colonne[c].larghezza, TwipsPerPixelX()));
+        const QString titolo = QString::fromLatin1(colonne[c].titolo);
+        modello->setHorizontalHeaderItem(c, new QStandardItem(titolo));
+        int minimo = titoli.horizontalAdvance(titolo);
+        if (c <= 2)
+            minimo = qMax(minimo, cifre.horizontalAdvance(QStringLiteral("000000")));
+        GridRic->setColumnWidth(c, qMax(pxChk(colonne[c].larghezza, TwipsPerPixelX()), minimo + 12));
     }
     modello->setRowCount(0);
     modello->appendRow(new QStandardItem(QStringLiteral(" ")));
@@ -570,6 +591,8 @@ void ChkCli::resizeEvent(QResizeEvent *event)
         CmdR[ordine[i]]->setGeometry(destra - (4 - i) * b - pxChk(40, tx), pxChk(45, ty), b, h);
     CmdR[4]->setGeometry(destra - b - pxChk(40, tx), pxChk(45, ty) + h, b, h);
     cmdExcel->setGeometry(destra - b - pxChk(40, tx), pxChk(45, ty) + 2 * h, b, h);
-    const int top = pxChk(1950, ty);
+    criteri_->setGeometry(0, 0, qMax(criteri_->sizeHint().width(), destra - 4 * b - pxChk(80, tx)),
+                          criteri_->sizeHint().height());
+    const int top = qMax(pxChk(1950, ty), criteri_->height() + pxChk(60, ty));
     GridRic->setGeometry(0, top, qMax(0, destra - pxChk(20, tx)), qMax(0, height() - top - pxChk(20, ty)));
 }

@@ -82,6 +82,7 @@ private:
     void Esporta();
     void CmdRGriglia();
 
+    QWidget *criteri_ = nullptr; // the rows of criterion fields
     UltimaRicercaClienti ultima_;
     int colonnaOrdine_ = 0;
     int pulsanteOrdine_ = 1;

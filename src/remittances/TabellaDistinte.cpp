@@ -12,6 +12,7 @@
 #include "shell/SubRoutines.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -79,6 +80,11 @@ TabellaDistinte::TabellaDistinte(const QString &nome, const QString &titolo, con
     auto *tutto = new QVBoxLayout(this);
     tutto->addWidget(TDBGrid2, 1);
     tutto->addWidget(Command1, 0, Qt::AlignLeft);
+    // Wide enough for its caption, which the main window takes while it is open and whose size it
+    // takes too.
+    QFont grassetto = font();
+    grassetto.setBold(true);
+    resize(qMax(sizeHint().width(), QFontMetrics(grassetto).horizontalAdvance(titolo) + 120), sizeHint().height());
     addControl(TDBGrid2);
     addButton(Command1, true);
     connect(modello, &QStandardItemModel::itemChanged, this, [this](QStandardItem *item) {

@@ -9,14 +9,29 @@
 #include <QColor>
 #include <QLineEdit>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 EntryForm::EntryForm(QWidget *parent, Qt::WindowFlags flags) : FormBase(parent, flags) {}
 
 void EntryForm::attachFields()
 {
-    for (size_t i = 1; i < Txt.size(); ++i)
-        if (Txt[i])
-            addField(Txt[i]);
+    for (size_t i = 1; i < Txt.size(); ++i) {
+        QLineEdit *campo = Txt[i];
+        if (!campo)
+            continue;
+        addField(campo);
+        // A short field that a layout places (a day, a year, a code) is never squeezed below its
+        // whole value.
+        const int lunghezza = campo->maxLength();
+        if (lunghezza > 0 && lunghezza <= 4 && campo->parentWidget() && campo->parentWidget()->layout()) {
+            QStyleOptionFrame opzione;
+            opzione.initFrom(campo);
+            const QSize testo(campo->fontMetrics().horizontalAdvance(QString(lunghezza, QLatin1Char('0'))) + 6, 0);
+            campo->setMinimumWidth(qMax(campo->minimumWidth(),
+                                        campo->style()->sizeFromContents(QStyle::CT_LineEdit, &opzione, testo, campo).width()));
+        }
+    }
     tipiCampo.assign(Txt.size(), TipoTesto);
     ImpostaTipiCampo();
 }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -227,6 +228,28 @@ TEST_F(ChkCliTest, ExitChoosesNothingAndCurrentClientPrefillsTheCriteria)
     pump();
     EXPECT_FALSE(altra.isVisible());
     EXPECT_EQ(glCliente.CliCodice, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChkCliTest, LabelsAndCodesShowWhole)
+{
+    mostra();
+    // Every caption beside its field whole, the fields of a row apart, the codes' six digits in
+    // their column.
+    for (QLabel *etichetta : w->findChildren<QLabel *>()) {
+        if (!etichetta->isVisible() || etichetta->text().isEmpty())
+            continue;
+        SCOPED_TRACE(etichetta->text().toStdString());
+        EXPECT_GE(etichetta->width(), etichetta->sizeHint().width());
+        for (int i = 1; i <= 12; ++i)
+            if (w->Txt[size_t(i)]->isVisible())
+                EXPECT_FALSE(etichetta->geometry().intersects(w->Txt[size_t(i)]->geometry())) << i;
+    }
+    const QFontMetrics cifre(w->GridRic->font());
+    EXPECT_GE(w->GridRic->columnWidth(0), cifre.horizontalAdvance(QStringLiteral("000000")));
 }
 
 } // namespace
