@@ -143,7 +143,7 @@ bool FormBase::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     case QEvent::KeyPress:
-        return onKeyPress(control, role, static_cast<QKeyEvent *>(event));
+        return onKeyEvent(control, role, static_cast<QKeyEvent *>(event));
     case QEvent::MouseButtonRelease:
         // The middle button pastes the selection: filtered like any paste.
         if (role == Role::Field && static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton
@@ -172,12 +172,6 @@ bool FormBase::event(QEvent *event)
         }
         break;
     }
-    case QEvent::Hide:
-        // A hidden or closed window has nothing left to move: what it had queued is dropped. The
-        // control holding the focus stays the same, as the window may only be being maximised.
-        if (!isVisible())
-            forgetPending();
-        break;
     default:
         break;
     }
@@ -272,6 +266,8 @@ void FormBase::drainFocusQueue()
         }
     } fine{self};
     while (!queue_.empty()) {
+        // A hidden or closed window has nothing left to move (one only being maximised is shown
+        // again before its items run).
         if (!isVisible()) {
             forgetPending();
             break;
@@ -310,10 +306,68 @@ QWidget *FormBase::focusedControl() const
     return f ? f : focusWidget();
 }
 
-bool FormBase::onKeyPress(QWidget *control, Role role, QKeyEvent *event)
+bool FormBase::onKeyEvent(QWidget *control, Role role, QKeyEvent *event)
 {
     if (resending_ == control)
         return false; // a key this window has already transformed
+    // A key arriving while an earlier one or a focus move is still being handled (their handlers
+    // let pending events run) waits for them: keys are handled one at a time, in the order typed.
+    if (event != replayed_ && (handlingKey_ > 0 || draining_ || !keysWaiting_.empty())) {
+        keysWaiting_.emplace_back(control, std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent *>(event->clone())));
+        scheduleWaitingKeys();
+        return true;
+    }
+    ++handlingKey_;
+    QPointer<FormBase> self(this);
+    const bool eaten = onKeyPress(control, role, event);
+    if (self)
+        --handlingKey_;
+    return eaten;
+}
+
+void FormBase::scheduleWaitingKeys()
+{
+    if (flushScheduled_)
+        return;
+    flushScheduled_ = true;
+    QMetaObject::invokeMethod(this, [this] { replayWaitingKeys(); }, Qt::QueuedConnection);
+}
+
+void FormBase::replayWaitingKeys()
+{
+    flushScheduled_ = false;
+    if (replaying_ || handlingKey_ > 0 || draining_) {
+        if (!keysWaiting_.empty())
+            scheduleWaitingKeys();
+        return;
+    }
+    QPointer<FormBase> self(this);
+    replaying_ = true;
+    while (self && !keysWaiting_.empty()) {
+        auto [target, key] = std::move(keysWaiting_.front());
+        keysWaiting_.pop_front();
+        // Delivered where the focus is now, as the keys before it left it.
+        QWidget *dest = focusedControl();
+        if (!dest || !ownsFocusTarget(dest))
+            dest = target;
+        if (dest)
+            deliverKey(dest, key.get());
+    }
+    if (self)
+        replaying_ = false;
+}
+
+void FormBase::deliverKey(QWidget *dest, QKeyEvent *key)
+{
+    QPointer<FormBase> self(this);
+    QKeyEvent *before = std::exchange(replayed_, key);
+    QCoreApplication::sendEvent(dest, key);
+    if (self)
+        replayed_ = before;
+}
+
+bool FormBase::onKeyPress(QWidget *control, Role role, QKeyEvent *event)
+{
     const int key = event->key();
     QPointer<FormBase> self(this);
     QPointer<QWidget> target(control);
@@ -423,6 +477,7 @@ void FormBase::forgetPending()
 {
     queue_.clear();
     tabsPending_ = 0;
+    keysWaiting_.clear();
 }
 
 bool FormBase::redirectKey(QKeyEvent *event)
@@ -430,8 +485,8 @@ bool FormBase::redirectKey(QKeyEvent *event)
     QWidget *now = focusedControl();
     if (!now || !ownsFocusTarget(now))
         return true; // the focus left the window: the key has nowhere to go
-    std::unique_ptr<QEvent> copy(event->clone());
-    QCoreApplication::sendEvent(now, copy.get());
+    std::unique_ptr<QKeyEvent> copy(static_cast<QKeyEvent *>(event->clone()));
+    deliverKey(now, copy.get());
     return true;
 }
 

@@ -19,13 +19,14 @@
 // creating them, and overrides the hooks it needs.
 #include <QDialog>
 #include <QHash>
+#include <QKeyEvent>
 #include <QPointer>
 #include <deque>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QComboBox;
-class QKeyEvent;
 class QLineEdit;
 
 class FormBase : public QDialog {
@@ -95,7 +96,11 @@ private:
     };
     void registerControl(QWidget *control, Role role);
     void onFocusEvent(QWidget *control, QEvent *event);
+    bool onKeyEvent(QWidget *control, Role role, QKeyEvent *event);
     bool onKeyPress(QWidget *control, Role role, QKeyEvent *event);
+    void scheduleWaitingKeys();
+    void replayWaitingKeys();
+    void deliverKey(QWidget *dest, QKeyEvent *key);
     void onClick(QAbstractButton *button);
     void enqueue(bool got, QWidget *control);
     bool ownsFocusTarget(const QWidget *w) const;
@@ -114,6 +119,11 @@ private:
     QPointer<QWidget> holder_; // the control that holds the focus as the handlers see it
     QWidget *resending_ = nullptr;
     int tabsPending_ = 0;
+    int handlingKey_ = 0;
+    bool replaying_ = false;
+    QKeyEvent *replayed_ = nullptr; // the key being delivered again, not held a second time
+    bool flushScheduled_ = false;
+    std::deque<std::pair<QPointer<QWidget>, std::unique_ptr<QKeyEvent>>> keysWaiting_;
     bool away_ = false;        // the holder's focus went outside the window's controls
     bool skip_ = false;
     bool draining_ = false;

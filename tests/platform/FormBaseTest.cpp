@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -476,6 +477,27 @@ TEST(FormBase, AFullFieldMovesOnBeforeTheNextKey)
     pump();
     EXPECT_EQ(w.f.campi[1]->text().toStdString(), "02");
     EXPECT_EQ(w.f.campi[2]->text().toStdString(), "79");
+}
+
+TEST(FormBase, KeysTypedWhileOneIsHandledWaitTheirTurn)
+{
+    Finestra w;
+    avanzaSePieno(w.f);
+    w.f.campi[0]->setMaxLength(2);
+    // Entering a field lets pending events run (select-all waits for them): the next keys typed
+    // reach the window meanwhile.
+    w.f.suGot = [&](QWidget *x) {
+        if (x != w.f.campi[1])
+            return;
+        for (char c : {'4', '5'})
+            QCoreApplication::postEvent(x, new QKeyEvent(QEvent::KeyPress, c, Qt::NoModifier, QString(QChar(c))));
+        QCoreApplication::processEvents();
+    };
+    for (char c : {'1', '2', '3'})
+        QTest::keyClick(QApplication::focusWidget(), c);
+    pump();
+    EXPECT_EQ(w.f.campi[0]->text().toStdString(), "12");
+    EXPECT_EQ(w.f.campi[1]->text().toStdString(), "345");
 }
 
 TEST(FormBase, PastedTextGoesThroughTheKeyFilterOneCharacterAtATime)
