@@ -2,8 +2,11 @@
 #include "platform/Modal.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace {
 MsgBoxHandler &handlerSlot()
@@ -57,6 +60,14 @@ int realBox(const MsgBoxCall &call)
                                        [](const B &b) { return b.answer == vb::Cancel; });
     if (hasCancel)
         box.setEscapeButton(QMessageBox::Cancel);
+    // As wide as its title, which the window manager otherwise cuts (the box sizes itself to its
+    // text alone): a bold caption with room for the frame's buttons.
+    QFont titolo = box.font();
+    titolo.setBold(true);
+    if (auto *griglia = qobject_cast<QGridLayout *>(box.layout()))
+        griglia->addItem(new QSpacerItem(QFontMetrics(titolo).horizontalAdvance(call.title) + 100, 0,
+                                         QSizePolicy::Minimum, QSizePolicy::Fixed),
+                         griglia->rowCount(), 0, 1, griglia->columnCount());
     EseguiModale(&box);
     const auto clicked = box.standardButton(box.clickedButton());
     for (const B &b : buttons)
