@@ -423,8 +423,11 @@ bool FormBase::onKeyPress(QWidget *control, Role role, QKeyEvent *event)
         return true;
     }
     const int ascii = keyAsciiOf(event);
-    if (ascii == 0)
-        return false;
+    if (ascii == 0) {
+        // An Alt combination that no button takes types nothing, as an access key never does.
+        const auto mods = event->modifiers();
+        return (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !event->text().isEmpty();
+    }
     int typed = ascii;
     KeyPress(control, typed);
     if (!self || !target)

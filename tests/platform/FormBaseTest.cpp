@@ -561,11 +561,14 @@ TEST(FormBase, TheWindowsOwnButtonsTakeTheirAccessKeysBeforeTheMenuBar)
     ASSERT_GE(f.log.size(), 3u);
     EXPECT_EQ(Log(f.log.end() - 3, f.log.end()), (Log{"Lost A [skip]", "Got esci", "Click esci"}));
 
-    // With no button of its own for the key, the menu bar has it.
+    // With no button of its own for the key, the menu bar has it; the field types nothing.
     f.esci->setText("ESCI");
     f.campi[0]->setFocus();
     pump();
     QTest::keyClick(f.campi[0], Qt::Key_E, Qt::AltModifier);
     pump();
     EXPECT_EQ(p.menu, 1);
+    QTest::keyClick(f.campi[0], Qt::Key_G, Qt::AltModifier);
+    pump();
+    EXPECT_TRUE(f.campi[0]->text().isEmpty());
 }
