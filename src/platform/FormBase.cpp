@@ -163,6 +163,28 @@ bool FormBase::eventFilter(QObject *watched, QEvent *event)
 bool FormBase::event(QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Show:
+        // Only while the focus is really here: a window shown behind another one is left alone.
+        if (QPointer<QWidget> c = std::exchange(entering_, nullptr);
+            c && QApplication::focusWidget() == c && c->isVisible()) {
+            if (!holder_) {
+                holder_ = c;
+                enqueue(true, c);
+            } else if (c != holder_ && holder_->isVisible() && holder_->isEnabled()) {
+                // Shown again (a main window maximised or restored hides its children for a
+                // moment): Qt handed the focus on meanwhile, but no control was left.
+                away_ = true;
+                QPointer<QWidget> back(holder_);
+                QMetaObject::invokeMethod(
+                    this,
+                    [back, c] {
+                        if (back && back->isVisible() && back->isEnabled() && c && QApplication::focusWidget() == c)
+                            back->setFocus(Qt::OtherFocusReason);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        break;
     case QEvent::ShortcutOverride: {
         // The window's own buttons take their access keys before the main window's menu bar.
         auto *key = static_cast<QKeyEvent *>(event);
@@ -196,10 +218,17 @@ void FormBase::onFocusEvent(QWidget *control, QEvent *event)
         // it keeps the focus as the handlers see it until a control of this window takes it.
         if (QWidget *to = QApplication::focusWidget(); to && !ownsFocusTarget(to)) {
             away_ = true;
+            rememberSelection(control);
             return;
         }
         holder_ = nullptr;
         enqueue(false, control);
+        return;
+    }
+    if (!control->isVisible() && !isVisible() && control->isVisibleTo(this)) {
+        // The window gives its first control the focus before it is shown: the control is
+        // entered once the window shows, as the user meets it.
+        entering_ = control;
         return;
     }
     if (!control->isVisible()) {
@@ -212,8 +241,12 @@ void FormBase::onFocusEvent(QWidget *control, QEvent *event)
         return;
     }
     const bool wasAway = std::exchange(away_, false);
-    if (control == holder_)
-        return; // back to the control that had it: nothing was left
+    if (control == holder_) {
+        // Back to the control that had it: nothing was left, and what was selected still is.
+        if (wasAway)
+            restoreSelection(control);
+        return;
+    }
     if (holder_) {
         if (wasAway && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
             && holder_->isVisible() && holder_->isEnabled()) {
@@ -231,6 +264,29 @@ void FormBase::onFocusEvent(QWidget *control, QEvent *event)
     }
     holder_ = control;
     enqueue(true, control);
+}
+
+void FormBase::rememberSelection(QWidget *control)
+{
+    auto *campo = qobject_cast<QLineEdit *>(control);
+    // Left again before the selection was given back (Qt has dropped it by now): kept as it was.
+    if (campo && selezione_.campo == campo && !campo->hasSelectedText() && campo->text() == selezione_.testo)
+        return;
+    selezione_ = {campo, campo ? campo->text() : QString(), campo ? campo->selectionStart() : -1,
+                  campo ? campo->selectionLength() : 0};
+}
+
+void FormBase::restoreSelection(QWidget *control)
+{
+    // After the field's own focus-in handling, which may move the cursor.
+    QMetaObject::invokeMethod(
+        this,
+        [this, c = QPointer<QWidget>(control)] {
+            const Selezione s = std::exchange(selezione_, Selezione{});
+            if (c && s.campo == c && s.campo->hasFocus() && s.campo->text() == s.testo && s.inizio >= 0)
+                s.campo->setSelection(s.inizio, s.lunghezza);
+        },
+        Qt::QueuedConnection);
 }
 
 void FormBase::enqueue(bool got, QWidget *control)

@@ -103,6 +103,8 @@ private:
     void deliverKey(QWidget *dest, QKeyEvent *key);
     void onClick(QAbstractButton *button);
     void enqueue(bool got, QWidget *control);
+    void rememberSelection(QWidget *control);
+    void restoreSelection(QWidget *control);
     bool ownsFocusTarget(const QWidget *w) const;
     void focusNextInForm();
     void focusUsableAfter(QWidget *start, Qt::FocusReason reason);
@@ -117,6 +119,15 @@ private:
     std::vector<QPointer<QWidget>> controls_;
     std::deque<FocusItem> queue_;
     QPointer<QWidget> holder_; // the control that holds the focus as the handlers see it
+    QPointer<QWidget> entering_; // focused before the window was shown: entered when it shows
+    // The selection of a field whose focus went outside the window's controls, given back with
+    // the focus.
+    struct Selezione {
+        QPointer<QLineEdit> campo;
+        QString testo;
+        int inizio = -1;
+        int lunghezza = 0;
+    } selezione_;
     QWidget *resending_ = nullptr;
     int tabsPending_ = 0;
     int handlingKey_ = 0;

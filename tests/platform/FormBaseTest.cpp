@@ -395,7 +395,8 @@ TEST(FormBase, WindowOperationsMenusAndHiddenPanelsMoveNothing)
     p.cornice->setFocus(Qt::MouseFocusReason);
     p.cornice->showNormal();
     pump();
-    f.campi[2]->setFocus(Qt::TabFocusReason);
+    if (QApplication::focusWidget() == p.cornice) // not yet given back on showing again
+        f.campi[2]->setFocus(Qt::TabFocusReason);
     pump();
     EXPECT_EQ(QApplication::focusWidget(), f.campi[0]); // back where it was
     // The main window maximised and restored, the menu bar taking the keyboard.
@@ -425,6 +426,33 @@ TEST(FormBase, WindowOperationsMenusAndHiddenPanelsMoveNothing)
     pump();
     EXPECT_EQ(QApplication::focusWidget(), f.campi[2]);
     EXPECT_EQ(f.log, (Log{"Lost B", "Got C"}));
+}
+
+TEST(FormBase, AWindowShownAgainKeepsItsFocusAndSelectionAndEntersAControlFocusedBeforeShowing)
+{
+    Principale p;
+    Registro &f = *p.f;
+    // Hidden and shown again, as a main window maximised or restored does to its children: Qt
+    // hands the focus on meanwhile, but the field keeps it, its selection too, and nothing runs.
+    f.campi[0]->setText(" ");
+    f.campi[0]->selectAll();
+    p.cornice->hide();
+    pump();
+    p.cornice->show();
+    pump();
+    EXPECT_EQ(QApplication::focusWidget(), f.campi[0]);
+    EXPECT_EQ(f.campi[0]->selectedText(), QStringLiteral(" "));
+    EXPECT_TRUE(f.log.empty()) << f.log.front();
+    QTest::keyClick(f.campi[0], Qt::Key_0);
+    EXPECT_EQ(f.campi[0]->text(), QStringLiteral("0")); // typed over the blank, not after it
+
+    // A new child whose control takes the focus before the child is shown: entered once it shows.
+    auto *nuova = new Registro;
+    QMdiSubWindow *cornice = p.area->addSubWindow(nuova);
+    nuova->campi[1]->setFocus();
+    cornice->show();
+    pump();
+    EXPECT_EQ(nuova->log, (Log{"Got B"}));
 }
 
 TEST(FormBase, AHiddenOrClosedWindowRunsNothingItHadQueued)
