@@ -299,7 +299,8 @@ void ChkCli::ImpostaGriglia()
         {"NAZ", 360},             {"S", 150},            {" TELEFONO", 2200}, {" TELEFONO1", 2200},
         {" TELEFONO2", 2200},     {" FAX", 2200},        {" CODICE FISCALE", 1600}, {" CONTO CORRENTE", 2800},
         {"ATT.", 480},            {"REL.", 480},         {"REF.", 480},       {"RIC.", 480}};
-    // A column is never narrower than its caption, nor the codes than their six padded digits.
+    // A column is never narrower than its caption, nor the codes than their six padded digits,
+    // nor the postcode than its five.
     const QFontMetrics cifre(GridRic->font());
     const QFontMetrics titoli(GridRic->horizontalHeader()->font());
     for (int c = 0; c < kColonneChkCli; ++c) {
@@ -308,6 +309,8 @@ void ChkCli::ImpostaGriglia()
         int minimo = titoli.horizontalAdvance(titolo);
         if (c <= 2)
             minimo = qMax(minimo, cifre.horizontalAdvance(QStringLiteral("000000")));
+        else if (c == 5)
+            minimo = qMax(minimo, cifre.horizontalAdvance(QStringLiteral("00000")));
         GridRic->setColumnWidth(c, qMax(pxChk(colonne[c].larghezza, TwipsPerPixelX()), minimo + 12));
     }
     modello->setRowCount(0);

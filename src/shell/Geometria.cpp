@@ -350,6 +350,18 @@ void ImpostaInPrimoPiano(QWidget *Frm, bool InPrimoPiano)
     w->setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
+void MostraPannelloDentro(QWidget *Pannello)
+{
+    if (QWidget *finestra = Pannello->parentWidget()) {
+        QRect r = Pannello->geometry();
+        r.moveLeft(qBound(0, r.left(), qMax(0, finestra->width() - r.width())));
+        r.moveTop(qBound(0, r.top(), qMax(0, finestra->height() - r.height())));
+        Pannello->move(r.topLeft());
+    }
+    Pannello->show();
+    Pannello->raise();
+}
+
 void TrascinaFinestra(QWidget *Pannello)
 {
     if (!Pannello)

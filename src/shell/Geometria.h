@@ -55,6 +55,8 @@ void ImponiDimensioniMinime(QWidget *Frm, qint32 &LarghezzaMinima, qint32 &Altez
 void AdattaListaAllaFinestra(QWidget *Finestra, QWidget *Lista, QWidget *Griglia, qint32 LarghezzaMinima,
                              qint32 AltezzaMinima);
 void ImpostaInPrimoPiano(QWidget *Frm, bool InPrimoPiano);
+// Shows a panel on top of its window, moved only as far as it takes to lie whole inside it.
+void MostraPannelloDentro(QWidget *Pannello);
 // Call from the mouse press on the panel's title: the panel follows the mouse until the button
 // is released.
 void TrascinaFinestra(QWidget *Pannello);

@@ -162,6 +162,8 @@ void GesIntMd::creaControlli()
         Command1[size_t(i)]->setObjectName(QStringLiteral("Command1_%1").arg(i));
         Command1[size_t(i)]->setGeometry(780 + 96 * i, riga1, 92, 28);
     }
+    // Wide enough for the whole button row, the ones shown later included.
+    setMinimumWidth(Command1[4]->geometry().right() + 8);
 
     TDBGrid1 = new QTableView(pctLista);
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
@@ -483,8 +485,7 @@ void GesIntMd::ApriStampa()
     cbPrinter->setParent(pctInterMed);
     cbPrinter->move(84, 80);
     cbPrinter->show();
-    pctInterMed->show();
-    pctInterMed->raise();
+    MostraPannelloDentro(pctInterMed);
     pctLista->setEnabled(false);
     cmdInterMedB[0]->setFocus();
 }
@@ -523,9 +524,10 @@ void GesIntMd::ApriGrafico()
         TxtGrf[size_t(i)]->setText(titoli_[size_t(i)]);
     cbStyle->setCurrentIndex(stileRiempimento_);
     DisegnaCampione();
-    pctGrafico->show();
-    pctGrafico->raise();
+    MostraPannelloDentro(pctGrafico);
     pctLista->setEnabled(false);
+    // The list it covers is disabled: the keyboard goes to the panel, as for the print panel.
+    cmdGraficoB[0]->setFocus();
 }
 
 void GesIntMd::cmdGrafico(int indice)

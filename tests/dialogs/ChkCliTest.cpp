@@ -237,8 +237,8 @@ namespace {
 TEST_F(ChkCliTest, LabelsAndCodesShowWhole)
 {
     mostra();
-    // Every caption beside its field whole, the fields of a row apart, the codes' six digits in
-    // their column.
+    // Every caption beside its field whole, the fields of a row apart, the codes' six digits and
+    // the postcode's five in their columns.
     for (QLabel *etichetta : w->findChildren<QLabel *>()) {
         if (!etichetta->isVisible() || etichetta->text().isEmpty())
             continue;
@@ -250,6 +250,7 @@ TEST_F(ChkCliTest, LabelsAndCodesShowWhole)
     }
     const QFontMetrics cifre(w->GridRic->font());
     EXPECT_GE(w->GridRic->columnWidth(0), cifre.horizontalAdvance(QStringLiteral("000000")));
+    EXPECT_GE(w->GridRic->columnWidth(5), cifre.horizontalAdvance(QStringLiteral("00000")) + 12); // the postcode
 }
 
 } // namespace

@@ -141,3 +141,19 @@ TEST_F(GeometriaTest, MinimumSizeOneAdjustmentPerCall)
 }
 
 } // namespace
+
+TEST(MostraPannelloDentro, APanelPlacedPastItsWindowsEdgeIsMovedInsideAndOneThatFitsStays)
+{
+    QWidget finestra;
+    finestra.resize(600, 400);
+    QWidget pannello(&finestra);
+    pannello.hide();
+    struct Caso { QRect prima; QPoint dopo; };
+    for (const Caso &c : {Caso{{500, 20, 420, 200}, {180, 20}}, Caso{{50, 300, 200, 150}, {50, 250}},
+                          Caso{{10, 10, 100, 100}, {10, 10}}, Caso{{100, 0, 800, 100}, {0, 0}}}) {
+        pannello.setGeometry(c.prima);
+        MostraPannelloDentro(&pannello);
+        EXPECT_EQ(pannello.pos(), c.dopo) << c.prima.x() << "," << c.prima.y();
+        EXPECT_TRUE(pannello.isVisibleTo(&finestra));
+    }
+}
