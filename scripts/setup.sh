@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(g++ cmake ninja-build qt6-base-dev libsqlite3-dev libgtest-dev libbenchmark-dev
           fonts-dejavu-core poppler-utils sendemail libio-socket-ssl-perl zip p7zip-full xdg-utils
-          libssl-dev openssl xvfb xauth openbox xdotool qt6-translations-l10n)
+          libssl-dev openssl xvfb xauth openbox xdotool qt6-translations-l10n sqlite3 imagemagick)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

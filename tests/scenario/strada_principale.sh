@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# The main road as a user walks it: the real program on a real X server (Xvfb) with a window
+# manager, keys and clicks sent through the server with xdotool, outcomes read where they are
+# unambiguous (window titles, rows in the databases, a PDF read by pdftotext, the process alive or
+# gone). Conditions are waited for, never fixed times.
+#
+#   strada_principale.sh <quorvan> <quorvan-setup> <reports folder> [<folder for screenshots>]
+#
+# Exits 77 (skipped) when a tool it needs is missing.
+set -uo pipefail
+[ -n "${SCENARIO_TRACE:-}" ] && set -x
+
+if [ "${1:-}" != "--dentro" ]; then
+  for strumento in xvfb-run openbox xdotool sqlite3 pdftotext import; do
+    command -v "$strumento" >/dev/null 2>&1 || { echo "SKIP: $strumento missing"; exit 77; }
+  done
+  exec xvfb-run -a -s '-screen 0 1280x1024x24' "$0" --dentro "$@"
+fi
+shift
+QUORVAN="$1"; SETUP="$2"; REPORTS="$3"; FOTO="${4:-}"
+
+LAVORO="$(mktemp -d)"
+trap 'chiudi_tutto; rm -rf "$LAVORO"' EXIT
+export QUORVAN_BASE="$LAVORO/base" XDG_CONFIG_HOME="$LAVORO/base/config"
+export QT_QPA_PLATFORM=xcb LANG=it_IT.UTF-8 LC_ALL= LANGUAGE=
+unset QT_QPA_PLATFORMTHEME
+
+PID_WM=""; PID=""
+chiudi_tutto() {
+  [ -n "$PID" ] && kill "$PID" 2>/dev/null
+  [ -n "$PID_WM" ] && kill "$PID_WM" 2>/dev/null
+  wait 2>/dev/null
+}
+
+PASSO="avvio"
+fallisci() {
+  echo "FAIL [$PASSO]: $*" >&2
+  if [ -n "$FOTO" ]; then
+    mkdir -p "$FOTO" && import -window root "$FOTO/scenario-fallito.png" 2>/dev/null && echo "screenshot: $FOTO/scenario-fallito.png"
+  fi
+  exit 1
+}
+passo() { PASSO="$1"; echo "-- $1"; }
+
+# Waits up to $2 seconds (default 10) for the command in $1 to succeed.
+attendi() {
+  local limite=$(( $(date +%s%N) + $(awk "BEGIN { print int(${2:-10} * 1000) }") * 1000000 ))
+  until eval "$1" >/dev/null 2>&1; do
+    [ "$(date +%s%N)" -lt "$limite" ] || return 1
+    sleep 0.05
+  done
+}
+# The id of the visible window whose name matches $1, waiting for it.
+finestra() {
+  attendi "xdotool search --onlyvisible --name '$1'" "${2:-10}" || fallisci "no window named $1"
+  xdotool search --onlyvisible --name "$1" | head -1
+}
+# No visible window named $1 appears within $2 seconds.
+nessuna() {
+  if attendi "xdotool search --onlyvisible --name '$1'" "${2:-1}"; then
+    fallisci "unexpected window $(xdotool search --onlyvisible --name "$1" | head -1 | xargs -r xdotool getwindowname)"
+  fi
+}
+# The main window's title matches $1.
+titolo() {
+  attendi "xdotool getwindowname $PRINCIPALE | grep -q -- '$1'" "${2:-10}" \
+    || fallisci "main window title '$(xdotool getwindowname "$PRINCIPALE")' is not '$1'"
+}
+tasti() { xdotool key --delay 80 "$@"; }
+scrivi() { xdotool type --delay "${2:-80}" "$1"; }
+vivo() { kill -0 "$PID" 2>/dev/null || fallisci "the program has ended"; }
+# Opens the entry of the "Distinte" menu reached with the given keys, waiting for its window.
+menu() {
+  local voce="$1"; shift
+  attendi "[ \$(xdotool getactivewindow) = $PRINCIPALE ]" 5 || fallisci "the main window is not active"
+  tasti alt+d; sleep 0.3; tasti "$@"
+  # A maximised child shows its caption in the main window's title; one in its normal state is
+  # drawn inside it and only the display settling tells it is there.
+  attendi "xdotool getwindowname $PRINCIPALE | grep -q -- '$voce'" 3 || attendi_schermo_fermo
+}
+# The screen stays the same for half a second (at most 5 s).
+attendi_schermo_fermo() {
+  local prima="" ora fine=$(( $(date +%s) + 5 ))
+  while [ "$(date +%s)" -lt "$fine" ]; do
+    ora="$(import -window root -depth 8 rgb:- 2>/dev/null | md5sum)"
+    [ "$ora" = "$prima" ] && return 0
+    prima="$ora"; sleep 0.5
+  done
+}
+clicca() { xdotool mousemove "$1" "$2" click 1; }
+doppio() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 100 1; }
+# No error box shows up within $1 seconds (default 1).
+nessun_errore() { nessuna 'VARNIX' "${1:-1}"; nessuna '^Quorvan$' 0; }
+# Prints the report in the preview to the PDF the print dialog offers, which must hold $2.
+stampa_pdf() {
+  local nome="$1" testo="$2"
+  finestra "Modulo:.*'$nome'" 15 >/dev/null
+  clicca 672 38
+  finestra '^Stampa$' >/dev/null
+  tasti Return
+  attendi "pdftotext '$PDF/$nome.pdf' - | grep -q '$testo'" 15 || fallisci "no $nome.pdf holding $testo"
+  attendi "! xdotool search --onlyvisible --name \"Modulo:.*'$nome'\"" 5 || fallisci "the preview stayed open"
+}
+# Picks the first client the search lists, with ESEGUI, a click on its row and Enter.
+cerca_cliente() {
+  tasti F4
+  finestra 'RICERCA ANAGRAFICHE' >/dev/null
+  tasti alt+e; sleep 0.5
+  clicca 300 280; sleep 0.2
+  tasti Return
+  attendi "! xdotool search --onlyvisible --name 'RICERCA ANAGRAFICHE'" 5 || fallisci "the search stayed open"
+}
+sql() { sqlite3 -noheader "$1" "$2"; }
+
+passo "setup"
+"$SETUP" "$QUORVAN_BASE" "$REPORTS" || fallisci "quorvan-setup failed"
+OPERATORE="$(sed -n 's/^OPERATORE=//p' "$XDG_CONFIG_HOME/quorvan/quorvan.ini")"
+DATI="$QUORVAN_BASE/$OPERATORE/DatiKZ.mdb"
+PDF="$QUORVAN_BASE/pdf"
+
+openbox >/dev/null 2>&1 & PID_WM=$!
+attendi "xdotool search --class openbox" 5 || true
+
+passo "start"
+"$QUORVAN" >"$LAVORO/quorvan.log" 2>&1 & PID=$!
+PRINCIPALE="$(finestra "($OPERATORE)" 20)" || exit 1
+xdotool windowactivate --sync "$PRINCIPALE" 2>/dev/null
+
+passo "1 remittance entry: two movements, the first client picked with F4"
+menu 'INSERIMENTO MOVIMENTI' Return
+clicca 200 158                                  # Cliente
+tasti alt+d Escape Escape                            # a menu opened and closed checks nothing
+nessun_errore 0.5
+cerca_cliente
+scrivi "001AZEUR01"                             # causal (full: moves on), product code
+clicca 185 242; scrivi "EUR1000,00"; tasti Tab  # currency (full), amount
+tasti alt+a
+attendi "[ \$(sql '$QUORVAN_BASE/$OPERATORE/WorkKZ.mdb' 'SELECT count(*) FROM BkDistinte') = 1 ]" || fallisci "first movement not added"
+scrivi "2"; tasti Tab Tab; scrivi "002OBBL02"
+clicca 185 242; scrivi "EUR250,50"; tasti Tab
+tasti alt+a
+attendi "[ \$(sql '$QUORVAN_BASE/$OPERATORE/WorkKZ.mdb' 'SELECT count(*) FROM BkDistinte') = 2 ]" || fallisci "second movement not added"
+nessun_errore 0
+tasti alt+s
+attendi "[ \"\$(sql '$DATI' 'SELECT count(*) FROM Distinte')\" = 2 ]" 5 || fallisci "remittance not saved"
+[ "$(sql "$DATI" 'SELECT group_concat(dstCliente) FROM (SELECT dstCliente FROM Distinte ORDER BY dstCodice)')" = "1,2" ] \
+  || fallisci "the picked client is not in the first movement"
+titolo '^(ROOT)$'
+
+passo "7 Alt+U closes the entry window, not the program"
+menu 'INSERIMENTO MOVIMENTI' Return
+tasti alt+u
+titolo '^(ROOT)$'
+vivo
+
+passo "8 management list: a period typed fast, printed to PDF"
+menu 'GESTIONE DISTINTA DOCUMENTI' Down Return
+# the focus stays in the start day, its blank still selected
+scrivi "01122026" 40                            # a full field moves on before the next key
+tasti alt+e
+nessun_errore 0.5
+tasti alt+s
+stampa_pdf DistXdit "ROSSI MARIO"
+pdftotext "$PDF/DistXdit.pdf" - | grep -q '01/12/2026' || fallisci "the typed start date did not land whole"
+
+passo "register 04: a movement added"
+menu 'DOCUMENTI 04' Down Down Return
+scrivi "01122026" 40
+tasti alt+e
+nessun_errore 0.5
+tasti alt+a
+attendi "xdotool search --onlyvisible --name . >/dev/null" 1
+sleep 0.5
+clicca 300 368; scrivi "3"; tasti Tab
+scrivi "001"; tasti Tab Tab; scrivi "500"
+tasti alt+c
+attendi "[ \"\$(sql '$DATI' 'SELECT count(*) FROM Distinte04 WHERE dstCliente = 3')\" = 1 ]" 5 || fallisci "register movement not saved"
+
+passo "4, 5 statement: window operations, a start date typed slowly, the client picked, its rate"
+menu 'INTERESSI MEDI' m
+# 4: the main window maximised and restored (its title bar double-clicked) with the cursor in the
+# empty start day checks nothing; its child leaves the maximised state, the focus stays put.
+doppio 640 80; attendi "xdotool getwindowgeometry $PRINCIPALE | grep -q 'Geometry: 12[0-9][0-9]x'" 3
+doppio 640 12; sleep 0.5
+nessun_errore 1
+doppio 640 122                                   # the child maximised again from its title bar
+attendi "xdotool getwindowname $PRINCIPALE | grep -q -- 'INTERESSI MEDI'" 3 || fallisci "the child is not maximised"
+nessun_errore 0.5
+for pezzo in 01 12 2026; do scrivi "$pezzo" 150; sleep 1; done
+nessun_errore 0.5
+clicca 84 164
+nessun_errore 0.5
+cerca_cliente
+clicca 439 132; scrivi "EUR0"
+clicca 652 132; scrivi "EUR520"; tasti Tab
+tasti alt+e
+nessun_errore 1
+tasti alt+s; attendi_schermo_fermo               # the print panel, its STAMPA focused
+tasti Return
+stampa_pdf InterMed1 "Tasso interno"
+
+passo "chart"
+tasti alt+g; attendi_schermo_fermo               # the chart panel, its STAMPA focused
+tasti Return
+attendi "ls '$PDF' | grep -qiv 'DistXdit\|InterMed1'" 15 || fallisci "no chart printed"
+# 13: the desktop has no program for the PDF: a box says where it is.
+finestra '^Quorvan$' 5 >/dev/null; tasti Return
+nessuna '^Quorvan$' 1
+
+passo "6 Uscita with two windows open ends at once"
+vivo
+clicca 48 100                                    # "Uscita" in the menu bar (Alt+U is the window's)
+finestra 'CHIUDURA DI' 5 >/dev/null               # the windows still open are listed for a confirmation
+inizio=$(date +%s%N)
+tasti alt+s
+attendi "! kill -0 $PID" 3 || fallisci "the program is still running"
+durata=$(( ($(date +%s%N) - inizio) / 1000000 ))
+[ "$durata" -lt 1000 ] || fallisci "the end took $durata ms"
+PID=""
+echo "PASS"
