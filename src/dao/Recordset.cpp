@@ -23,6 +23,15 @@ Recordset::Recordset(Tag, DatabasePtr db, RecordsetType type) : m_db(std::move(d
 Recordset::~Recordset()
 {
     m_stmts.clear();
+    giveBackStream();
+}
+
+void Recordset::giveBackStream()
+{
+    // A forward-only query's statement goes back to the workspace for the next opening of its text.
+    if (m_stream && m_streamKept && !m_closed)
+        m_ws->keepStatement(m_streamSql, m_stream.release());
+    m_stream.reset();
 }
 
 void Recordset::Close()
@@ -31,6 +40,7 @@ void Recordset::Close()
         return;
     m_editMode = dbEditNone;
     m_stmts.clear();
+    giveBackStream();
     m_page.clear();
     m_rows.clear();
     m_closed = true;
@@ -386,6 +396,20 @@ void Recordset::moveToEnd(bool first)
 {
     check();
     cancelEdit();
+    if (m_type == dbOpenForwardOnly) {
+        if (first || !m_streaming) {  // the statement runs again from its first row
+            rerunStream();
+            if (first)
+                return;
+        }
+        while (m_streaming)  // on to the last row: the row read before the end stays current
+            stepStream();
+        if (m_reached > 0) {
+            m_pos = Pos::Current;
+            m_bof = m_eof = false;
+        }
+        return;
+    }
     if (m_type != dbOpenTable) {
         setQueryPos(first ? 0 : qint64(m_rows.size()) - 1);
         return;
@@ -407,16 +431,26 @@ void Recordset::MoveNext()
     cancelEdit();
     if (m_eof)
         raise(errNoCurrentRecord);
-    if (m_type == dbOpenTable)
+    if (m_type == dbOpenTable) {
         moveTable(true);
-    else
+    } else if (m_type == dbOpenForwardOnly) {
+        if (m_streaming) {
+            stepStream();
+        } else {  // after MoveLast
+            m_pos = Pos::AfterLast;
+            m_eof = true;
+        }
+    } else {
         moveQuery(true);
+    }
 }
 
 void Recordset::MovePrevious()
 {
     check();
     cancelEdit();
+    if (m_type == dbOpenForwardOnly)
+        raise(errNotSupported);
     if (m_bof)
         raise(errNoCurrentRecord);
     if (m_type == dbOpenTable)
@@ -461,6 +495,8 @@ const QVariant& Recordset::currentValue(int index)
     if (m_editMode != dbEditNone)
         return m_buf[index];
     if (m_pos == Pos::Current) {
+        if (m_type == dbOpenForwardOnly)
+            return m_cur.v[index];
         if (m_type != dbOpenTable)
             return m_rows[m_qpos].v[index];
         if (m_curGeneration != m_ws->generation() && !refreshCurrent())
@@ -617,6 +653,8 @@ void Recordset::Delete()
 qint64 Recordset::RecordCount()
 {
     check();
+    if (m_type == dbOpenForwardOnly)
+        return m_reached;
     if (m_type != dbOpenTable)
         return qint64(m_rows.size());
     sqlite3_stmt* s = cached("C", [&] { return QStringLiteral("SELECT count(*) FROM ") + m_qualified; });
@@ -628,6 +666,8 @@ qint64 Recordset::RecordCount()
 QVariant Recordset::Bookmark() const
 {
     check();
+    if (m_type == dbOpenForwardOnly)
+        raise(errNotSupported);
     if (m_pos != Pos::Current)
         raise(errNoCurrentRecord);
     return m_type == dbOpenTable ? QVariant(qlonglong(m_cur.rowid)) : QVariant(qlonglong(m_qpos));
@@ -636,6 +676,8 @@ QVariant Recordset::Bookmark() const
 void Recordset::SetBookmark(const QVariant& bookmark)
 {
     check();
+    if (m_type == dbOpenForwardOnly)
+        raise(errNotSupported);
     cancelEdit();
     bool ok = false;
     const qint64 mark = bookmark.toLongLong(&ok);
@@ -660,7 +702,7 @@ void Recordset::SetBookmark(const QVariant& bookmark)
 qint64 Recordset::AbsolutePosition() const
 {
     check();
-    if (m_type == dbOpenTable)
+    if (m_type == dbOpenTable || m_type == dbOpenForwardOnly)
         raise(errNotSupported);
     return m_pos == Pos::Current ? m_qpos : -1;
 }
@@ -668,7 +710,7 @@ qint64 Recordset::AbsolutePosition() const
 void Recordset::SetAbsolutePosition(qint64 position)
 {
     check();
-    if (m_type == dbOpenTable)
+    if (m_type == dbOpenTable || m_type == dbOpenForwardOnly)
         raise(errNotSupported);
     if (position < 0 || position >= qint64(m_rows.size()))
         raise(errInvalidArgument);
@@ -679,6 +721,26 @@ void Recordset::SetAbsolutePosition(qint64 position)
 // ---------------------------------------------------------------- query types
 
 namespace {
+// Gives a computed column (type 0) the type of a value read natively; false for Null, which tells
+// nothing.
+bool settleType(ColumnInfo& c, const QVariant& v)
+{
+    if (v.isNull() && v.typeId() != QMetaType::QString)
+        return false;
+    c.type = dbText;
+    if (v.typeId() == QMetaType::LongLong) {
+        const qlonglong x = v.toLongLong();
+        c.type = (x >= INT_MIN && x <= INT_MAX) ? dbLong : dbBigInt;
+    } else if (v.typeId() == QMetaType::Double) {
+        c.type = dbDouble;
+    } else if (v.typeId() == QMetaType::QByteArray) {
+        c.type = dbLongBinary;
+    }
+    if (c.type == dbText)
+        c.size = 255;
+    return true;
+}
+
 // Puts the rowid first in a plain single-table SELECT, so that a dynaset can write its rows back.
 QString withRowid(const QString& sql)
 {
@@ -749,6 +811,16 @@ void Recordset::openQuery(const QString& sql, const QVariantList& params)
     if (!m_updatable)
         m_origin.assign(n, QString());
 
+    if (m_type == dbOpenForwardOnly) {
+        m_stream = std::move(s);
+        m_streamKept = keep;
+        m_streamSql = text;
+        m_streamFirst = first;
+        setColumns(std::move(cols));
+        rerunStream();
+        return;
+    }
+
     ResetGuard guard{s.get()};
     while (step(m_h, s.get())) {
         Row r;
@@ -762,27 +834,15 @@ void Recordset::openQuery(const QString& sql, const QVariantList& params)
     for (int i = 0; i < n; ++i) {
         if (cols[i].type != 0)
             continue;
-        cols[i].type = dbText;
-        for (auto& r : m_rows) {
-            const QVariant& v = r.v[i];
-            if (v.isNull())
-                continue;
-            if (v.typeId() == QMetaType::LongLong) {
-                const qlonglong x = v.toLongLong();
-                cols[i].type = (x >= INT_MIN && x <= INT_MAX) ? dbLong : dbBigInt;
-            } else if (v.typeId() == QMetaType::Double) {
-                cols[i].type = dbDouble;
-            } else if (v.typeId() == QMetaType::QByteArray) {
-                cols[i].type = dbLongBinary;
-            }
-            break;
-        }
+        for (auto& r : m_rows)
+            if (settleType(cols[i], r.v[i]))
+                break;
+        if (cols[i].type == 0)
+            settleType(cols[i], QVariant(QString()));
         if (cols[i].type == dbLong)
             for (auto& r : m_rows)
                 if (!r.v[i].isNull())
                     r.v[i] = int(r.v[i].toLongLong());
-        if (cols[i].type == dbText)
-            cols[i].size = 255;
     }
     setColumns(std::move(cols));
     setQueryPos(0);
@@ -882,6 +942,59 @@ void Recordset::updateQuery()
         m_lastModified = qlonglong(m_qpos);
         cancelEdit();
     }
+}
+
+}
+
+namespace dao {
+
+void Recordset::rerunStream()
+{
+    sqlite3_reset(m_stream.get());
+    m_streaming = true;
+    m_reached = 0;
+    m_pos = Pos::BeforeFirst;
+    m_bof = m_eof = false;
+    stepStream();
+}
+
+void Recordset::stepStream()
+{
+    sqlite3_stmt* s = m_stream.get();
+    bool row = false;
+    try {
+        row = step(m_h, s);
+    } catch (...) {
+        m_streaming = false;  // step has reset the statement
+        m_pos = Pos::AfterLast;
+        m_eof = true;
+        throw;
+    }
+    if (!row) {
+        sqlite3_reset(s);  // no read lock outlives the last row
+        m_streaming = false;
+        m_pos = Pos::AfterLast;
+        m_eof = true;
+        m_bof = m_reached == 0;
+        return;
+    }
+    const int n = int(m_columns.size());
+    m_cur.v.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        ColumnInfo& c = m_columns[size_t(i)];
+        QVariant& v = m_cur.v[size_t(i)];
+        if (c.type != 0) {
+            v = readColumn(s, m_streamFirst + i, c.type);
+            continue;
+        }
+        // A computed column is typed by the first value that is not Null.
+        v = readColumn(s, m_streamFirst + i, 0);
+        if (settleType(c, v) && c.type == dbLong)
+            v = int(v.toLongLong());
+    }
+    ++m_reached;
+    m_pos = Pos::Current;
+    m_bof = m_eof = false;
 }
 
 }

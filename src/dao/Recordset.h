@@ -16,9 +16,15 @@
 //   After Delete there is no current record until the next move.
 //   Null is the lowest value of an index field (first in an ascending index, as SQLite's ORDER BY
 //   puts it): moves reach every row, and Seek compares Null keys and Null values so.
-// Query types (dbOpenSnapshot, dbOpenForwardOnly, dbOpenDynaset): the result is read whole when
-// opened, so RecordCount is the full count at once. A dynaset whose columns come from a single
-// table can Edit, Delete and AddNew (new rows are added at the end).
+// Snapshot and dynaset (dbOpenSnapshot, dbOpenDynaset): the result is read whole when opened, so
+// RecordCount is the full count at once. A dynaset whose columns come from a single table can
+// Edit, Delete and AddNew (new rows are added at the end).
+// Forward-only (dbOpenForwardOnly): the statement is stepped as the caller moves, holding the
+// current row only, so walking any number of rows takes the same memory. MoveFirst runs the
+// statement again (a second pass sees the rows as they are then); MoveLast reads on to the last
+// row; MovePrevious, AbsolutePosition and bookmarks are not supported (3251). RecordCount is the
+// number of rows reached so far. The statement is reset at the end of the rows, so a recordset
+// walked to its end holds no read lock.
 #include "dao/DaoFwd.h"
 #include "dao/DaoTypes.h"
 #include "dao/Field.h"
@@ -123,6 +129,9 @@ private:
     void moveTable(bool forward);
     void moveQuery(bool forward);
     bool refreshCurrent();
+    void rerunStream();
+    void stepStream();
+    void giveBackStream();
 
     void check() const;
     void checkTable() const;
@@ -172,6 +181,14 @@ private:
     QString m_baseTable;
     std::vector<QString> m_origin;  // base-table column of each result column ("" for none)
     bool m_hasRowid = false;
+
+    // forward-only
+    StmtPtr m_stream;
+    QString m_streamSql;       // its text, under which the workspace keeps it afterwards
+    bool m_streamKept = false;
+    bool m_streaming = false;  // the statement has rows left to give
+    int m_streamFirst = 0;     // result column of the first field
+    qint64 m_reached = 0;    // rows reached since the statement last ran
 
     // shared state
     Pos m_pos = Pos::BeforeFirst;

@@ -421,3 +421,46 @@ TEST_F(DaoFixture, QueriesOpenedAgainSeeTheDataAndNamesAsTheyAreNow)
     dati = ws->OpenDatabase(path("Dati.db"));
     EXPECT_EQ(dati->OpenRecordset("SELECT V FROM T WHERE K = 1", dbOpenSnapshot)->Fields(0).Value().toString(), "nuovo");
 }
+
+TEST_F(DaoFixture, ForwardOnlyStreamsAndASecondPassRunsTheStatementAgain)
+{
+    auto db = create("a.db", kDistinte);
+    auto rs = db->OpenRecordset("SELECT dstCodice, dstPrg, max(dstCodice, ?) AS Piu FROM Distinte ORDER BY dstCodice, dstPrg",
+                                dbOpenForwardOnly, {2});
+    auto pass = [&] {
+        QStringList rows;
+        for (; !rs->Eof(); rs->MoveNext())
+            rows << key(rs) + "+" + rs->Fields("Piu").Value().toString();
+        return rows;
+    };
+    const QStringList first = pass();
+    EXPECT_EQ(first, QStringList({"1/0+2", "1/1+2", "2/0+2", "7/0+7", "7/1+7"}));
+    EXPECT_EQ(rs->Fields("Piu").Type(), dbLong);
+    EXPECT_EQ(rs->RecordCount(), 5);  // the rows reached
+    EXPECT_EQ(errorOf([&] { rs->Fields("dstCodice").Value(); }), errNoCurrentRecord);
+
+    // Walked to its end the recordset holds no statement open: the table can be changed and a
+    // second pass sees the change.
+    db->Execute("UPDATE Distinte SET dstPrg = 'Z' WHERE dstCodice = 2");
+    db->Execute("DELETE FROM Distinte WHERE dstCodice = 1 AND dstPrg = '1'");
+    rs->MoveFirst();
+    EXPECT_EQ(pass(), QStringList({"1/0+2", "2/Z+2", "7/0+7", "7/1+7"}));
+
+    rs->MoveFirst();
+    rs->MoveNext();
+    EXPECT_EQ(key(rs), "2/Z");
+    EXPECT_EQ(errorOf([&] { rs->MovePrevious(); }), errNotSupported);
+    EXPECT_EQ(errorOf([&] { rs->Bookmark(); }), errNotSupported);
+    EXPECT_EQ(errorOf([&] { rs->Edit(); }), errReadOnly);
+    rs->MoveLast();
+    EXPECT_EQ(key(rs), "7/1");
+    rs->MoveNext();
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_FALSE(rs->Bof());
+
+    auto none = db->OpenRecordset("SELECT dstCodice FROM Distinte WHERE dstCodice > 99", dbOpenForwardOnly);
+    EXPECT_TRUE(none->Eof());
+    EXPECT_TRUE(none->Bof());
+    none->MoveLast();
+    EXPECT_TRUE(none->Eof());
+}
