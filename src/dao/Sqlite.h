@@ -2,6 +2,8 @@
 // Small RAII helpers over the SQLite C API, for the engine's own use.
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 
@@ -27,5 +29,12 @@ void exec(sqlite3* db, const QString& sql);
 // Quotes an identifier for SQL text.
 QString quoteId(const QString& name);
 QString quoteLiteral(const QString& text);
+
+// A scalar SQL function of the program: its arguments come as program values (integers as
+// qlonglong, reals as double, text as QString, Null as a null QVariant), and so does its result.
+using SqlFunction = std::function<QVariant(const QVariantList& args)>;
+// Registers the function on the connection under name, replacing an earlier one. While a
+// statement that uses the earlier one is running, that one stays (it must do the same work).
+void createFunction(sqlite3* db, const QString& name, int args, SqlFunction function);
 
 }

@@ -45,6 +45,11 @@ ElencoPerChiavi::ElencoPerChiavi(std::vector<QString> Campi, QObject *parent)
 {
 }
 
+ElencoPerChiavi::ElencoPerChiavi(std::vector<QString> Campi, std::vector<QString> Titoli, int RuoloCampo, QObject *parent)
+    : QAbstractTableModel(parent), campi_(std::move(Campi)), titoli_(std::move(Titoli)), ruoloCampo_(RuoloCampo)
+{
+}
+
 int ElencoPerChiavi::colonna(const QString &campo) const
 {
     for (size_t c = 0; c < campi_.size(); ++c)
@@ -89,6 +94,14 @@ void ElencoPerChiavi::Estrai(const DatabasePtr &Db, const QString &Estrazione, c
         throw;
     }
     endResetModel();
+}
+
+void ElencoPerChiavi::EstraiSelezione(const DatabasePtr &Db, const QString &Chiave, const QString &Selezione,
+                                      const QString &Condizioni, const QVariantList &Parametri, const QString &Ordine)
+{
+    const qsizetype da = Selezione.indexOf(QLatin1String(" FROM "), 0, Qt::CaseInsensitive);
+    Estrai(Db, QStringLiteral("SELECT ") + Chiave + Selezione.mid(da) + Condizioni + Ordine, Parametri,
+           QStringLiteral("SELECT ") + Chiave + QStringLiteral(" AS ChiaveElenco, ") + Selezione.mid(7), Chiave);
 }
 
 void ElencoPerChiavi::Aggiorna()
@@ -182,3 +195,14 @@ void ElencoPerChiavi::ImpostaValore(int r, int colonna, const QVariant &v)
 int ElencoPerChiavi::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(chiavi_.size()); }
 
 int ElencoPerChiavi::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(campi_.size()); }
+
+QVariant ElencoPerChiavi::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && size_t(section) < titoli_.size()) {
+        if (role == Qt::DisplayRole)
+            return titoli_[size_t(section)];
+        if (role == ruoloCampo_)
+            return campi_[size_t(section)];
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

@@ -18,12 +18,30 @@ class ElencoPerChiavi : public QAbstractTableModel {
 public:
     // Campi: the field read into each column, by result-column name (case-insensitive).
     explicit ElencoPerChiavi(std::vector<QString> Campi, QObject *parent = nullptr);
+    // Also the caption of each column, which the header gives, and the header role under which
+    // it gives a column's field.
+    ElencoPerChiavi(std::vector<QString> Campi, std::vector<QString> Titoli, int RuoloCampo, QObject *parent = nullptr);
+
+    // The names of a fixed table of columns.
+    template <size_t N> static std::vector<QString> Nomi(const char *const (&nomi)[N])
+    {
+        std::vector<QString> v;
+        for (const char *n : nomi)
+            v.push_back(QString::fromLatin1(n));
+        return v;
+    }
 
     // Runs Estrazione (first column the key; "?" bound to Parametri) on Db. Pagina is the query
     // that reads the fields of given keys: " WHERE " + ColonnaChiave + " IN (…)" is appended to
     // it. Throws dao::Error; the list is then empty.
     void Estrai(const DatabasePtr &Db, const QString &Estrazione, const QVariantList &Parametri,
                 const QString &Pagina, const QString &ColonnaChiave);
+    // The same over a list query: `Selezione` ("SELECT <list> FROM <joins>") with `Condizioni`
+    // (" WHERE …") and `Ordine`, which names columns of the joined tables; Chiave is the key of a
+    // listed row in the query's terms ("Distinte.rowid"). The extraction sorts the keys alone,
+    // however wide the select list.
+    void EstraiSelezione(const DatabasePtr &Db, const QString &Chiave, const QString &Selezione,
+                         const QString &Condizioni, const QVariantList &Parametri, const QString &Ordine);
     // Runs the last extraction again.
     void Aggiorna();
     // Forgets what was read of each row: the rows are read afresh when shown, in the same places.
@@ -39,6 +57,7 @@ public:
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 protected:
     // A value written by the window, kept in place of the one read.
@@ -50,6 +69,8 @@ private:
     void leggiPagina(int primo) const;
 
     std::vector<QString> campi_;
+    std::vector<QString> titoli_;
+    int ruoloCampo_ = -1;
     DatabasePtr db_;
     QString estrazione_, pagina_, colonnaChiave_;
     QVariantList parametri_;

@@ -37,7 +37,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QToolTip>
@@ -49,6 +48,8 @@ namespace {
 
 const QString kNomeFinestra = QStringLiteral("GesDist4");
 const QString kOrdineIniziale = QStringLiteral(" ORDER BY dstData, dstCodice");
+// The key of a listed row, by which the list reads the rows it shows.
+const QString kChiaveRegistro = QStringLiteral("Distinte04.rowid");
 const QString kSuggerimentoOrdine = QStringLiteral("Ordinamento colonna: Sx=Cresc., Dx=Decr.");
 constexpr int kCampi = 17;
 // The small box of the edit panel under the day field: outside the checked fields, it takes
@@ -188,10 +189,7 @@ void GesDist4::creaControlli()
     TDBGrid1->verticalHeader()->hide();
     TDBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     TDBGrid1->setMouseTracking(true);
-    modello = new QStandardItemModel(0, NumColonne, this);
-    static const char *titoli[NumColonne] = {"PRG", "DATA", "NOMINATIVO", "OPERAZIONE", "CAUSALE", "MON", "IMPORTO", ""};
-    for (int c = 0; c < NumColonne; ++c)
-        modello->setHorizontalHeaderItem(c, new QStandardItem(QString::fromLatin1(titoli[c])));
+    modello = new ElencoRegistro04(this);
     TDBGrid1->setModel(modello);
     TDBGrid1->viewport()->installEventFilter(this);
     TDBGrid1->viewport()->setMouseTracking(true);
@@ -340,7 +338,6 @@ void GesDist4::Form_Unload()
         return;
     scaricato_ = true;
     ChiudiRecordset(rsDistinte04_);
-    ChiudiRecordset(rsLista_);
     SalvaLayoutTDBGrid(TDBGrid1, kNomeFinestra);
     if (!glAvvioAutonomo)
         ChiudiProgramma();
@@ -369,49 +366,26 @@ void GesDist4::Estrai()
     f.movimenti = chkAll[0]->isChecked();
     f.trasferimenti = chkAll[1]->isChecked();
     parametri_.clear();
-    selezione_ = kSelezione + Condizioni(f, parametri_);
+    condizioni_ = Condizioni(f, parametri_);
+    selezione_ = kSelezione + condizioni_;
     try {
-        rsLista_ = glDbOperativo->OpenRecordset(selezione_ + ordine_, dao::dbOpenSnapshot, parametri_);
+        modello->EstraiSelezione(glDbOperativo, kChiaveRegistro, kSelezione, condizioni_, parametri_, ordine_);
     } catch (const dao::Error &e) {
-        rsLista_.reset();
         MostraErroreArchivio(e);
     }
-    RiempiGriglia();
-    Command1[2]->setVisible(rsLista_ && rsLista_->RecordCount() >= 1);
+    Command1[2]->setVisible(modello->rowCount() >= 1);
     Command1[3]->setVisible(true);
     MouseNormale();
 }
 
-void GesDist4::RiempiGriglia()
+bool GesDist4::LeggiLista()
 {
-    modello->removeRows(0, modello->rowCount());
-    if (!rsLista_)
-        return;
-    const QBrush trasferimento(QColor(255, 224, 192)), causale(QColor(249, 240, 240));
-    for (rsLista_->MoveFirst(); !rsLista_->Eof(); rsLista_->MoveNext()) {
-        auto valore = [this](const char *c) { return rsLista_->Fields(c).Value(); };
-        const QVariant data = valore("dstData");
-        QList<QStandardItem *> riga = {
-            new QStandardItem(TestoDiValore(valore("dstCodice"))),
-            new QStandardItem(data.isNull() ? QString()
-                                            : dao::dateFromDayNumber(data.toDouble()).toString(QStringLiteral("dd/MM/yyyy"))),
-            new QStandardItem(ValoreTesto(valore("CliRagsoc"))),
-            new QStandardItem(ValoreTesto(valore("dstCodP"))),
-            new QStandardItem(ValoreTesto(valore("Descrizione"))),
-            new QStandardItem(ValoreTesto(valore("dstMoneta"))),
-            new QStandardItem(valore("dstImporto").isNull() ? QString() : FormattaNumero(valore("dstImporto").toDouble(), 2)),
-            new QStandardItem(TestoDiValore(valore("dstTrasfer")))};
-        riga[ColImporto]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        const bool segnata = riga[ColTrasfer]->text() > QLatin1String("0");
-        for (int c = 0; c < NumColonne; ++c)
-            if (segnata)
-                riga[c]->setBackground(trasferimento);
-            else if (c == ColCausale)
-                riga[c]->setBackground(causale);
-        modello->appendRow(riga);
+    try {
+        modello->EstraiSelezione(glDbOperativo, kChiaveRegistro, kSelezione, condizioni_, parametri_, ordine_);
+        return true;
+    } catch (const dao::Error &) {
+        return false;
     }
-    if (rsLista_->RecordCount() > 0)
-        rsLista_->MoveFirst();
 }
 
 void GesDist4::RilascioMouse(int Colonna, int Riga, int Pulsante, bool Intestazione)
@@ -438,13 +412,8 @@ void GesDist4::OrdinaColonna()
     }
     if (selezione_.isEmpty())
         return;  // nothing extracted yet: the grid stays empty
-    try {
-        rsLista_ = glDbOperativo->OpenRecordset(selezione_ + ordine_, dao::dbOpenSnapshot, parametri_);
-    } catch (const dao::Error &) {
-        // The grid keeps what it shows.
+    if (!LeggiLista())
         return;
-    }
-    RiempiGriglia();
     MouseNormale();
     TDBGrid1->setFocus();
 }
@@ -453,19 +422,16 @@ void GesDist4::AggiornaLista(bool MantieniPosizione)
 {
     editor->AzzeraMovimento();
     const int riga = TDBGrid1->currentIndex().row();
-    if (!selezione_.isEmpty()) {
-        try {
-            rsLista_ = glDbOperativo->OpenRecordset(selezione_ + ordine_, dao::dbOpenSnapshot, parametri_);
-        } catch (const dao::Error &e) {
-            MostraErroreArchivio(e);
-        }
-    }
     if (!MantieniPosizione && ultimaColonna_ != 1) {
         ultimaColonna_ = 1;
         ultimoPulsante_ = 1;
         OrdinaColonna();
-    } else {
-        RiempiGriglia();
+    } else if (!selezione_.isEmpty()) {
+        try {
+            modello->EstraiSelezione(glDbOperativo, kChiaveRegistro, kSelezione, condizioni_, parametri_, ordine_);
+        } catch (const dao::Error &e) {
+            MostraErroreArchivio(e);
+        }
     }
     const int righe = modello->rowCount();
     if (righe == 0)
@@ -484,7 +450,7 @@ void GesDist4::DoppioClickGriglia()
     if (rigaRilascio_ < 0 || rigaRilascio_ >= modello->rowCount())
         return;
     TDBGrid1->setCurrentIndex(modello->index(rigaRilascio_, 0));
-    const qint32 numero = ValoreNumerico(modello->item(rigaRilascio_, ColPrg)->text()).toInt();
+    const qint32 numero = ValoreNumerico(modello->valore(rigaRilascio_, ColPrg)).toInt();
     if (numero == 0)
         return;
     try {
@@ -521,7 +487,10 @@ void GesDist4::ClickGruppo()
 void GesDist4::StampaDistinta()
 {
     registro04::DatiStampaDistinta d;
-    d.lista = rsLista_.get();
+    d.condizioni = condizioni_;
+    d.parametri = parametri_;
+    d.ordine = ordine_;
+    d.righe = modello->rowCount();
     d.griglia = TDBGrid1;
     d.codiceCliente = Txt[16]->text();
     d.nomeCliente = Txt[17]->text();
@@ -533,7 +502,7 @@ void GesDist4::StampaDistinta()
     d.filtro.ditta = cmbSoc[1]->currentText();
     d.filtro.movimenti = chkAll[0]->isChecked();
     d.filtro.trasferimenti = chkAll[1]->isChecked();
-    if (!d.lista)
+    if (selezione_.isEmpty())
         return;
     registro04::StampaDistinta(d);
 }

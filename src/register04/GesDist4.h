@@ -8,6 +8,7 @@
 // framework, and so does the panel's small box Txt[18], which is never checked. Opened as a child of the main window by Carica(); glEsito is 9 afterwards when
 // Distinte04 could not be opened (the window is then not shown).
 #include "dao/DaoFwd.h"
+#include "register04/ElencoRegistro04.h"
 #include "shell/EntryForm.h"
 
 #include <QString>
@@ -21,7 +22,6 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 class QToolButton;
 
@@ -47,7 +47,6 @@ public:
     void DoppioClickGriglia();                      // on the row of the last release
     void ClickGruppo();                             // click on lbTeam
     QString ordine() const { return ordine_; }
-    RecordsetPtr lista() const { return rsLista_; }
 
     // ---- The editor.
     void NuovoMovimento();                          // "&AGGIUNGI"
@@ -77,10 +76,9 @@ public:
     QToolButton *imgUpM = nullptr, *imgDownM = nullptr;
     QPushButton *cmdMOD = nullptr, *cmdDEL = nullptr, *cndEND = nullptr;
     QTableView *TDBGrid1 = nullptr;
-    QStandardItemModel *modello = nullptr;
+    ElencoRegistro04 *modello = nullptr;  // the list, read on demand
 
-    enum Colonna : int { ColPrg = 0, ColData, ColNominativo, ColOperazione, ColCausale, ColMoneta, ColImporto,
-                         ColTrasfer, NumColonne };
+    using enum ElencoRegistro04::Colonna;
 
 protected:
     void ImpostaTipiCampo() override;
@@ -101,15 +99,16 @@ protected:
 
 private:
     void creaControlli();
-    void RiempiGriglia();
+    // Runs the list query with the order in force; false when it failed.
+    bool LeggiLista();
     void ApriMovimento();
     void TestiData();
     void Form_Resize();
     void Form_Unload();
 
     RecordsetPtr rsDistinte04_;
-    RecordsetPtr rsLista_;
     QString selezione_;          // select-and-where of the last extraction ("" before the first)
+    QString condizioni_;         // its where clause
     QVariantList parametri_;     // its bound values
     QString ordine_;
     QString testoDal_, testoAl_;

@@ -3,7 +3,9 @@
 #include "dao/Database.h"
 #include "dao/DaoError.h"
 #include "dao/DaoTypes.h"
+#include "dao/Field.h"
 #include "dao/Recordset.h"
+#include "dao/Sqlite.h"
 #include "dao/Workspace.h"
 #include "data/ClienteCorrente.h"
 #include "platform/MsgBox.h"
@@ -16,10 +18,10 @@
 
 namespace registro04 {
 
-const QString kSelezione = QStringLiteral(
-    "SELECT Distinte04.*, CliRagsoc, Descrizione, Segno"
+const QString kOrigine = QStringLiteral(
     " FROM (Clienti INNER JOIN Distinte04 ON Clienti.CliCodice = Distinte04.dstCliente)"
     " INNER JOIN DistCausali ON Distinte04.dstCausale = DistCausali.Codice");
+const QString kSelezione = QStringLiteral("SELECT Distinte04.*, CliRagsoc, Descrizione, Segno") + kOrigine;
 
 void ApriDistinte04(RecordsetPtr &Rs)
 {
@@ -90,6 +92,36 @@ double ImportoNelPeriodo(double Importo, const QString &Moneta, qint32 Data)
     if (Moneta.trimmed() == glCodiceLire)
         Importo /= glCambioLire;
     return Arrotonda(Importo, 2);
+}
+
+bool SegnoPiu(const QVariant &Segno) { return ValoreTesto(Segno, QStringLiteral("+")) == QLatin1String("+"); }
+
+Totali TotaliRegistro(const QString &Condizioni, const QVariantList &Parametri)
+{
+    // The amount and the sign of a row exactly as the print takes them row by row.
+    sqlite3 *h = glDbOperativo->workspace()->handle();
+    dao::createFunction(h, QStringLiteral("qvImportoNelPeriodo"), 3, [](const QVariantList &a) {
+        return QVariant(ImportoNelPeriodo(ValoreNumerico(a[0]).toDouble(), ValoreTesto(a[1]),
+                                          ValoreNumerico(a[2]).toInt()));
+    });
+    dao::createFunction(h, QStringLiteral("qvSegnoPiu"), 1,
+                        [](const QVariantList &a) { return QVariant(SegnoPiu(a[0]) ? 1 : 0); });
+    dao::createFunction(h, QStringLiteral("qvPeriodoLire"), 1, [](const QVariantList &a) {
+        return QVariant(PeriodoLire(ValoreNumerico(a[0]).toInt()) ? 1 : 0);
+    });
+    RecordsetPtr rs = glDbOperativo->OpenRecordset(
+        QStringLiteral("SELECT qvPeriodoLire(dstData) AS Lire, qvSegnoPiu(Segno) AS Piu,"
+                       " sum(qvImportoNelPeriodo(dstImporto, dstMoneta, dstData)) AS Somma") +
+            kOrigine + Condizioni + QStringLiteral(" GROUP BY 1, 2"),
+        dao::dbOpenForwardOnly, Parametri);
+    Totali t;
+    dao::Field &lire = rs->Fields("Lire"), &piu = rs->Fields("Piu"), &somma = rs->Fields("Somma");
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const bool l = lire.Value().toInt() != 0, p = piu.Value().toInt() != 0;
+        (l ? (p ? t.lirePiu : t.lireMeno) : (p ? t.euroPiu : t.euroMeno)) += somma.Value().toDouble();
+    }
+    rs->Close();
+    return t;
 }
 
 qint32 GiornoDaTesto(const QString &Testo)

@@ -22,8 +22,10 @@ inline constexpr qint32 kLimite = 999999999;
 // 01/01/2002: rows before it belong to the lira period.
 inline constexpr qint32 kGiornoEuro = 37257;
 
-// Register rows joined with their client and causal (CliRagsoc, Descrizione, Segno).
+// Register rows joined with their client and causal (CliRagsoc, Descrizione, Segno): the select
+// list, and the joins it reads from (" FROM ...").
 extern const QString kSelezione;
+extern const QString kOrigine;
 
 // Opens the window's own table recordset on index "primaria" with the table-open retry box;
 // glEsito 0 when open, 9 when the user gave up.
@@ -47,6 +49,17 @@ struct Filtro {
     bool movimenti = true, trasferimenti = false;
 };
 QString Condizioni(const Filtro &F, QVariantList &Parametri);
+
+// The totals of the rows a where clause of the list (Condizioni) selects, each row's amount in
+// the currency of its period as ImportoNelPeriodo gives it: lira-period rows in lire, euro-period
+// rows in euro, by the causal's sign ("+", or anything else).
+struct Totali {
+    double lirePiu = 0, lireMeno = 0, euroPiu = 0, euroMeno = 0;
+};
+// Summed by the database over the rows, not read row by row. Throws dao::Error.
+Totali TotaliRegistro(const QString &Condizioni, const QVariantList &Parametri);
+// A causal's sign as the register reads it: "+" when it is missing or blank.
+bool SegnoPiu(const QVariant &Segno);
 
 // A row's amount in the currency of its period, rounded: lire for dates before 01/01/2002 (euro
 // amounts times glCambioLire, whole lire), euro otherwise (lira amounts divided, to the cent);

@@ -3,7 +3,10 @@
 #include "dao/Database.h"
 #include "dao/DaoError.h"
 #include "dao/DaoTypes.h"
+#include "dao/Field.h"
 #include "dao/Recordset.h"
+#include "dao/Workspace.h"
+#include "data/SubRecord.h"
 #include "data/ModuloStampa.h"
 #include "output/Gstampe.h"
 #include "platform/MsgBox.h"
@@ -21,23 +24,6 @@ LancioStampaDistinta &lancio()
 {
     static LancioStampaDistinta l = [] { Gstampe::Stampa(); };
     return l;
-}
-
-struct Totali {
-    double lirePiu = 0, lireMeno = 0, euroPiu = 0, euroMeno = 0;
-};
-
-// Adds one listed row to the totals; returns its amount and whether it is a lira-period row.
-double Accumula(dao::Recordset &rs, Totali &t, bool *lire, bool *piu)
-{
-    const qint32 data = ValoreNumerico(rs.Fields("dstData").Value()).toInt();
-    const double importo = ImportoNelPeriodo(ValoreNumerico(rs.Fields("dstImporto").Value()).toDouble(),
-                                             ValoreTesto(rs.Fields("dstMoneta").Value()), data);
-    const QString segno = ValoreTesto(rs.Fields("Segno").Value(), QStringLiteral("+"));
-    *lire = PeriodoLire(data);
-    *piu = segno == QLatin1String("+");
-    (*lire ? (*piu ? t.lirePiu : t.lireMeno) : (*piu ? t.euroPiu : t.euroMeno)) += importo;
-    return importo;
 }
 
 bool DataValida(const QString &testo)
@@ -62,16 +48,6 @@ void ScriviTotali(dao::Recordset &piede, const Totali &t, int da)
         piede.Fields(QStringLiteral("Pnumero%1").arg(da + i + 1)) = numeri[i];
 }
 
-void Chiudi(RecordsetPtr &rs)
-{
-    try {
-        if (rs)
-            rs->Close();
-    } catch (...) {
-    }
-    rs.reset();
-}
-
 } // namespace
 
 LancioStampaDistinta ImpostaLancioStampa(LancioStampaDistinta l)
@@ -92,8 +68,9 @@ QString TotaliGruppo(const DatiStampaDistinta &Dati, double &LirePiu, double &Li
     RecordsetPtr membri = glDbOperativo->OpenRecordset(
         QStringLiteral("SELECT Cliente FROM Squadre WHERE Squadra = ? AND Cliente <> ?"), dao::dbOpenForwardOnly,
         {gruppo, glCliente.CliCodice});
+    dao::Field &cliente = membri->Fields("Cliente");
     for (; !membri->Eof(); membri->MoveNext()) {
-        const qint32 membro = ValoreNumerico(membri->Fields("Cliente").Value()).toInt();
+        const qint32 membro = ValoreNumerico(cliente.Value()).toInt();
         elenco += QStringLiteral(", ") + QString::number(membro);
         Filtro f = Dati.filtro;
         f.cliente = membro;
@@ -102,12 +79,11 @@ QString TotaliGruppo(const DatiStampaDistinta &Dati, double &LirePiu, double &Li
         QString where = Condizioni(f, parametri);
         if (membro <= 0)
             where += QStringLiteral(" AND dstCliente = %1").arg(membro);
-        glRsAppoggio = glDbOperativo->OpenRecordset(kSelezione + where + QStringLiteral(" ORDER BY dstData, dstCodice"),
-                                                    dao::dbOpenForwardOnly, parametri);
-        bool lire = false, piu = false;
-        for (; !glRsAppoggio->Eof(); glRsAppoggio->MoveNext())
-            Accumula(*glRsAppoggio, t, &lire, &piu);
-        Chiudi(glRsAppoggio);
+        const Totali m = TotaliRegistro(where, parametri);
+        t.lirePiu += m.lirePiu;
+        t.lireMeno += m.lireMeno;
+        t.euroPiu += m.euroPiu;
+        t.euroMeno += m.euroMeno;
     }
     membri->Close();
     LirePiu = t.lirePiu;
@@ -119,7 +95,8 @@ QString TotaliGruppo(const DatiStampaDistinta &Dati, double &LirePiu, double &Li
 
 bool ScriviTemporaneiDistinta(const DatiStampaDistinta &Dati)
 {
-    dao::Recordset &lista = *Dati.lista;
+    const WorkspacePtr ws = glDbLavoro->workspace();
+    bool inTransazione = false;
     try {
         glEsito = 1;
         for (const char *t : {"PrtTesta", "PrtCorpo", "PrtPiede"})
@@ -131,34 +108,52 @@ bool ScriviTemporaneiDistinta(const DatiStampaDistinta &Dati)
         if (Dati.griglia)
             Dati.griglia->setVisible(false);
         glEsito = 3;
-        Totali t;
-        int riga = 0;
+        // One transaction for the body: row by row, every row would be a commit.
+        ws->BeginTrans();
+        inTransazione = true;
+        RecordsetPtr lista = glDbOperativo->OpenRecordset(kSelezione + Dati.condizioni + Dati.ordine,
+                                                          dao::dbOpenForwardOnly, Dati.parametri);
+        dao::Field &codice = lista->Fields("dstCodice"), &data = lista->Fields("dstData"),
+                   &nome = lista->Fields("CliRagsoc"), &operazione = lista->Fields("dstCodP"),
+                   &causale = lista->Fields("Descrizione"), &moneta = lista->Fields("dstMoneta"),
+                   &importoRiga = lista->Fields("dstImporto"), &segno = lista->Fields("Segno");
         dao::Recordset &corpo = *glRsPrtCorpo;
-        for (lista.MoveFirst(); !lista.Eof(); lista.MoveNext()) {
+        dao::Field &cNumero1 = corpo.Fields("CNumero1"), &cNumero2 = corpo.Fields("CNumero2"),
+                   &cNumero3 = corpo.Fields("CNumero3"), &cCampo1 = corpo.Fields("CCampo1"),
+                   &cCampo2 = corpo.Fields("CCampo2"), &cCampo3 = corpo.Fields("CCampo3"),
+                   &cCampo4 = corpo.Fields("CCampo4"), &cCampo5 = corpo.Fields("CCampo5"),
+                   &cCampo6 = corpo.Fields("CCampo6"), &cCampo7 = corpo.Fields("CCampo7"),
+                   &cCampo8 = corpo.Fields("CCampo8"), &cCampo11 = corpo.Fields("CCampo11"),
+                   &cCampo12 = corpo.Fields("CCampo12");
+        int riga = 0;
+        for (; !lista->Eof(); lista->MoveNext()) {
             corpo.AddNew();
-            corpo.Fields("CNumero3") = ++riga;
-            corpo.Fields("CNumero1") = lista.Fields("dstCodice").Value();
-            corpo.Fields("CCampo1") = dao::dateFromDayNumber(ValoreNumerico(lista.Fields("dstData").Value()).toDouble())
-                                          .toString(QStringLiteral("dd/MM/yy"));
-            corpo.Fields("CCampo2") = ValoreTesto(lista.Fields("CliRagsoc").Value());
-            const QString codP = ValoreTesto(lista.Fields("dstCodP").Value(), QStringLiteral(" "));
-            corpo.Fields("CCampo3") = codP.left(50);
-            corpo.Fields("CCampo4") = codP.mid(50);
-            corpo.Fields("CCampo5") = ValoreTesto(lista.Fields("Descrizione").Value());
-            corpo.Fields("CCampo6") = ValoreTesto(lista.Fields("dstMoneta").Value());
-            bool lire = false, piu = false;
-            const double importo = Accumula(lista, t, &lire, &piu);
-            corpo.Fields("CCampo7") = piu ? QStringLiteral("+")
-                                          : ValoreTesto(lista.Fields("Segno").Value(), QStringLiteral("+"));
+            cNumero3 = ++riga;
+            cNumero1 = codice.Value();
+            const qint32 giorno = ValoreNumerico(data.Value()).toInt();
+            cCampo1 = dao::dateFromDayNumber(ValoreNumerico(data.Value()).toDouble()).toString(QStringLiteral("dd/MM/yy"));
+            cCampo2 = ValoreTesto(nome.Value());
+            const QString codP = ValoreTesto(operazione.Value(), QStringLiteral(" "));
+            cCampo3 = codP.left(50);
+            cCampo4 = codP.mid(50);
+            cCampo5 = ValoreTesto(causale.Value());
+            const QString valuta = ValoreTesto(moneta.Value());
+            cCampo6 = valuta;
+            const QVariant s = segno.Value();
+            const bool piu = SegnoPiu(s);
+            const bool lire = PeriodoLire(giorno);
+            const double importo = ImportoNelPeriodo(ValoreNumerico(importoRiga.Value()).toDouble(), valuta, giorno);
+            cCampo7 = piu ? QStringLiteral("+") : ValoreTesto(s, QStringLiteral("+"));
             const QString testo = lire ? TestoLire(importo) : TestoEuro(importo);
-            corpo.Fields("CCampo11") = piu ? testo : QString();
-            corpo.Fields("CCampo12") = piu ? QString() : testo;
-            corpo.Fields("CNumero2") = importo;
-            corpo.Fields("CCampo8") = lire ? QStringLiteral("0") : QStringLiteral("1");
+            cCampo11 = piu ? testo : QString();
+            cCampo12 = piu ? QString() : testo;
+            cNumero2 = importo;
+            cCampo8 = lire ? QStringLiteral("0") : QStringLiteral("1");
             corpo.Update();
         }
-        if (!lista.Eof() || lista.RecordCount() > 0)
-            lista.MoveFirst();
+        lista->Close();
+        ws->CommitTrans();
+        inTransazione = false;
         if (Dati.griglia)
             Dati.griglia->setVisible(true);
 
@@ -178,7 +173,7 @@ bool ScriviTemporaneiDistinta(const DatiStampaDistinta &Dati)
                 for (const char *c : {"SocNome", "SocIndirizzo", "SocCap", "SocLocalita", "SocProvincia"})
                     testa.Fields(QStringLiteral("TCampo%1").arg(i++)) = ValoreTesto(glRsAppoggio->Fields(c).Value(), blank);
             }
-            Chiudi(glRsAppoggio);
+            ChiudiRecordset(glRsAppoggio);
         }
         testa.Fields("TCampo9") = Dati.codiceCliente;
         testa.Fields("TCampo10") = Dati.nomeCliente;
@@ -186,7 +181,7 @@ bool ScriviTemporaneiDistinta(const DatiStampaDistinta &Dati)
 
         dao::Recordset &piede = *glRsPrtPiede;
         piede.AddNew();
-        ScriviTotali(piede, t, 0);
+        ScriviTotali(piede, TotaliRegistro(Dati.condizioni, Dati.parametri), 0);
         if (!Dati.gruppo.trimmed().isEmpty()) {
             piede.Fields("PCampo20") = Dati.gruppo.trimmed();
             Totali g;
@@ -206,23 +201,31 @@ bool ScriviTemporaneiDistinta(const DatiStampaDistinta &Dati)
                 piede.Fields(QStringLiteral("Pnumero%1").arg(i)) = 0.0;
         }
         piede.Update();
-        Chiudi(glRsPrtTesta);
-        Chiudi(glRsPrtCorpo);
-        Chiudi(glRsPrtPiede);
+        ChiudiRecordset(glRsPrtTesta);
+        ChiudiRecordset(glRsPrtCorpo);
+        ChiudiRecordset(glRsPrtPiede);
         return true;
     } catch (const std::exception &) {
         // dao::Error and the conversions' run-time errors alike end the print by its phase.
     } catch (...) {
     }
-    Chiudi(glRsAppoggio);
+    if (inTransazione) {
+        // The rows written so far stay, as they would have without the transaction.
+        try {
+            ws->CommitTrans();
+        } catch (...) {
+            ws->Rollback();
+        }
+    }
+    ChiudiRecordset(glRsAppoggio);
     if (Dati.griglia)
         Dati.griglia->setVisible(true);
     MouseNormale();
     const int fase = glEsito;
     if (fase == 2 || fase == 3) {
-        Chiudi(glRsPrtTesta);
-        Chiudi(glRsPrtCorpo);
-        Chiudi(glRsPrtPiede);
+        ChiudiRecordset(glRsPrtTesta);
+        ChiudiRecordset(glRsPrtCorpo);
+        ChiudiRecordset(glRsPrtPiede);
     }
     static const char *messaggi[4] = {nullptr, "ERRORE 1: PULIZIA TEMPORANEI DI STAMPA",
                                       "ERRORE 2: APERTURA TEMPORANEI DI STAMPA",
@@ -249,7 +252,7 @@ QString ModuloStampaDistinta(qint32 Cliente, const QString &Gruppo)
 void StampaDistinta(const DatiStampaDistinta &Dati)
 {
     glCliente.CliCodice = ValoreNumerico(Dati.codiceCliente.trimmed()).toInt();
-    if (!Dati.lista || Dati.lista->RecordCount() < 1)
+    if (Dati.righe < 1)
         return;
     MouseAttesa();
     if (!ScriviTemporaneiDistinta(Dati))

@@ -2,11 +2,14 @@
 // The register-04 print: the listed rows into PrtCorpo (amounts in the currency of their period),
 // the period, company and client into PrtTesta, and into PrtPiede the totals of the lira and euro
 // periods each in both currencies, with the other group members' totals and the grand totals in
-// group mode; then the report file of the key and the print dispatcher.
+// group mode; then the report file of the key and the print dispatcher. The list query runs
+// again, read forward and written in one transaction, so a list of any length takes the same
+// memory; the totals are summed by the database over the same filter.
 #include "dao/DaoFwd.h"
 #include "register04/Registro04.h"
 
 #include <QString>
+#include <QVariantList>
 #include <functional>
 
 class QWidget;
@@ -14,7 +17,10 @@ class QWidget;
 namespace registro04 {
 
 struct DatiStampaDistinta {
-    dao::Recordset *lista = nullptr;  // the list as extracted, in its order
+    QString condizioni;               // the list's where clause (Condizioni), "" before an extraction
+    QVariantList parametri;           // its bound values
+    QString ordine;                   // the list's order clause
+    qint64 righe = 0;                 // the rows the list shows
     QWidget *griglia = nullptr;       // hidden while the list is walked
     QString codiceCliente;            // the list's client fields as typed
     QString nomeCliente;
@@ -32,8 +38,8 @@ bool ScriviTemporaneiDistinta(const DatiStampaDistinta &Dati);
 // The report file: "DistXdit" without a client; "DistC04" for a group, its "1" variant otherwise.
 QString ModuloStampaDistinta(qint32 Cliente, const QString &Gruppo);
 
-// The other members' totals (lira +, lira -, euro +, euro -) over the same filter, and the member
-// list "( client, member, ... )". Group 0: "" and the totals untouched.
+// The other members' totals (lira +, lira -, euro +, euro -) over the same filter, one query per
+// member, and the member list "( client, member, ... )". Group 0: "" and the totals untouched.
 QString TotaliGruppo(const DatiStampaDistinta &Dati, double &LirePiu, double &LireMeno, double &EuroPiu,
                      double &EuroMeno);
 

@@ -18,32 +18,20 @@ const char *const kTitoli[ElencoDistinte::NumColonne] = {
     "PRG", "T", "DATA", "NOMINATIVO", "COD.", "COD.", "COD.", "COD.", "COD.", "CAUSALE", "MON", "IMPORTO",
     "ASSEGNO", "BANCA", "Chiusa", "Spese UT"};
 
-// "SELECT Distinte.rowid, <list> FROM …" from "SELECT <list> FROM …".
-QString conChiave(const QString &selezione)
-{
-    return QStringLiteral("SELECT Distinte.rowid AS dstRiga, ") + selezione.mid(7);
-}
-
-std::vector<QString> campiElenco()
-{
-    std::vector<QString> campi;
-    for (const char *c : kColonneElenco)
-        campi.push_back(QString::fromLatin1(c));
-    return campi;
-}
-
 } // namespace
 
-ElencoDistinte::ElencoDistinte(QObject *parent) : ElencoPerChiavi(campiElenco(), parent) {}
+ElencoDistinte::ElencoDistinte(QObject *parent)
+    : ElencoPerChiavi(Nomi(kColonneElenco), Nomi(kTitoli), kRuoloCampoColonna, parent)
+{
+}
 
 const char *ElencoDistinte::campo(int colonna) { return kColonneElenco[colonna]; }
 
 void ElencoDistinte::Estrai(const DatabasePtr &db, const QString &selezione, const QString &condizioni,
                             const QVariantList &parametri, const QString &ordine)
 {
-    const QString conKey = conChiave(selezione);
     ordine_ = ordine;
-    ElencoPerChiavi::Estrai(db, conKey + condizioni + ordine, parametri, conKey, QStringLiteral("Distinte.rowid"));
+    EstraiSelezione(db, QStringLiteral("Distinte.rowid"), selezione, condizioni, parametri, ordine);
 }
 
 QVariant ElencoDistinte::data(const QModelIndex &index, int role) const
@@ -87,15 +75,4 @@ QVariant ElencoDistinte::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
-}
-
-QVariant ElencoDistinte::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= NumColonne)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole)
-        return QString::fromLatin1(kTitoli[section]);
-    if (role == kRuoloCampoColonna)
-        return QString::fromLatin1(kColonneElenco[section]);
-    return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -29,7 +29,6 @@ public:
     static const char *campo(int colonna);
 
     QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     QString ordine_;

@@ -20,6 +20,7 @@
 #include "shell/Settings.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -122,7 +123,7 @@ protected:
     {
         QStringList r;
         for (int i = 0; i < w->modello->rowCount(); ++i)
-            r << w->modello->item(i, GesDist4::ColPrg)->text();
+            r << w->modello->index(i, GesDist4::ColPrg).data().toString();
         return r;
     }
 
@@ -187,8 +188,8 @@ TEST_F(Registro04Test, DoubleClickInCausalFlipsTheTransferFlag)
     w->RilascioMouse(GesDist4::ColCausale, 0, 1, false);
     w->DoppioClickGriglia();
     EXPECT_EQ(valore(glDbOperativo, "SELECT dstTrasfer FROM Distinte04 WHERE dstCodice = 10"), "1");
-    EXPECT_EQ(w->modello->item(0, GesDist4::ColTrasfer)->text(), "1");
-    EXPECT_EQ(w->modello->item(0, 0)->background().color(), QColor(255, 224, 192));
+    EXPECT_EQ(w->modello->index(0, GesDist4::ColTrasfer).data().toString(), "1");
+    EXPECT_EQ(w->modello->index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 224, 192));
     EXPECT_FALSE(w->pctMod->isVisible());
     w->RilascioMouse(GesDist4::ColCausale, 0, 1, false);
     w->DoppioClickGriglia();
@@ -522,6 +523,66 @@ TEST_F(Registro04Test, PrintTablesCarryBothCurrenciesAndTheGroupTotals)
     EXPECT_EQ(p->Fields("PCampo19").Value().toString(), "( 1, 2 )");
     EXPECT_EQ(p->Fields("PCampo15").Value().toString(), "30,00");
     EXPECT_EQ(valore(glDbLavoro, "SELECT TCampo9 || '|' || TCampo1 FROM PrtTesta"), "1| ");
+}
+
+TEST_F(Registro04Test, PrintTotalsEqualASqlSumOverTheSameFilter)
+{
+    // More kinds of rows: a causal without a sign, another currency, lire in the lira period.
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES ('009', 'ALTRO', NULL)"));
+    glDbOperativo->Execute(
+        QStringLiteral("INSERT INTO Distinte04 (dstCodice, dstData, dstDitta, dstCliente, dstCausale, dstMoneta,"
+                       " dstImporto, dstCodP, dstTrasfer) VALUES"
+                       " (15, %1, 'ALFA', 2, '009', 'USD', 12.25, 'E1', 0),"
+                       " (16, %2, 'ALFA', 2, '001', 'LIT', 1234567, 'F1', 1),"
+                       " (17, %2, 'BE\"TA', 1, '008', 'EUR', 7.5, 'G1', 0)")
+            .arg(giorno(2002, 6, 1))
+            .arg(giorno(2000, 1, 1)));
+    const QString perRiga = QStringLiteral(
+        "SELECT dstData < 37257 AS L, ifnull(Segno, '+') = '+' AS P,"
+        " CASE WHEN dstData < 37257 THEN round(CASE WHEN dstMoneta = 'EUR' THEN dstImporto * 1936.27 ELSE dstImporto END)"
+        " ELSE round(CASE WHEN dstMoneta = 'LIT' THEN dstImporto / 1936.27 ELSE dstImporto END, 2) END AS A");
+    struct Caso {
+        qint32 dal, cliente;
+        const char *ditta;
+        bool mov, trasf;
+    };
+    const Caso casi[] = {
+        {0, 0, "", true, true},    {0, 1, "", true, true},         {0, 2, "", true, false},
+        {0, 0, "ALFA", false, true}, {giorno(2002, 1, 1), 0, "", true, true}, {0, 0, "BE\"TA", true, true},
+        {0, 3, "ALFA", true, true},  // no rows
+    };
+    for (const Caso &c : casi) {
+        registro04::Filtro f;
+        f.dal = c.dal;
+        f.al = giorno(2024, 3, 15);
+        f.cliente = c.cliente;
+        f.ditta = QString::fromLatin1(c.ditta);
+        f.movimenti = c.mov;
+        f.trasferimenti = c.trasf;
+        QVariantList p;
+        const QString where = registro04::Condizioni(f, p);
+        const registro04::Totali t = registro04::TotaliRegistro(where, p);
+        RecordsetPtr atteso = glDbOperativo->OpenRecordset(
+            QStringLiteral("SELECT total(CASE WHEN L AND P THEN A END) AS LP, total(CASE WHEN L AND NOT P THEN A END) AS LM,"
+                           " total(CASE WHEN NOT L AND P THEN A END) AS EP, total(CASE WHEN NOT L AND NOT P THEN A END) AS EM"
+                           " FROM (") + perRiga + registro04::kOrigine + where + QStringLiteral(")"),
+            dao::dbOpenSnapshot, p);
+        const QString caso = QStringLiteral("%1 %2 %3 %4%5").arg(c.dal).arg(c.cliente).arg(c.ditta).arg(c.mov).arg(c.trasf);
+        EXPECT_DOUBLE_EQ(t.lirePiu, atteso->Fields("LP").Value().toDouble()) << qPrintable(caso);
+        EXPECT_DOUBLE_EQ(t.lireMeno, atteso->Fields("LM").Value().toDouble()) << qPrintable(caso);
+        EXPECT_DOUBLE_EQ(t.euroPiu, atteso->Fields("EP").Value().toDouble()) << qPrintable(caso);
+        EXPECT_DOUBLE_EQ(t.euroMeno, atteso->Fields("EM").Value().toDouble()) << qPrintable(caso);
+    }
+    // The whole register: every kind of total is there, the signless causal counted as "+".
+    QVariantList p;
+    registro04::Filtro tutto;
+    tutto.al = giorno(2024, 3, 15);
+    tutto.trasferimenti = true;
+    const registro04::Totali t = registro04::TotaliRegistro(registro04::Condizioni(tutto, p), p);
+    EXPECT_DOUBLE_EQ(t.lirePiu, 193627 + 1234567);
+    EXPECT_DOUBLE_EQ(t.lireMeno, 14522);  // 7.50 euro in lire
+    EXPECT_DOUBLE_EQ(t.euroPiu, 50 + 30 + 12.25);
+    EXPECT_DOUBLE_EQ(t.euroMeno, 1000 + 5);
 }
 
 TEST_F(Registro04Test, ReportFileByClientAndGroup)
