@@ -98,7 +98,7 @@ void BM_StampaInteressiMedi(benchmark::State &state)
     for (auto _ : state) {
         EstraiMovimenti(filtro());
         const RisultatoStampa r = StampaInteressiMedi(d, elenco);
-        if (r.corpo.size() != size_t(kRighe) || glEsito != 3)
+        if (r.righe != kRighe || glEsito != 3)
             state.SkipWithError("the print did not write every row");
         benchmark::DoNotOptimize(r.tasso);
     }

@@ -1,12 +1,15 @@
 #include "statements/Estrazione.h"
 
 #include "dao/Database.h"
+#include "dao/Field.h"
 #include "dao/Recordset.h"
 #include "data/ClienteCorrente.h"
 #include "register04/Registro04.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
 #include "data/SubRecord.h"
+
+#include <QRegularExpression>
 
 namespace statements {
 namespace {
@@ -60,6 +63,8 @@ QString QueryLista(bool Gruppo)
            + (Gruppo ? QStringLiteral("ORDER BY dstCliente, dstData, dstCodice;")
                      : QStringLiteral("ORDER BY dstData, dstCodice;"));
 }
+
+QString QueryPerData() { return QStringLiteral("SELECT * FROM WInterMedi ORDER BY dstData, dstCodice, dstCliente"); }
 
 PrimoMovimento LeggiPrimoMovimento(qint32 Dal, qint32 Cliente)
 {
@@ -131,30 +136,66 @@ QString ElencoGruppo(qint32 Gruppo, std::vector<qint32> &Membri)
     return testo.mid(2);
 }
 
+namespace {
+// "SELECT * FROM ..." reads only what a statement row holds.
+QString soloCampiRiga(const QString &query)
+{
+    static const QRegularExpression tutto(QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString q = query;
+    const QRegularExpressionMatch m = tutto.match(q);
+    if (m.hasMatch())
+        q.replace(m.capturedStart(), m.capturedLength(),
+                  QStringLiteral("SELECT dstCodice, dstData, dstCliente, CliRagsoc, dstMoneta, dstImporto, Segno FROM "));
+    return q;
+}
+}  // namespace
+
+RigheQuery::RigheQuery(const QString &Query)
+    : rs_(glDbLavoro->OpenRecordset(soloCampiRiga(Query), dao::dbOpenForwardOnly))
+{
+    codice_ = &rs_->Fields("dstCodice");
+    data_ = &rs_->Fields("dstData");
+    cliente_ = &rs_->Fields("dstCliente");
+    nome_ = &rs_->Fields("CliRagsoc");
+    moneta_ = &rs_->Fields("dstMoneta");
+    importo_ = &rs_->Fields("dstImporto");
+    segno_ = &rs_->Fields("Segno");
+}
+
+RigheQuery::~RigheQuery() { ChiudiRecordset(rs_); }
+
+void RigheQuery::Primo()
+{
+    // Opening ran the query: the first pass starts there.
+    if (!primaPassata_)
+        rs_->MoveFirst();
+    primaPassata_ = false;
+}
+
+bool RigheQuery::Prossima(RigaEstratta &r)
+{
+    if (rs_->Eof())
+        return false;
+    r.dstCodice = codice_->Value().toInt();
+    r.dstData = data_->Value().toInt();
+    r.dstCliente = cliente_->Value().toInt();
+    r.CliRagsoc = nome_->Value().toString();
+    r.dstMoneta = moneta_->Value().toString();
+    r.dstImporto = importo_->Value().toDouble();
+    r.Segno = segno_->Value().toString();
+    rs_->MoveNext();
+    return true;
+}
+
 std::vector<RigaEstratta> LeggiRighe(const QString &Query)
 {
     std::vector<RigaEstratta> righe;
-    RecordsetPtr rs = glDbLavoro->OpenRecordset(Query, dao::dbOpenForwardOnly);
-    dao::Field &codice = rs->Fields("dstCodice");
-    dao::Field &data = rs->Fields("dstData");
-    dao::Field &cliente = rs->Fields("dstCliente");
-    dao::Field &nome = rs->Fields("CliRagsoc");
-    dao::Field &moneta = rs->Fields("dstMoneta");
-    dao::Field &importo = rs->Fields("dstImporto");
-    dao::Field &segno = rs->Fields("Segno");
-    while (!rs->Eof()) {
-        RigaEstratta r;
-        r.dstCodice = codice.Value().toInt();
-        r.dstData = data.Value().toInt();
-        r.dstCliente = cliente.Value().toInt();
-        r.CliRagsoc = nome.Value().toString();
-        r.dstMoneta = moneta.Value().toString();
-        r.dstImporto = importo.Value().toDouble();
-        r.Segno = segno.Value().toString();
-        righe.push_back(std::move(r));
-        rs->MoveNext();
-    }
-    rs->Close();
+    RigheQuery sorgente(Query);
+    sorgente.Primo();
+    RigaEstratta r;
+    while (sorgente.Prossima(r))
+        righe.push_back(r);
     return righe;
 }
 

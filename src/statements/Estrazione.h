@@ -31,6 +31,8 @@ QString EstraiMovimenti(const FiltroEstrazione &Filtro);
 
 // "SELECT * FROM WInterMedi ORDER BY ..." by client first in group mode.
 QString QueryLista(bool Gruppo);
+// The rows of WInterMedi by date and number (then client), as a group's rate reads them.
+QString QueryPerData();
 
 struct PrimoMovimento {
     qint32 cliente = 0;
@@ -56,5 +58,20 @@ QString ElencoGruppo(qint32 Gruppo, std::vector<qint32> &Membri);
 
 // The rows of a list query, in its order.
 std::vector<RigaEstratta> LeggiRighe(const QString &Query);
+
+// The rows of a list query read forward from the work database, holding one row at a time; each
+// pass runs the query again. Only the columns of RigaEstratta are read. Throws dao::Error.
+class RigheQuery : public SorgenteRighe {
+public:
+    explicit RigheQuery(const QString &Query);
+    ~RigheQuery() override;
+    void Primo() override;
+    bool Prossima(RigaEstratta &r) override;
+
+private:
+    RecordsetPtr rs_;
+    bool primaPassata_ = true;
+    dao::Field *codice_, *data_, *cliente_, *nome_, *moneta_, *importo_, *segno_;
+};
 
 }  // namespace statements

@@ -504,7 +504,7 @@ void GesIntMd::cmdInterMed(int indice)
         const statements::RisultatoStampa r = Option1[0]->isChecked()
                                                   ? statements::StampaInteressiMedi(d, elenco)
                                                   : statements::StampaInteressiCumulati(d, elenco);
-        if (!r.corpo.empty())
+        if (r.dataInizio > 0)
             dataInizio_ = r.dataInizio;
     }
     pctLista->setEnabled(true);

@@ -1,13 +1,14 @@
 #pragma once
 // The computations of the two statement prints over the extracted rows (WInterMedi in the
 // list's order): the average-interest statement with the internal rate of return, and the
-// statement cumulated on a yearly basis. Nothing here touches a window or a database: the
-// statement window reads the rows, hands them over, and writes what comes back into the
-// report work tables.
+// statement cumulated on a yearly basis. Nothing here touches a window or a database: the print
+// hands over its rows as a source that can be read more than once, and each body row comes back
+// as soon as it is made, so that no pass keeps the rows.
 #include "statements/Tir.h"
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -51,6 +52,7 @@ struct RigaCorpo {
 };
 
 struct RisultatoStampa {
+    qint64 righe = 0;           // body rows made (one per statement row)
     qint32 dataInizio = 0;
     qint32 giorni = 0;          // DifferenzaGiorni(end, start)
     double investito = 0;       // average statement: signed sum of the amounts in euro
@@ -61,16 +63,36 @@ struct RisultatoStampa {
     double rendimento = 0;      // cumulative: return over the whole statement, percent
     bool rendimentoValido = true;  // cumulative: false when the average balance is 0
     double lireEntrate = 0, lireUscite = 0, euroEntrate = 0, euroUscite = 0;
-    std::vector<RigaCorpo> corpo;
+    std::vector<RigaCorpo> corpo;   // the body rows, kept only by the versions over a span
     std::vector<FlussoTir> flussi;  // the single client's flows (the last: -final balance)
     int segnoGuadagno = 0;
 };
 
-// Average-interest statement. Empty rows give an empty result (corpo empty).
-RisultatoStampa CalcolaInteressiMedi(std::span<const RigaEstratta> righe, const ContestoStampa& contesto);
+// The statement rows in list order, read from the first row again at each pass.
+class SorgenteRighe {
+public:
+    virtual ~SorgenteRighe() = default;
+    // Starts a pass at the first row.
+    virtual void Primo() = 0;
+    // Copies the pass's next row into r; false when there are no more.
+    virtual bool Prossima(RigaEstratta& r) = 0;
+};
 
-// Cumulative statement. In group mode each client's balance runs from its own first row to the
-// end date, and the statement starts at the earliest row.
+// Receives each body row as it is made, in list order.
+using ScriviCorpo = std::function<void(const RigaCorpo&)>;
+
+// Average-interest statement into out: two passes over righe. In group mode perData gives the
+// same rows ordered by date and number, read once for the group's rate. No rows give an empty
+// result (righe 0) and no body row. When corpo throws, out keeps what the first pass found.
+void CalcolaInteressiMedi(SorgenteRighe& righe, SorgenteRighe* perData, const ContestoStampa& contesto,
+                          const ScriviCorpo& corpo, RisultatoStampa& out);
+// Cumulative statement into out, two passes over righe. In group mode each client's balance runs
+// from its own first row to the end date, and the statement starts at the earliest row.
+void CalcolaInteressiCumulati(SorgenteRighe& righe, const ContestoStampa& contesto, const ScriviCorpo& corpo,
+                              RisultatoStampa& out);
+
+// The same over rows in memory, the body rows kept in corpo.
+RisultatoStampa CalcolaInteressiMedi(std::span<const RigaEstratta> righe, const ContestoStampa& contesto);
 RisultatoStampa CalcolaInteressiCumulati(std::span<const RigaEstratta> righe, const ContestoStampa& contesto);
 
 }  // namespace statements

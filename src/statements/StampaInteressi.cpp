@@ -2,6 +2,7 @@
 
 #include "dao/Database.h"
 #include "dao/DaoTypes.h"
+#include "dao/Field.h"
 #include "dao/Recordset.h"
 #include "dao/Workspace.h"
 #include "data/Cambi.h"
@@ -15,6 +16,7 @@
 #include "data/SubRecord.h"
 
 #include <QLocale>
+#include <memory>
 
 namespace statements {
 namespace {
@@ -36,32 +38,51 @@ QString semplice(double v, int decimali)
     return t.remove(QLocale().groupSeparator());
 }
 
-void scriviCorpo(dao::Recordset &corpo, const RigaCorpo &b)
+// The body columns of PrtCorpo, looked up once for the whole print.
+struct CampiCorpo {
+    explicit CampiCorpo(dao::Recordset &corpo)
+        : rs(corpo), CCampo1(corpo.Fields("CCampo1")), CCampo2(corpo.Fields("CCampo2")),
+          CCampo3(corpo.Fields("CCampo3")), CCampo4(corpo.Fields("CCampo4")), CCampo5(corpo.Fields("CCampo5")),
+          CCampo11(corpo.Fields("CCampo11")), CCampo12(corpo.Fields("CCampo12")), CCampo13(corpo.Fields("CCampo13")),
+          CNumero1(corpo.Fields("CNumero1")), CNumero2(corpo.Fields("CNumero2")), CNumero3(corpo.Fields("CNumero3")),
+          CNumero4(corpo.Fields("CNumero4")), CNumero5(corpo.Fields("CNumero5")), CNumero6(corpo.Fields("CNumero6")),
+          CNumero11(corpo.Fields("CNumero11")), CNumero12(corpo.Fields("CNumero12")),
+          CNumero13(corpo.Fields("CNumero13")), CNumero14(corpo.Fields("CNumero14")),
+          CNumero20(corpo.Fields("CNumero20"))
+    {
+    }
+    dao::Recordset &rs;
+    dao::Field &CCampo1, &CCampo2, &CCampo3, &CCampo4, &CCampo5, &CCampo11, &CCampo12, &CCampo13;
+    dao::Field &CNumero1, &CNumero2, &CNumero3, &CNumero4, &CNumero5, &CNumero6, &CNumero11, &CNumero12,
+        &CNumero13, &CNumero14, &CNumero20;
+};
+
+void scriviCorpo(CampiCorpo &f, const RigaCorpo &b)
 {
-    corpo.AddNew();
-    corpo.Fields("CCampo1") = data(b.data);
-    corpo.Fields("CCampo2") = QString::number(b.cliente);
-    corpo.Fields("CNumero20") = b.cliente;
-    corpo.Fields("CCampo3") = b.nome;
+    f.rs.AddNew();
+    f.CCampo1 = data(b.data);
+    f.CCampo2 = QString::number(b.cliente);
+    f.CNumero20 = b.cliente;
+    f.CCampo3 = b.nome;
     const double importo = b.lire ? b.importoLire : b.importoEuro;
-    corpo.Fields("CNumero1") = b.piu ? importo : 0.0;
-    corpo.Fields("CNumero2") = b.piu ? 0.0 : importo;
-    corpo.Fields("CNumero11") = b.piu ? b.importoLire : 0.0;
-    corpo.Fields("CNumero12") = b.piu ? 0.0 : b.importoLire;
-    corpo.Fields("CNumero13") = b.piu ? b.importoEuro : 0.0;
-    corpo.Fields("CNumero14") = b.piu ? 0.0 : b.importoEuro;
+    f.CNumero1 = b.piu ? importo : 0.0;
+    f.CNumero2 = b.piu ? 0.0 : importo;
+    f.CNumero11 = b.piu ? b.importoLire : 0.0;
+    f.CNumero12 = b.piu ? 0.0 : b.importoLire;
+    f.CNumero13 = b.piu ? b.importoEuro : 0.0;
+    f.CNumero14 = b.piu ? 0.0 : b.importoEuro;
     const QString testo = raggruppato(importo, b.lire ? 0 : 2);
-    corpo.Fields("CCampo11") = b.piu ? testo : QString();
-    corpo.Fields("CCampo12") = b.piu ? QString() : testo;
-    corpo.Fields("CCampo4") = b.lire ? QStringLiteral("L") : QStringLiteral("E");
+    f.CCampo11 = b.piu ? testo : QString();
+    f.CCampo12 = b.piu ? QString() : testo;
+    f.CCampo4 = b.lire ? QStringLiteral("L") : QStringLiteral("E");
     const double saldo = b.lire ? b.saldoLire : b.saldoEuro;
-    corpo.Fields("CCampo13") = raggruppato(saldo, b.lire ? 0 : 2);
-    corpo.Fields("CNumero3") = saldo;
-    corpo.Fields("CNumero5") = ArrotondaComeTesto(b.interesse, 2);
-    corpo.Fields("CCampo5") = raggruppato(b.interesse, b.lire ? 0 : 2);
-    corpo.Fields("CNumero6") = b.percentuale;
-    corpo.Fields("CNumero4") = b.giorni;
-    corpo.Update();
+    f.CCampo13 = raggruppato(saldo, b.lire ? 0 : 2);
+    f.CNumero3 = saldo;
+    f.CNumero5 = ArrotondaComeTesto(b.interesse, 2);
+    f.CCampo5 = raggruppato(b.interesse, b.lire ? 0 : 2);
+    f.CNumero6 = b.percentuale;
+    f.CNumero4 = b.giorni;
+    f.rs.Update();
 }
 
 enum class Tipo { Medi, Cumulati };
@@ -114,46 +135,69 @@ struct FallimentoMedia {};
 
 RisultatoStampa stampa(const DatiStampaInteressi &D, const QString &elencoGruppo, Tipo tipo)
 {
-    const std::vector<RigaEstratta> righe = LeggiRighe(D.queryLista);
-    if (righe.empty())
-        return {};
     ContestoStampa c;
     static_cast<Valute &>(c) = ValuteCorrenti();
     c.dataFine = D.dataFine;
     c.saldoFinale = D.saldoFinale;
     c.gruppo = ValoreNumerico(D.gruppo.trimmed()).toDouble() != 0;
-    const RisultatoStampa r = tipo == Tipo::Medi ? CalcolaInteressiMedi(righe, c) : CalcolaInteressiCumulati(righe, c);
     bool mediaVisibile = true;
     if (tipo == Tipo::Medi)
         mediaVisibile = ValoreNumerico(LeggiIni(glFileIni, QStringLiteral("PARAMETRI"),
                                                 QStringLiteral("PrintGiacMedia"), 0).trimmed()).toDouble() >= 1;
 
-    // One transaction for the whole set of rows: row by row, every row would be a commit.
+    // The rows are read forward, a pass at a time, and each body row is written as it is made.
+    // The work tables are emptied and opened at the first body row (a statement without rows
+    // leaves them as they are), and the whole print is one transaction: row by row, every row
+    // would be a commit.
+    RigheQuery righe(D.queryLista);
+    std::unique_ptr<RigheQuery> perData;
+    if (tipo == Tipo::Medi && c.gruppo)
+        perData = std::make_unique<RigheQuery>(QueryPerData());
     const WorkspacePtr ws = glDbLavoro->workspace();
-    ws->BeginTrans();
+    std::unique_ptr<CampiCorpo> campi;
+    bool inTransazione = false;
+    const auto scrivi = [&](const RigaCorpo &b) {
+        if (!campi) {
+            ws->BeginTrans();
+            inTransazione = true;
+            glEsito = 1;
+            glSql = QStringLiteral("Delete * From PrtTesta");
+            glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtTesta"));
+            glSql = QStringLiteral("Delete * From PrtCorpo");
+            glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtCorpo"));
+            glEsito = 2;
+            glRsPrtTesta = glDbLavoro->OpenRecordset(QStringLiteral("PrtTesta"), dao::dbOpenTable);
+            glRsPrtCorpo = glDbLavoro->OpenRecordset(QStringLiteral("PrtCorpo"), dao::dbOpenTable);
+            glEsito = 3;
+            campi = std::make_unique<CampiCorpo>(*glRsPrtCorpo);
+        }
+        scriviCorpo(*campi, b);
+    };
+    RisultatoStampa r;
     try {
-        glEsito = 1;
-        glSql = QStringLiteral("Delete * From PrtTesta");
-        glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtTesta"));
-        glSql = QStringLiteral("Delete * From PrtCorpo");
-        glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtCorpo"));
-        glEsito = 2;
-        glRsPrtTesta = glDbLavoro->OpenRecordset(QStringLiteral("PrtTesta"), dao::dbOpenTable);
-        glRsPrtCorpo = glDbLavoro->OpenRecordset(QStringLiteral("PrtCorpo"), dao::dbOpenTable);
-        glEsito = 3;
-        for (const RigaCorpo &b : r.corpo)
-            scriviCorpo(*glRsPrtCorpo, b);
+        if (tipo == Tipo::Medi)
+            CalcolaInteressiMedi(righe, perData.get(), c, scrivi, r);
+        else
+            CalcolaInteressiCumulati(righe, c, scrivi, r);
+        if (r.righe == 0)
+            return r;
         // Without an average balance there is no return to show.
         if (!r.rendimentoValido)
             throw FallimentoMedia{};
         scriviTesta(*glRsPrtTesta, D, r, tipo, elencoGruppo, mediaVisibile);
+        campi.reset();
         ChiudiRecordset(glRsPrtTesta);
         ChiudiRecordset(glRsPrtCorpo);
         ws->CommitTrans();
+        inTransazione = false;
         glModuloStampa = ModuloStampaInteressi(tipo == Tipo::Medi ? QStringLiteral("InterMed")
                                                                   : QStringLiteral("InterCumul"),
                                                D.gruppo);
     } catch (...) {
+        // Before the work tables are touched a failure is not the print's to report.
+        if (!inTransazione)
+            throw;
+        campi.reset();
         ChiudiRecordset(glRsAppoggio);
         const int fase = glEsito;
         if (fase == 2 || fase == 3) {

@@ -23,9 +23,10 @@ struct DatiStampaInteressi {
 // glCambioLire and LeggiCambio for the other currencies.
 Valute ValuteCorrenti();
 
-// The prints. Each returns its result (empty corpo when there was nothing to print); a failure
-// while writing the work tables is reported by its phase ("ERRORE 1/2/3: ...") and nothing is
-// printed. ElencoGruppo gives the member list of the header.
+// The prints. Each returns its result (righe 0 when there was nothing to print; the body rows
+// go straight to PrtCorpo and are not kept in corpo); a failure while writing the work tables is
+// reported by its phase ("ERRORE 1/2/3: ...") and nothing is printed, the result keeping what the
+// first pass found. ElencoGruppo gives the member list of the header.
 RisultatoStampa StampaInteressiMedi(const DatiStampaInteressi &Dati, const QString &ElencoGruppo);
 RisultatoStampa StampaInteressiCumulati(const DatiStampaInteressi &Dati, const QString &ElencoGruppo);
 

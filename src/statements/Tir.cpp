@@ -151,28 +151,34 @@ double ZidevizAirX(std::span<FlussoTir> flussi, int segnoGuadagno, long* valutaz
     return r * 100;
 }
 
+// A row's flow is stored when the walk moves past it; the end stores the last one.
+void FlussiDiGruppo::Aggiungi(qint32 dstData, const QString& dstMoneta, double dstImporto, const QString& Segno)
+{
+    if (inSospeso_ != 0 && dataPrecedente_ > 0)
+        flussi_.push_back({double(DifferenzaGiorni(dataPrecedente_, c_.dataInizio)), inSospeso_});
+    double importo = c_.inEuroAlCentesimo(dstMoneta, dstImporto, dstData);
+    if (SegnoRiga(Segno) == u'-')
+        importo = -importo;
+    inSospeso_ = importo;
+    dataPrecedente_ = dstData;
+}
+
+std::vector<FlussoTir> FlussiDiGruppo::Fine()
+{
+    if (inSospeso_ != 0 && dataPrecedente_ > 0)
+        flussi_.push_back({double(DifferenzaGiorni(dataPrecedente_, c_.dataInizio)), inSospeso_});
+    flussi_.push_back({double(DifferenzaGiorni(c_.dataFine, c_.dataInizio)), -c_.saldoFinale});
+    inSospeso_ = 0;
+    dataPrecedente_ = 0;
+    return std::move(flussi_);
+}
+
 std::vector<FlussoTir> FlussiTirDiGruppo(std::span<const RigaTir> righe, const ContestoTir& contesto)
 {
-    std::vector<FlussoTir> flussi;
-    flussi.reserve(righe.size() + 1);
-    double inSospeso = 0;
-    qint32 dataPrecedente = 0;
-    // A row's flow is stored when the walk moves past it; the pass after the last row
-    // stores the last one.
-    for (std::size_t i = 0; i <= righe.size(); ++i) {
-        if (inSospeso != 0 && dataPrecedente > 0)
-            flussi.push_back({double(DifferenzaGiorni(dataPrecedente, contesto.dataInizio)), inSospeso});
-        if (i == righe.size())
-            break;
-        const RigaTir& riga = righe[i];
-        double importo = contesto.inEuroAlCentesimo(riga.dstMoneta, riga.dstImporto, riga.dstData);
-        if (SegnoRiga(riga.Segno) == u'-')
-            importo = -importo;
-        inSospeso = importo;
-        dataPrecedente = riga.dstData;
-    }
-    flussi.push_back({double(DifferenzaGiorni(contesto.dataFine, contesto.dataInizio)), -contesto.saldoFinale});
-    return flussi;
+    FlussiDiGruppo f(contesto);
+    for (const RigaTir& r : righe)
+        f.Aggiungi(r.dstData, r.dstMoneta, r.dstImporto, r.Segno);
+    return f.Fine();
 }
 
 double CaricaFlussiTir(std::span<const RigaTir> righe, const ContestoTir& contesto)

@@ -68,6 +68,21 @@ struct ContestoTir : Valute {
 // end date.
 std::vector<FlussoTir> FlussiTirDiGruppo(std::span<const RigaTir> righe, const ContestoTir& contesto);
 
+// The same, the rows given one at a time (in date order), so that no row need be kept.
+class FlussiDiGruppo {
+public:
+    explicit FlussiDiGruppo(const ContestoTir& contesto) : c_(contesto) {}
+    void Aggiungi(qint32 dstData, const QString& dstMoneta, double dstImporto, const QString& Segno);
+    // The flows, the final balance last.
+    std::vector<FlussoTir> Fine();
+
+private:
+    const ContestoTir& c_;
+    std::vector<FlussoTir> flussi_;
+    double inSospeso_ = 0;
+    qint32 dataPrecedente_ = 0;
+};
+
 // The group's rate: 0 when there are no rows, else ZidevizAirX over the rows' flows with
 // the sign of the gain. The caller gives rows only in group mode.
 double CaricaFlussiTir(std::span<const RigaTir> righe, const ContestoTir& contesto);

@@ -14,8 +14,10 @@
 #include "register04/SelezioneGruppo.h"
 #include "shell/Forms.h"
 #include "dao/Database.h"
+#include "dao/DaoTypes.h"
 #include "dao/Recordset.h"
 #include "shell/Global.h"
+#include "shell/SubRoutines.h"
 
 #include <QApplication>
 #include <QColor>
@@ -196,7 +198,7 @@ TEST_F(Estrazione, AveragePrintFillsTheWorkTablesAndItsReportLaysThemOut)
     glCliente.CliCodice = 12;
     for (const bool cumulati : {false, true}) {
         const RisultatoStampa r = cumulati ? StampaInteressiCumulati(d, "") : StampaInteressiMedi(d, "");
-        ASSERT_EQ(r.corpo.size(), 2u);
+        ASSERT_EQ(r.righe, 2);
         EXPECT_EQ(glModuloStampa, cumulati ? "InterCumul1.rpt" : "InterMed1.rpt");
         RecordsetPtr testa = glDbLavoro->OpenRecordset("SELECT * FROM PrtTesta", dao::dbOpenSnapshot);
         EXPECT_EQ(testa->Fields("TCampo3").Value().toString(), "16/07/2009");  // 40010
@@ -209,6 +211,52 @@ TEST_F(Estrazione, AveragePrintFillsTheWorkTablesAndItsReportLaysThemOut)
     }
     EXPECT_EQ(lanci, 2);
     EXPECT_EQ(ModuloStampaInteressi("InterMed", "3"), "InterMed.rpt");
+    ImpostaLancioStampaInteressi(prima);
+}
+
+TEST_F(Estrazione, GroupPrintReadFromTheTableMatchesTheStatementOfItsRows)
+{
+    // The print reads the rows forward, twice, plus once by date for the group's rate, and writes
+    // each body row as it is made: the work tables must hold what the statement of the same rows
+    // taken whole gives.
+    glCodiceLire = "LIT";
+    glCodiceEuro = "EUR";
+    glCambioLire = 1936.27;
+    const auto prima = ImpostaLancioStampaInteressi([] {});
+    FiltroEstrazione f;
+    f.al = 41500;
+    f.gruppo = 3;
+    DatiStampaInteressi d;
+    d.queryLista = EstraiMovimenti(f);
+    d.dataFine = 41500;
+    d.saldoFinale = 2600;
+    d.gruppo = "3";
+    ContestoStampa c;
+    static_cast<Valute &>(c) = ValuteCorrenti();
+    c.dataFine = d.dataFine;
+    c.saldoFinale = d.saldoFinale;
+    c.gruppo = true;
+    const std::vector<RigaEstratta> righe = LeggiRighe(d.queryLista);
+    ASSERT_EQ(righe.size(), 4u);  // client 5 once, client 12 three times
+    for (const bool cumulati : {false, true}) {
+        const RisultatoStampa atteso = cumulati ? CalcolaInteressiCumulati(righe, c) : CalcolaInteressiMedi(righe, c);
+        const RisultatoStampa r = cumulati ? StampaInteressiCumulati(d, "5, 12, 40") : StampaInteressiMedi(d, "5, 12, 40");
+        EXPECT_EQ(r.righe, qint64(righe.size()));
+        EXPECT_DOUBLE_EQ(r.tasso, atteso.tasso);
+        EXPECT_DOUBLE_EQ(r.guadagno, atteso.guadagno);
+        RecordsetPtr corpo = glDbLavoro->OpenRecordset(
+            "SELECT CCampo1, CNumero20, CNumero3, CNumero4, CNumero5 FROM PrtCorpo ORDER BY rowid", dao::dbOpenSnapshot);
+        ASSERT_EQ(corpo->RecordCount(), qint64(atteso.corpo.size()));
+        for (const RigaCorpo &b : atteso.corpo) {
+            EXPECT_EQ(corpo->Fields("CNumero20").Value().toInt(), b.cliente);
+            EXPECT_EQ(corpo->Fields("CCampo1").Value().toString(),
+                      dao::dateFromDayNumber(b.data).toString(QStringLiteral("dd/MM/yyyy")));
+            EXPECT_DOUBLE_EQ(corpo->Fields("CNumero3").Value().toDouble(), b.saldoEuro);
+            EXPECT_EQ(corpo->Fields("CNumero4").Value().toInt(), b.giorni);
+            EXPECT_DOUBLE_EQ(corpo->Fields("CNumero5").Value().toDouble(), ArrotondaComeTesto(b.interesse, 2));
+            corpo->MoveNext();
+        }
+    }
     ImpostaLancioStampaInteressi(prima);
 }
 
