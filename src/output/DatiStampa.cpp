@@ -28,6 +28,62 @@ ReportTable leggi(dao::Database &db, const QString &tabella)
     return righe;
 }
 
+// The body table read forward, one row at a time, each pass running the query again. Two
+// records take the rows in turn, so that a row stays valid until the second read after it.
+class RigheDiTabella : public ReportRows
+{
+public:
+    RigheDiTabella(dao::Database &db, const QString &tabella)
+        : m_rs(db.OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(tabella), dao::dbOpenForwardOnly))
+    {
+        const int n = m_rs->FieldCount();
+        for (int i = 0; i < n; ++i) {
+            m_campi.push_back(&m_rs->Fields(i));
+            for (ReportRecord &r : m_righe)
+                r.set(m_rs->Fields(i).Name(), QVariant());
+        }
+    }
+    ~RigheDiTabella() override
+    {
+        try {
+            m_rs->Close();
+        } catch (...) {
+        }
+    }
+
+    void rewind() override
+    {
+        if (m_letta)
+            m_rs->MoveFirst();
+        m_letta = false;
+    }
+
+    const ReportRecord *next() override
+    {
+        try {
+            if (m_letta && !m_rs->Eof())
+                m_rs->MoveNext();
+            m_letta = true;
+            if (m_rs->Eof())
+                return nullptr;
+            ReportRecord &r = m_righe[m_turno];
+            m_turno = 1 - m_turno;
+            for (size_t i = 0; i < m_campi.size(); ++i)
+                r.setAt(int(i), m_campi[i]->Value());
+            return &r;
+        } catch (const dao::Error &e) {
+            throw ReportError(QStringLiteral("LETTURA TEMPORANEI DI STAMPA: %1 %2").arg(e.Number()).arg(e.Description()));
+        }
+    }
+
+private:
+    RecordsetPtr m_rs;
+    std::vector<dao::Field *> m_campi;
+    ReportRecord m_righe[2];
+    int m_turno = 0;
+    bool m_letta = false; // the current row has been handed over
+};
+
 } // namespace
 
 ReportData LeggiDatiStampa(const DatabasePtr &db, const QString &tabellaCorpo)
@@ -45,7 +101,7 @@ ReportData LeggiDatiStampa(const DatabasePtr &db, const QString &tabellaCorpo)
     try {
         ReportData d;
         d.header = leggi(*db, QStringLiteral("PrtTesta"));
-        d.body = leggi(*db, corpo);
+        d.rows = std::make_shared<RigheDiTabella>(*db, corpo);
         d.footer = leggi(*db, QStringLiteral("PrtPiede"));
         return d;
     } catch (const dao::Error &e) {

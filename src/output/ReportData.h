@@ -3,6 +3,7 @@
 // Field names are matched without regard to case, as the work tables' columns are.
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
 
     int size() const { return int(m_fields.size()); }
     const std::pair<QString, QVariant> &at(int i) const { return m_fields[size_t(i)]; }
+    // Replaces the value of the field at position i (a reader filling one record row after row).
+    void setAt(int i, QVariant value) { m_fields[size_t(i)].second = std::move(value); }
 
 private:
     std::vector<std::pair<QString, QVariant>> m_fields;
@@ -29,9 +32,22 @@ private:
 
 using ReportTable = std::vector<ReportRecord>;
 
+// Body rows read one at a time, so that a report of any length is laid out and painted without
+// holding its rows. Each pass starts again at the first row.
+class ReportRows
+{
+public:
+    virtual ~ReportRows() = default;
+    virtual void rewind() = 0;
+    // The pass's next row, nullptr at its end. A row stays valid until next() has been called
+    // twice more (the layout compares each row with the one before).
+    virtual const ReportRecord *next() = 0;
+};
+
 struct ReportData
 {
     ReportTable header; // one row in practice
-    ReportTable body;   // printed in this order
+    ReportTable body;   // printed in this order, unless rows is set
     ReportTable footer; // zero or one row; a layout can depend on whether it has one
+    std::shared_ptr<ReportRows> rows; // when set, the body rows in place of body
 };

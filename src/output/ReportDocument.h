@@ -5,6 +5,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -21,6 +22,20 @@ struct ReportOp
     double pen = 0;
 };
 
+// Paints pages of drawing steps with one painter, the fonts made once for its device.
+class ReportPagePainter
+{
+public:
+    ReportPagePainter(QPainter &painter, const std::vector<ReportFont> &fonts);
+    ~ReportPagePainter();
+    void paint(const std::vector<ReportOp> &ops);
+
+private:
+    struct Fonts;
+    QPainter &m_painter;
+    std::unique_ptr<Fonts> m_fonts;
+};
+
 class ReportDocument
 {
 public:
@@ -30,6 +45,7 @@ public:
     std::vector<std::vector<ReportOp>> pages;
 
     QPageLayout pageLayout() const;
+    static QPageLayout pageLayout(QPageSize::PageSizeId size, QPageLayout::Orientation orientation);
     // Paints page `index` on a painter whose device is page-sized (no margins of its own).
     void paintPage(QPainter &painter, int index) const;
     // Paints every page, starting a new device page between them.

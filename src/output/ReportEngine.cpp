@@ -14,6 +14,29 @@
 #include <QWidget>
 #include <memory>
 
+namespace {
+
+// Lays the report out and paints each page as soon as it is complete, so that no more than one
+// page is held. False when the device could not be painted on.
+bool paintStreamed(const ReportDefinition &def, const ReportData &data, QPagedPaintDevice &device)
+{
+    device.setPageLayout(ReportDocument::pageLayout(def.pageSize, def.orientation));
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    ReportPagePainter pages(painter, def.fonts);
+    bool ok = true;
+    ReportLayout::stream(def, data, [&](std::vector<ReportOp> &ops, int index) {
+        if (index > 0 && !device.newPage())
+            return ok = false;
+        pages.paint(ops);
+        return true;
+    });
+    return painter.end() && ok;
+}
+
+} // namespace
+
 ReportEngine::ReportEngine(ReportDefinition definition) : m_def(std::move(definition)) {}
 
 ReportEngine ReportEngine::fromFile(const QString &path)
@@ -28,7 +51,6 @@ ReportDocument ReportEngine::layout(const ReportData &data) const
 
 void ReportEngine::toPdf(const ReportData &data, const QString &path, const QString &title) const
 {
-    const ReportDocument doc = layout(data);
     PdfSuFile file(path);
     if (!file.aperto())
         throw ReportError(file.messaggio());
@@ -36,7 +58,7 @@ void ReportEngine::toPdf(const ReportData &data, const QString &path, const QStr
     writer.setCreator(QStringLiteral("Quorvan"));
     writer.setTitle(title);
     writer.setResolution(600);
-    const bool dipinto = doc.paintAll(writer);
+    const bool dipinto = paintStreamed(m_def, data, writer);
     if (!file.chiudi())
         throw ReportError(file.messaggio());
     if (!dipinto) {
@@ -47,9 +69,8 @@ void ReportEngine::toPdf(const ReportData &data, const QString &path, const QStr
 
 void ReportEngine::print(const ReportData &data, QPrinter &printer) const
 {
-    const ReportDocument doc = layout(data);
     printer.setFullPage(true);
-    if (!doc.paintAll(printer))
+    if (!paintStreamed(m_def, data, printer))
         throw ReportError(QStringLiteral("STAMPANTE %1 NON DISPONIBILE").arg(printer.printerName()));
 }
 

@@ -24,6 +24,8 @@ public:
     const ReportDefinition &definition() const { return m_def; }
     ReportDocument layout(const ReportData &data) const;
 
+    // The PDF file and the printer are painted a page at a time as the layout completes each page,
+    // so that a report holds no more than one page (the body rows of data.rows read as it goes).
     // Throws ReportError naming the file when it cannot be written whole (nothing is left then).
     void toPdf(const ReportData &data, const QString &path, const QString &title = QString()) const;
     // On a printer the caller has chosen and set up (name, copies); throws ReportError on failure.

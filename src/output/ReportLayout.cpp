@@ -4,10 +4,15 @@
 
 namespace {
 
+// What a run does with the pages: keeps them all, only counts them, or hands each one over.
+enum class Mode { Whole, Count, Stream };
+
 class Builder
 {
 public:
-    Builder(const ReportDefinition &def, const ReportData &data) : m_def(def), m_data(data)
+    Builder(const ReportDefinition &def, const ReportData &data, Mode mode, int total = 0,
+            const ReportLayout::PageSink *sink = nullptr)
+        : m_def(def), m_data(data), m_mode(mode), m_total(total), m_sink(sink)
     {
         m_doc.pageSize = def.pageSize;
         m_doc.orientation = def.orientation;
@@ -23,8 +28,13 @@ public:
     }
 
     ReportDocument run();
+    int pages() const { return m_pageCount; }
 
 private:
+    const ReportRecord *nextRow();
+    void flushPage();
+    void resolvePageTexts(std::vector<ReportOp> &ops, int number, int total) const;
+
     QVariant fieldValue(const QString &name, const ReportRecord *row, int &hint) const;
     bool shows(const ReportBand &b, const ReportRecord *row) const;
     double heightOf(ReportBand::Kind kind, int group, const ReportRecord *row) const;
@@ -39,7 +49,16 @@ private:
 
     const ReportDefinition &m_def;
     const ReportData &m_data;
+    const Mode m_mode;
+    const int m_total; // pages of the whole report, when streaming
+    const ReportLayout::PageSink *m_sink;
     ReportDocument m_doc;
+    std::vector<ReportOp> m_page; // the page being laid out
+    int m_pageCount = 0;
+    bool m_stopped = false;
+    size_t m_nextBody = 0;
+    bool m_bodyHasRows = false;
+    const ReportRecord *m_titleRow = nullptr; // the first body row, which the title reads
     double m_pageHeight = 0;
     double m_y = 0;
     std::vector<double> m_running;
@@ -76,8 +95,7 @@ bool Builder::shows(const ReportBand &b, const ReportRecord *row) const
     for (const ReportCondition &c : b.when) {
         bool holds = true;
         if (c.kind == ReportCondition::Kind::TableHasRows) {
-            const ReportTable &t = c.table == 0 ? m_data.header : c.table == 1 ? m_data.body : m_data.footer;
-            holds = !t.empty();
+            holds = c.table == 1 ? m_bodyHasRows : !(c.table == 0 ? m_data.header : m_data.footer).empty();
         } else if (c.kind == ReportCondition::Kind::FieldEquals) {
             int hint = -1;
             holds = fieldValue(c.field, row, hint).toString().trimmed() == c.value;
@@ -99,9 +117,11 @@ double Builder::heightOf(ReportBand::Kind kind, int group, const ReportRecord *r
 
 void Builder::placeBand(size_t index, const ReportRecord *row, double dx)
 {
+    if (m_mode == Mode::Count)
+        return; // only the positions matter
     const ReportBand &band = m_def.bands[index];
     std::vector<int> &hints = m_hints[index];
-    auto &ops = m_doc.pages.back();
+    auto &ops = m_page;
     const double left = m_def.marginLeft + dx;
     for (size_t i = 0; i < band.items.size(); ++i) {
         const ReportItem &it = band.items[i];
@@ -160,19 +180,50 @@ void Builder::endPage()
     place(ReportBand::Kind::PageFooter, -1, m_lastRow);
 }
 
+void Builder::resolvePageTexts(std::vector<ReportOp> &ops, int number, int total) const
+{
+    for (ReportOp &op : ops) {
+        if (op.kind == ReportOp::Kind::Text && op.pen < 0) {
+            op.text = QString(op.text).replace(QLatin1String("%1"), QString::number(number))
+                          .replace(QLatin1String("%2"), QString::number(total));
+            op.pen = 0;
+        }
+    }
+}
+
+void Builder::flushPage()
+{
+    if (m_mode == Mode::Whole) {
+        m_doc.pages.push_back(std::move(m_page));
+    } else if (m_mode == Mode::Stream && !m_stopped) {
+        resolvePageTexts(m_page, m_pageCount, m_total);
+        m_stopped = !(*m_sink)(m_page, m_pageCount - 1);
+    }
+    m_page.clear();
+}
+
 void Builder::newPage()
 {
     // Page bands show running totals, also when the break falls inside a group footer.
     const int group = m_activeGroup;
     m_activeGroup = -1;
-    if (!m_doc.pages.empty())
+    if (m_pageCount > 0) {
         endPage();
-    m_doc.pages.emplace_back();
+        flushPage();
+    }
+    ++m_pageCount;
     m_y = m_def.marginTop;
-    if (m_doc.pages.size() == 1)
-        place(ReportBand::Kind::Title, -1, m_data.body.empty() ? nullptr : &m_data.body.front());
+    if (m_pageCount == 1)
+        place(ReportBand::Kind::Title, -1, m_titleRow);
     place(ReportBand::Kind::PageHeader, -1, m_lastRow);
     m_activeGroup = group;
+}
+
+const ReportRecord *Builder::nextRow()
+{
+    if (m_data.rows)
+        return m_data.rows->next();
+    return m_nextBody < m_data.body.size() ? &m_data.body[m_nextBody++] : nullptr;
 }
 
 void Builder::ensure(double height)
@@ -202,23 +253,28 @@ void Builder::addToSums(const ReportRecord &row)
 
 ReportDocument Builder::run()
 {
+    if (m_data.rows)
+        m_data.rows->rewind();
+    m_nextBody = 0;
+    const ReportRecord *row = nextRow();
+    m_bodyHasRows = row != nullptr;
     m_footerHeight = heightOf(ReportBand::Kind::PageFooter, -1, nullptr);
+    m_titleRow = row;
     newPage();
     const int levels = int(m_def.groups.size());
     std::vector<QString> keys(static_cast<size_t>(levels));
     const bool labels = m_def.labelsAcross > 0;
     int column = 0;
 
-    for (size_t r = 0; r < m_data.body.size(); ++r) {
-        const ReportRecord &row = m_data.body[r];
+    for (bool first = true; row && !m_stopped; first = false) {
         int changed = levels; // outermost level that breaks here
         for (int g = 0; g < levels; ++g) {
-            QString k = groupKey(g, row);
-            if ((r == 0 || k != keys[size_t(g)]) && changed == levels)
+            QString k = groupKey(g, *row);
+            if ((first || k != keys[size_t(g)]) && changed == levels)
                 changed = g;
             keys[size_t(g)] = std::move(k);
         }
-        if (r > 0) {
+        if (!first) {
             for (int g = levels - 1; g >= changed; --g) {
                 m_activeGroup = g;
                 ensure(heightOf(ReportBand::Kind::GroupFooter, g, m_lastRow));
@@ -228,31 +284,32 @@ ReportDocument Builder::run()
         }
         if (changed < levels) {
             // Keep a group header with the first row of its group.
-            double h = heightOf(ReportBand::Kind::Body, -1, &row);
+            double h = heightOf(ReportBand::Kind::Body, -1, row);
             for (int g = changed; g < levels; ++g)
-                h += heightOf(ReportBand::Kind::GroupHeader, g, &row);
+                h += heightOf(ReportBand::Kind::GroupHeader, g, row);
             ensure(h);
             for (int g = changed; g < levels; ++g) {
                 std::fill(m_groupSums[size_t(g)].begin(), m_groupSums[size_t(g)].end(), 0.0);
-                place(ReportBand::Kind::GroupHeader, g, &row);
+                place(ReportBand::Kind::GroupHeader, g, row);
             }
         }
         if (labels) {
             const double h = m_def.labelHeight;
             if (column == 0)
                 ensure(h);
-            addToSums(row);
-            place(ReportBand::Kind::Body, -1, &row, column * m_def.labelWidth, false);
+            addToSums(*row);
+            place(ReportBand::Kind::Body, -1, row, column * m_def.labelWidth, false);
             if (++column == m_def.labelsAcross) {
                 column = 0;
                 m_y += h;
             }
         } else {
-            ensure(heightOf(ReportBand::Kind::Body, -1, &row));
-            addToSums(row);
-            place(ReportBand::Kind::Body, -1, &row);
+            ensure(heightOf(ReportBand::Kind::Body, -1, row));
+            addToSums(*row);
+            place(ReportBand::Kind::Body, -1, row);
         }
-        m_lastRow = &row;
+        m_lastRow = row;
+        row = nextRow();
     }
     if (labels && column > 0)
         m_y += m_def.labelHeight;
@@ -267,23 +324,44 @@ ReportDocument Builder::run()
     ensure(heightOf(ReportBand::Kind::Summary, -1, m_lastRow));
     place(ReportBand::Kind::Summary, -1, m_lastRow);
     endPage();
+    flushPage();
 
-    const QString total = QString::number(m_doc.pages.size());
-    for (size_t p = 0; p < m_doc.pages.size(); ++p) {
-        for (ReportOp &op : m_doc.pages[p]) {
-            if (op.kind == ReportOp::Kind::Text && op.pen < 0) {
-                op.text = QString(op.text).replace(QLatin1String("%1"), QString::number(p + 1))
-                              .replace(QLatin1String("%2"), total);
-                op.pen = 0;
-            }
-        }
+    if (m_mode == Mode::Whole) {
+        const int total = int(m_doc.pages.size());
+        for (size_t p = 0; p < m_doc.pages.size(); ++p)
+            resolvePageTexts(m_doc.pages[p], int(p) + 1, total);
     }
     return std::move(m_doc);
+}
+
+bool printsPageCount(const ReportDefinition &def)
+{
+    for (const ReportBand &b : def.bands)
+        for (const ReportItem &it : b.items)
+            if (it.kind == ReportItem::Kind::Page && it.text.contains(QLatin1String("%2")))
+                return true;
+    return false;
 }
 
 } // namespace
 
 ReportDocument ReportLayout::run(const ReportDefinition &def, const ReportData &data)
 {
-    return Builder(def, data).run();
+    return Builder(def, data, Mode::Whole).run();
+}
+
+int ReportLayout::stream(const ReportDefinition &def, const ReportData &data, const PageSink &page,
+                         ReportDocument *frame)
+{
+    int total = 0;
+    if (printsPageCount(def)) {
+        Builder counter(def, data, Mode::Count);
+        counter.run();
+        total = counter.pages();
+    }
+    Builder painter(def, data, Mode::Stream, total, &page);
+    ReportDocument doc = painter.run();
+    if (frame)
+        *frame = std::move(doc);
+    return painter.pages();
 }

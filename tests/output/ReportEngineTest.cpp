@@ -1,5 +1,6 @@
 #include "output/ReportEngine.h"
 #include "output/ReportFormat.h"
+#include "output/ReportLayout.h"
 
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
@@ -162,6 +163,76 @@ TEST(ReportEngine, LongBodyRepeatsPageHeaderAndCarriesTotals)
     for (const auto &page : doc.pages)
         for (const ReportOp &op : page)
             EXPECT_LE(op.rect.top(), 297.0 - 10 - 6 + 1e-6);
+}
+
+// Rows handed out one at a time, each pass from the first. A row is written over as soon as the
+// source's contract allows, so a layout that kept one longer would print another row's fields.
+class RowsOneByOne : public ReportRows
+{
+public:
+    explicit RowsOneByOne(std::vector<ReportRecord> rows) : m_rows(std::move(rows)) {}
+    void rewind() override
+    {
+        m_next = 0;
+        ++passes;
+    }
+    const ReportRecord *next() override
+    {
+        ReportRecord &r = m_buffer[m_turn];
+        m_turn = 1 - m_turn;
+        r = m_next < m_rows.size() ? m_rows[m_next++] : ReportRecord{{"CCampo1", "STALE"}, {"CCampo2", "STALE"}};
+        return r.value(QStringLiteral("CCampo2")) == QStringLiteral("STALE") ? nullptr : &r;
+    }
+    int passes = 0;
+
+private:
+    std::vector<ReportRecord> m_rows;
+    ReportRecord m_buffer[2];
+    int m_turn = 0;
+    size_t m_next = 0;
+};
+
+TEST(ReportEngine, PagesStreamedOneAtATimeMatchTheWholeDocument)
+{
+    // Groups that break across pages, carried totals and "Pagina n di m" on every page.
+    ReportData whole;
+    whole.header.push_back(ReportRecord{{"TCampo1", "Dal 01/01/2024"}});
+    for (int i = 1; i <= 230; ++i)
+        whole.body.push_back(row(QStringLiteral("DITTA %1").arg(i / 40), QStringLiteral("CLIENTE %1").arg(i), i * 0.5));
+    const ReportDefinition def = ReportDefinition::parse(QString::fromUtf8(kGrouped));
+    const ReportDocument expected = ReportLayout::run(def, whole);
+    ASSERT_GE(expected.pages.size(), 5u);
+
+    ReportData streamed;
+    streamed.header = whole.header;
+    auto rows = std::make_shared<RowsOneByOne>(whole.body);
+    streamed.rows = rows;
+    std::vector<QStringList> pages;
+    const int n = ReportLayout::stream(def, streamed, [&](std::vector<ReportOp> &ops, int index) {
+        EXPECT_EQ(index, int(pages.size()));
+        QStringList texts;
+        for (const ReportOp &op : ops)
+            if (op.kind == ReportOp::Kind::Text && !op.text.isEmpty())
+                texts << op.text;
+        pages.push_back(texts);
+        return true;
+    });
+    EXPECT_EQ(rows->passes, 2);  // one to count the pages, one to lay them out
+    ASSERT_EQ(n, int(expected.pages.size()));
+    ASSERT_EQ(pages.size(), expected.pages.size());
+    for (size_t p = 0; p < pages.size(); ++p)
+        EXPECT_EQ(pages[p], pageTexts(expected, int(p))) << p;
+
+    // A sink that gives up stops the layout; the same engine prints the rows to a PDF file.
+    int handed = 0;
+    ReportLayout::stream(def, streamed, [&](std::vector<ReportOp> &, int) { return ++handed < 2; });
+    EXPECT_EQ(handed, 2);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("s.pdf"));
+    ReportEngine(def).toPdf(streamed, pdf);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("CLIENTE 230")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pagina %1 di %1").arg(n)));
 }
 
 TEST(ReportEngine, LabelsFillColumnsThenRows)
