@@ -1,12 +1,15 @@
 // The table-type recordset against raw prepared SQLite statements doing the same work on the
 // same file: a full scan in index order reading three fields, random Seek "=" on a two-field
-// key, and AddNew/Update of many rows in one transaction. Also the rebuild of the work database's
+// key, and AddNew/Update of many rows in one transaction. The same scan as a forward-only query
+// recordset, which holds one row whatever the count (counter PeakMB, beside the raw scan's). Also the rebuild of the work database's
 // 52 links as start-up does it (per link: delete, refresh, create, refresh).
 // QUORVAN_BENCH_ROWS sets the table size (default 1,000,000).
 #include "dao/Database.h"
 #include "dao/Field.h"
 #include "dao/Recordset.h"
 #include "dao/Workspace.h"
+
+#include "Misura.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +110,7 @@ Data& data()
 void BM_ScanRaw(benchmark::State& state)
 {
     Data& d = data();
+    const misura::Memoria memoria;
     sqlite3_stmt* s = nullptr;
     check(sqlite3_prepare_v2(d.raw, "SELECT K1, Nome, Importo FROM T ORDER BY K1, K2", -1, &s, nullptr), d.raw);
     for (auto _ : state) {
@@ -122,6 +126,30 @@ void BM_ScanRaw(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
     sqlite3_finalize(s);
+    memoria.Riporta(state);
+    state.SetItemsProcessed(state.iterations() * d.rows);
+}
+
+void BM_ScanForwardOnly(benchmark::State& state)
+{
+    Data& d = data();
+    const misura::Memoria memoria;
+    for (auto _ : state) {
+        RecordsetPtr rs = d.db->OpenRecordset("SELECT K1, Nome, Importo FROM T ORDER BY K1, K2", dao::dbOpenForwardOnly);
+        dao::Field& k1 = rs->Fields("K1");
+        dao::Field& nome = rs->Fields("Nome");
+        dao::Field& importo = rs->Fields("Importo");
+        qint64 n = 0;
+        double sum = 0;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            n += k1.Value().toInt();
+            sum += importo.Value().toDouble() + nome.Value().toString().size();
+        }
+        rs->Close();
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(sum);
+    }
+    memoria.Riporta(state);
     state.SetItemsProcessed(state.iterations() * d.rows);
 }
 
@@ -298,6 +326,7 @@ void BM_RebuildLinksInTransaction(benchmark::State& state)
 }
 
 BENCHMARK(BM_ScanRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanForwardOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanRecordset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeekRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeekRecordset)->Unit(benchmark::kMillisecond);

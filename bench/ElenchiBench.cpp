@@ -1,0 +1,329 @@
+// The two list windows at 1k to 1M rows: the remittance management list (GesDist) and the
+// register-04 list (GesDist4), from "&ESTRAI" until the grid has painted its first screen.
+//
+// Baseline: what any list that can scroll to any of its rows must do. The same list query (same
+// joins, filter and order) stepped by raw SQLite to its last row keeping each row's key, the
+// first screen's columns read as text, and those rows painted by a QTableView of the same size
+// over a bare model.
+#include "dao/Database.h"
+#include "dao/Workspace.h"
+#include "register04/GesDist4.h"
+#include "remittances/ElencoDistinte.h"
+#include "remittances/GesDist.h"
+#include "schema/Schema.h"
+#include "shell/Global.h"
+
+#include "Misura.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QBrush>
+#include <QColor>
+#include <QDate>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kClienti = 10000;
+
+const char *const kQueryDistinte =
+    "SELECT Distinte.rowid, Distinte.*, CliRagsoc, Descrizione, Segno FROM (Clienti INNER JOIN Distinte ON"
+    " Clienti.CliCodice = Distinte.dstCliente) INNER JOIN DistCausali ON Distinte.dstCausale = DistCausali.Codice"
+    " WHERE dstData BETWEEN 0 AND %1 AND dstChiusa <> 'S' ORDER BY dstData, dstCodice, dstPrg";
+const char *const kQueryRegistro =
+    "SELECT Distinte04.rowid, Distinte04.*, CliRagsoc, Descrizione, Segno FROM (Clienti INNER JOIN Distinte04 ON"
+    " Clienti.CliCodice = Distinte04.dstCliente) INNER JOIN DistCausali ON Distinte04.dstCausale ="
+    " DistCausali.Codice WHERE (dstData BETWEEN 0 AND %1) AND dstTrasfer = 0 ORDER BY dstData, dstCodice";
+
+void check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+int oggi() { return int(QDate(1899, 12, 30).daysTo(QDate::currentDate())); }
+
+// An operational database with `righe` remittance movements and as many register rows, over ten
+// thousand clients and two years.
+struct Base {
+    QTemporaryDir dir;
+    QString file;
+
+    explicit Base(int righe)
+    {
+        file = dir.filePath(QStringLiteral("dati.db"));
+        QString errore;
+        if (!Schema::creaDatabase(DbKind::Operativo, file, &errore)) {
+            std::fprintf(stderr, "schema: %s\n", qPrintable(errore));
+            std::abort();
+        }
+        sqlite3 *db = nullptr;
+        check(sqlite3_open(QFile::encodeName(file).constData(), &db), db);
+        check(sqlite3_exec(db,
+                           "BEGIN; INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES ('001', 'VERSAMENTO',"
+                           " '+'), ('007', 'PRELIEVO', '-')",
+                           nullptr, nullptr, nullptr),
+              db);
+        sqlite3_stmt *s = nullptr;
+        check(sqlite3_prepare_v2(db, "INSERT INTO Clienti (CliCodice, CliRagsoc) VALUES (?, ?)", -1, &s, nullptr), db);
+        for (int c = 1; c <= kClienti; ++c) {
+            const QByteArray nome = QStringLiteral("CLIENTE %1").arg(c).toUtf8();
+            sqlite3_bind_int(s, 1, c);
+            sqlite3_bind_text(s, 2, nome.constData(), int(nome.size()), SQLITE_TRANSIENT);
+            check(sqlite3_step(s), db);
+            sqlite3_reset(s);
+        }
+        sqlite3_finalize(s);
+        sqlite3_stmt *d = nullptr, *r = nullptr;
+        check(sqlite3_prepare_v2(db,
+                                 "INSERT INTO Distinte (dstCodice, dstPrg, dstData, dstDitta, dstCliente, dstCausale,"
+                                 " dstMoneta, dstImporto, dstAssegno, dstBanca, dstSpeseUT, dstCodP0, dstCodP1,"
+                                 " dstCodP2, dstCodP3, dstCodP4, dstChiusa) VALUES (?, '0', ?, 'ALFA', ?, ?, 'EUR', ?,"
+                                 " ' ', 'BPM', 0, ?, 'B', ' ', ' ', ' ', ' ')",
+                                 -1, &d, nullptr),
+              db);
+        check(sqlite3_prepare_v2(db,
+                                 "INSERT INTO Distinte04 (dstCodice, dstData, dstDitta, dstCliente, dstCausale,"
+                                 " dstMoneta, dstImporto, dstCodP, dstTrasfer) VALUES (?, ?, 'ALFA', ?, ?, 'EUR', ?, ?, 0)",
+                                 -1, &r, nullptr),
+              db);
+        const int fine = oggi();
+        for (int m = 1; m <= righe; ++m) {
+            const QByteArray codice = QStringLiteral("P%1\n").arg(m % 977).toUtf8();
+            for (sqlite3_stmt *x : {d, r}) {
+                sqlite3_bind_int(x, 1, m);
+                sqlite3_bind_int(x, 2, fine - int(qint64(m) * 7919 % 700));
+                sqlite3_bind_int(x, 3, 1 + m % kClienti);
+                sqlite3_bind_text(x, 4, m % 3 ? "001" : "007", 3, SQLITE_STATIC);
+                sqlite3_bind_double(x, 5, m * 1.5);
+                sqlite3_bind_text(x, 6, codice.constData(), int(codice.size()), SQLITE_TRANSIENT);
+                check(sqlite3_step(x), db);
+                sqlite3_reset(x);
+            }
+        }
+        sqlite3_finalize(d);
+        sqlite3_finalize(r);
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+        sqlite3_close(db);
+    }
+};
+
+Base &base(int righe)
+{
+    static std::map<int, std::unique_ptr<Base>> basi;
+    auto &b = basi[righe];
+    if (!b)
+        b = std::make_unique<Base>(righe);
+    return *b;
+}
+
+// The program's databases on the base of the size.
+struct Programma {
+    explicit Programma(int righe)
+    {
+        glWsOperativo = dao::Workspace::Default();
+        glDbOperativo = glWsOperativo->OpenDatabase(base(righe).file);
+        glDataOggi = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        glAvvioAutonomo = true;
+    }
+    ~Programma()
+    {
+        glDbOperativo.reset();
+        glWsOperativo.reset();
+    }
+};
+
+// Lets the event loop run until the grid has laid out and painted what changed, as it does after
+// a click: the queued events, then the zero timers of the views' delayed layouts, then the paint.
+void Quiete()
+{
+    QCoreApplication::processEvents();
+    QEventLoop giro;
+    QTimer::singleShot(0, &giro, &QEventLoop::quit);
+    giro.exec();
+    QCoreApplication::processEvents();
+}
+
+template <class Finestra>
+void mostra(Finestra *w)
+{
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(1200, 800);
+    w->show();
+    QCoreApplication::processEvents();
+}
+
+void BM_ElencoDistinte(benchmark::State &state)
+{
+    const int righe = int(state.range(0));
+    base(righe);
+    const misura::Memoria memoria;
+    {
+        Programma p(righe);
+        GesDist *w = GesDist::Carica();
+        mostra(w);
+        for (auto _ : state) {
+            w->Command1[1]->click();
+            Quiete();
+            if (w->Data1->rowCount() != righe)
+                state.SkipWithError("the list does not hold every row");
+        }
+        delete w;
+    }
+    memoria.Riporta(state);
+}
+BENCHMARK(BM_ElencoDistinte)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
+
+void BM_Registro04(benchmark::State &state)
+{
+    const int righe = int(state.range(0));
+    base(righe);
+    const misura::Memoria memoria;
+    {
+        Programma p(righe);
+        GesDist4 *w = GesDist4::Carica();
+        mostra(w);
+        for (auto _ : state) {
+            w->Command1[1]->click();
+            Quiete();
+            if (w->modello->rowCount() != righe)
+                state.SkipWithError("the list does not hold every row");
+        }
+        delete w;
+    }
+    memoria.Riporta(state);
+}
+BENCHMARK(BM_Registro04)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
+
+// The baseline's model: the first screen's cells as text, the row count from the keys, and the
+// background of one column as the register list draws its causal column.
+class PrimoSchermo : public QAbstractTableModel {
+public:
+    std::vector<std::vector<QString>> celle;
+    size_t righe = 0;
+    int colonne = 8;
+    int colonnaColorata = -1;
+    void Imposta(size_t n)
+    {
+        beginResetModel();
+        righe = n;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &) const override { return int(righe); }
+    int columnCount(const QModelIndex &) const override { return colonne; }
+    QVariant data(const QModelIndex &i, int ruolo) const override
+    {
+        if (ruolo == Qt::BackgroundRole && i.column() == colonnaColorata)
+            return QBrush(QColor(249, 240, 240));
+        if (ruolo != Qt::DisplayRole || size_t(i.row()) >= celle.size())
+            return {};
+        return celle[size_t(i.row())][size_t(i.column())];
+    }
+};
+
+// The size of a window's grid and its column widths, so that the baseline paints as much.
+struct Griglia {
+    QSize dimensione;
+    std::vector<int> larghezze;
+};
+
+template <class Finestra>
+Griglia grigliaDi(int righe)
+{
+    Programma p(righe);
+    Finestra *w = Finestra::Carica();
+    mostra(w);
+    Griglia g;
+    g.dimensione = w->TDBGrid1->size();
+    for (int c = 0; c < w->TDBGrid1->model()->columnCount(); ++c)
+        g.larghezze.push_back(w->TDBGrid1->columnWidth(c));
+    delete w;
+    return g;
+}
+
+void grezzo(benchmark::State &state, const char *query, const Griglia &griglia, int colonnaColorata)
+{
+    const int righe = int(state.range(0));
+    base(righe);
+    const misura::Memoria memoria;
+    {
+        sqlite3 *db = nullptr;
+        check(sqlite3_open(QFile::encodeName(base(righe).file).constData(), &db), db);
+        const QByteArray sql = QString::fromLatin1(query).arg(oggi()).toUtf8();
+        const int colonne = int(griglia.larghezze.size());
+        PrimoSchermo modello;
+        modello.colonne = colonne;
+        modello.colonnaColorata = colonnaColorata;
+        QTableView vista;
+        vista.setModel(&modello);
+        vista.verticalHeader()->hide();
+        vista.resize(griglia.dimensione);
+        for (int c = 0; c < colonne; ++c)
+            vista.setColumnWidth(c, griglia.larghezze[size_t(c)]);
+        vista.show();
+        QCoreApplication::processEvents();
+        std::vector<qint64> chiavi;
+        for (auto _ : state) {
+            sqlite3_stmt *s = nullptr;
+            check(sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr), db);
+            chiavi.clear();
+            modello.celle.clear();
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                if (chiavi.size() < 128) {
+                    std::vector<QString> riga(static_cast<size_t>(colonne));
+                    for (int c = 0; c < colonne; ++c)
+                        riga[size_t(c)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c + 1)));
+                    modello.celle.push_back(std::move(riga));
+                }
+                chiavi.push_back(sqlite3_column_int64(s, 0));
+            }
+            sqlite3_finalize(s);
+            modello.Imposta(chiavi.size());
+            Quiete();
+            if (chiavi.size() != size_t(righe))
+                state.SkipWithError("the query does not give every row");
+        }
+        sqlite3_close(db);
+    }
+    memoria.Riporta(state);
+}
+
+void BM_ElencoDistinteGrezzo(benchmark::State &state)
+{
+    grezzo(state, kQueryDistinte, grigliaDi<GesDist>(int(state.range(0))), -1);
+}
+BENCHMARK(BM_ElencoDistinteGrezzo)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
+
+void BM_Registro04Grezzo(benchmark::State &state)
+{
+    grezzo(state, kQueryRegistro, grigliaDi<GesDist4>(int(state.range(0))), GesDist4::ColCausale);
+}
+BENCHMARK(BM_Registro04Grezzo)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// What the benchmarks share: the row counts they run at and a memory counter.
+//
+// Row counts: 1,000, 10,000 and 100,000; 1,000,000 too when QUORVAN_BENCH_1M is set (its data
+// take a while to build). Memory: the process's peak resident size (Linux), reset when a measure
+// starts, after the allocator has given back what it held free, so that each benchmark reports
+// the peak of its own work; run one benchmark per process (--benchmark_filter) for figures that
+// nothing earlier in the process can colour.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+
+namespace misura {
+
+inline void Righe(benchmark::internal::Benchmark *b)
+{
+    b->Arg(1000)->Arg(10000)->Arg(100000);
+    if (std::getenv("QUORVAN_BENCH_1M"))
+        b->Arg(1000000);
+}
+
+// A line of /proc/self/status ("VmRSS:", "VmHWM:") in MiB.
+inline double StatoMiB(const char *chiave)
+{
+    std::ifstream f("/proc/self/status");
+    std::string riga;
+    while (std::getline(f, riga))
+        if (riga.compare(0, std::strlen(chiave), chiave) == 0)
+            return std::atof(riga.c_str() + std::strlen(chiave)) / 1024.0;
+    return 0;
+}
+
+class Memoria {
+public:
+    Memoria()
+    {
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        base_ = StatoMiB("VmRSS:");
+    }
+    // The peak above the size at the start, in MiB, as the counter PeakMB.
+    void Riporta(benchmark::State &stato) const { stato.counters["PeakMB"] = StatoMiB("VmHWM:") - base_; }
+
+private:
+    double base_ = 0;
+};
+
+} // namespace misura
