@@ -2,6 +2,12 @@
 // window shown) against a bare program that opens the same four SQLite files and runs one query,
 // and against the essential work of any start-up; and the share of start-up that the structure
 // check of the four files takes. The demo base holds 10,000 clients. Offscreen.
+//
+// In a fresh process each time (BM_ProcessoProgramma, BM_ProcessoNudo): this executable started
+// again as a child that does one start-up and ends once its main window is shown and painted, so
+// that Qt's one-time costs and everything the start-up builds are counted; the bare child is a Qt
+// program that opens the same four files (reading their table definitions) and shows one main
+// window. The in-process figures stay beside them.
 #include "app/Startup.h"
 #include "data/SubVarnix.h"
 #include "platform/IniFile.h"
@@ -24,6 +30,11 @@
 #include <sqlite3.h>
 #include <cstdio>
 #include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -182,10 +193,79 @@ void BM_ControlloStruttura(benchmark::State &state)
     }
 }
 
+// Runs this executable again with the arguments and waits for it; false when it failed.
+bool Figlio(const std::vector<std::string> &argomenti)
+{
+    std::vector<char *> argv;
+    static char eseguibile[] = "/proc/self/exe";
+    argv.push_back(eseguibile);
+    for (const std::string &a : argomenti)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, eseguibile, nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int stato = 0;
+    return waitpid(pid, &stato, 0) == pid && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+}
+
+void BM_ProcessoProgramma(benchmark::State &state)
+{
+    for (auto _ : state)
+        if (!Figlio({"--figlio", "programma"})) {
+            state.SkipWithError("the program's start-up failed");
+            break;
+        }
+}
+
+void BM_ProcessoNudo(benchmark::State &state)
+{
+    const Schema::PercorsiOperatore &p = gmBase->percorsi;
+    for (auto _ : state)
+        if (!Figlio({"--figlio", "nudo", p.operativo.toStdString(), p.lavoro.toStdString(), p.visite.toStdString(),
+                     p.indici.toStdString()})) {
+            state.SkipWithError("the bare program failed");
+            break;
+        }
+}
+
+// A child's work. Both end once the main window has been shown and painted.
+int AvvioFiglio(int argc, char **argv, QApplication &app)
+{
+    const std::string modo = argv[2];
+    if (modo == "programma") {
+        Startup *principale = AvviaProgramma(QString());
+        if (!principale)
+            return 1;
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return 0;
+    }
+    if (modo != "nudo" || argc < 7)
+        return 2;
+    sqlite3 *h[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        if (sqlite3_open_v2(argv[3 + i], &h[i], SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return 3;
+        Esegui(h[i], "SELECT count(*) FROM sqlite_master");
+    }
+    QMainWindow finestra;
+    finestra.setCentralWidget(new QMdiArea);
+    finestra.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    for (sqlite3 *x : h)
+        sqlite3_close_v2(x);
+    Q_UNUSED(app);
+    return 0;
+}
+
 BENCHMARK(BM_AvvioProgramma)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControlloStruttura)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgrammaNudo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LavoroEssenziale)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessoProgramma)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessoNudo)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -194,6 +274,8 @@ int main(int argc, char **argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    if (argc >= 3 && std::string(argv[1]) == "--figlio")
+        return AvvioFiglio(argc, argv, app);
     Base base;
     gmBase = &base;
     if (!Prepara(base)) {
