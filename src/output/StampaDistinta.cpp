@@ -64,7 +64,7 @@ void StampaDistinta(const DatiStampaDistinta &Dati)
     bool inTransazione = false;
     try {
         sorgente = glDbOperativo->OpenRecordset(Dati.sqlEstrazione + QStringLiteral(" ORDER BY dstData, dstCodice, dstPrg"),
-                                                dao::dbOpenSnapshot, Dati.parametri);
+                                                dao::dbOpenForwardOnly, Dati.parametri);
         if (sorgente->Eof()) {
             ChiudiRecordset(sorgente);
             return;
