@@ -1,10 +1,10 @@
 // The two list windows at 1k to 1M rows: the remittance management list (GesDist) and the
 // register-04 list (GesDist4), from "&ESTRAI" until the grid has painted its first screen.
 //
-// Baseline: what any list that can scroll to any of its rows must do. The same list query (same
-// joins, filter and order) stepped by raw SQLite to its last row keeping each row's key, the
-// first screen's columns read as text, and those rows painted by a QTableView of the same size
-// over a bare model.
+// Baseline: what any list that can scroll to any of its rows must do, with raw SQLite. The keys
+// of the rows under the same joins, filter and order, stepped to the last one; the list's columns
+// of the first rows read by key and made into the same texts (dates, amounts); and those rows
+// painted by a QTableView of the same size and column widths over a bare model.
 #include "dao/Database.h"
 #include "dao/Workspace.h"
 #include "register04/GesDist4.h"
@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -33,20 +34,30 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <sqlite3.h>
 
 namespace {
 
 constexpr int kClienti = 10000;
 
-const char *const kQueryDistinte =
-    "SELECT Distinte.rowid, Distinte.*, CliRagsoc, Descrizione, Segno FROM (Clienti INNER JOIN Distinte ON"
-    " Clienti.CliCodice = Distinte.dstCliente) INNER JOIN DistCausali ON Distinte.dstCausale = DistCausali.Codice"
+const char *const kChiaviDistinte =
+    "SELECT Distinte.rowid FROM (Clienti INNER JOIN Distinte ON Clienti.CliCodice = Distinte.dstCliente)"
+    " INNER JOIN DistCausali ON Distinte.dstCausale = DistCausali.Codice"
     " WHERE dstData BETWEEN 0 AND %1 AND dstChiusa <> 'S' ORDER BY dstData, dstCodice, dstPrg";
-const char *const kQueryRegistro =
-    "SELECT Distinte04.rowid, Distinte04.*, CliRagsoc, Descrizione, Segno FROM (Clienti INNER JOIN Distinte04 ON"
-    " Clienti.CliCodice = Distinte04.dstCliente) INNER JOIN DistCausali ON Distinte04.dstCausale ="
-    " DistCausali.Codice WHERE (dstData BETWEEN 0 AND %1) AND dstTrasfer = 0 ORDER BY dstData, dstCodice";
+const char *const kPaginaDistinte =
+    "SELECT Distinte.rowid, dstCodice, dstPrg, dstData, CliRagsoc, dstCodP0, dstCodP1, dstCodP2, dstCodP3, dstCodP4,"
+    " Descrizione, dstMoneta, dstImporto, dstAssegno, dstBanca, dstChiusa, dstSpeseUT FROM (Clienti INNER JOIN Distinte"
+    " ON Clienti.CliCodice = Distinte.dstCliente) INNER JOIN DistCausali ON Distinte.dstCausale = DistCausali.Codice"
+    " WHERE Distinte.rowid IN (%1)";
+const char *const kChiaviRegistro =
+    "SELECT Distinte04.rowid FROM (Clienti INNER JOIN Distinte04 ON Clienti.CliCodice = Distinte04.dstCliente)"
+    " INNER JOIN DistCausali ON Distinte04.dstCausale = DistCausali.Codice"
+    " WHERE (dstData BETWEEN 0 AND %1) AND dstTrasfer = 0 ORDER BY dstData, dstCodice";
+const char *const kPaginaRegistro =
+    "SELECT Distinte04.rowid, dstCodice, dstData, CliRagsoc, dstCodP, Descrizione, dstMoneta, dstImporto, dstTrasfer"
+    " FROM (Clienti INNER JOIN Distinte04 ON Clienti.CliCodice = Distinte04.dstCliente) INNER JOIN DistCausali"
+    " ON Distinte04.dstCausale = DistCausali.Codice WHERE Distinte04.rowid IN (%1)";
 
 void check(int rc, sqlite3 *db)
 {
@@ -256,7 +267,8 @@ Griglia grigliaDi(int righe)
     return g;
 }
 
-void grezzo(benchmark::State &state, const char *query, const Griglia &griglia, int colonnaColorata)
+void grezzo(benchmark::State &state, const char *chiaviSql, const char *paginaSql, const Griglia &griglia,
+            int colonnaData, int colonnaImporto, int colonnaColorata)
 {
     const int righe = int(state.range(0));
     base(righe);
@@ -264,7 +276,7 @@ void grezzo(benchmark::State &state, const char *query, const Griglia &griglia, 
     {
         sqlite3 *db = nullptr;
         check(sqlite3_open(QFile::encodeName(base(righe).file).constData(), &db), db);
-        const QByteArray sql = QString::fromLatin1(query).arg(oggi()).toUtf8();
+        const QByteArray sql = QString::fromLatin1(chiaviSql).arg(oggi()).toUtf8();
         const int colonne = int(griglia.larghezze.size());
         PrimoSchermo modello;
         modello.colonne = colonne;
@@ -278,21 +290,41 @@ void grezzo(benchmark::State &state, const char *query, const Griglia &griglia, 
         vista.show();
         QCoreApplication::processEvents();
         std::vector<qint64> chiavi;
+        const QLocale loc;
         for (auto _ : state) {
             sqlite3_stmt *s = nullptr;
             check(sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr), db);
             chiavi.clear();
-            modello.celle.clear();
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                if (chiavi.size() < 128) {
-                    std::vector<QString> riga(static_cast<size_t>(colonne));
-                    for (int c = 0; c < colonne; ++c)
-                        riga[size_t(c)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c + 1)));
-                    modello.celle.push_back(std::move(riga));
-                }
+            while (sqlite3_step(s) == SQLITE_ROW)
                 chiavi.push_back(sqlite3_column_int64(s, 0));
-            }
             sqlite3_finalize(s);
+            // The first rows by key, each in its place.
+            const size_t primi = std::min<size_t>(chiavi.size(), 128);
+            QString segni;
+            std::unordered_map<qint64, size_t> dove;
+            for (size_t i = 0; i < primi; ++i) {
+                segni += i ? QStringLiteral(",?") : QStringLiteral("?");
+                dove.emplace(chiavi[i], i);
+            }
+            modello.celle.assign(primi, std::vector<QString>(static_cast<size_t>(colonne)));
+            if (primi > 0) {
+                check(sqlite3_prepare_v2(db, QString::fromLatin1(paginaSql).arg(segni).toUtf8().constData(), -1, &s, nullptr),
+                      db);
+                for (size_t i = 0; i < primi; ++i)
+                    sqlite3_bind_int64(s, int(i) + 1, chiavi[i]);
+                while (sqlite3_step(s) == SQLITE_ROW) {
+                    std::vector<QString> &riga = modello.celle[dove[sqlite3_column_int64(s, 0)]];
+                    for (int c = 0; c < colonne; ++c) {
+                        if (c == colonnaData)
+                            riga[size_t(c)] = QDate(1899, 12, 30).addDays(sqlite3_column_int(s, c + 1)).toString(QStringLiteral("dd/MM/yyyy"));
+                        else if (c == colonnaImporto)
+                            riga[size_t(c)] = loc.toString(sqlite3_column_double(s, c + 1), 'f', 2);
+                        else
+                            riga[size_t(c)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c + 1)));
+                    }
+                }
+                sqlite3_finalize(s);
+            }
             modello.Imposta(chiavi.size());
             Quiete();
             if (chiavi.size() != size_t(righe))
@@ -305,13 +337,15 @@ void grezzo(benchmark::State &state, const char *query, const Griglia &griglia, 
 
 void BM_ElencoDistinteGrezzo(benchmark::State &state)
 {
-    grezzo(state, kQueryDistinte, grigliaDi<GesDist>(int(state.range(0))), -1);
+    grezzo(state, kChiaviDistinte, kPaginaDistinte, grigliaDi<GesDist>(int(state.range(0))), ElencoDistinte::ColData,
+           ElencoDistinte::ColImporto, -1);
 }
 BENCHMARK(BM_ElencoDistinteGrezzo)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
 
 void BM_Registro04Grezzo(benchmark::State &state)
 {
-    grezzo(state, kQueryRegistro, grigliaDi<GesDist4>(int(state.range(0))), GesDist4::ColCausale);
+    grezzo(state, kChiaviRegistro, kPaginaRegistro, grigliaDi<GesDist4>(int(state.range(0))), GesDist4::ColData,
+           GesDist4::ColImporto, GesDist4::ColCausale);
 }
 BENCHMARK(BM_Registro04Grezzo)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
 
