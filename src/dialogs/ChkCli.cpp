@@ -36,11 +36,9 @@
 
 namespace {
 
-constexpr int kColonneChkCli = 20;
 constexpr int kUltimoCampo = 24;
 constexpr qint32 kGrigio = 192 | (192 << 8) | (192 << 16);
 constexpr qint32 kVerde = 255 << 8;
-const QString kChiaveLayout = QStringLiteral("ChkCli");
 
 int pxChk(qint32 twips, double perPixel) { return qRound(twips / perPixel); }
 
@@ -106,7 +104,17 @@ void ChkCli::Esegui(QWidget *owner)
     EseguiModale(w, owner);
 }
 
-ChkCli::ChkCli(QWidget *parent) : EntryForm(parent)
+std::vector<RicercaGriglia::Colonna> ColonneChkCli()
+{
+    return {{"CODICE", 720, 6},       {"ABBIN.", 720, 6},    {"GRUPPO", 720, 6},  {" RAGIONE SOCIALE", 3800},
+            {" INDIRIZZO", 3800},     {" CAP", 600, 5},         {" LOCALITA'", 3800}, {"PV", 250},
+            {"NAZ", 360},             {"S", 150},            {" TELEFONO", 2200}, {" TELEFONO1", 2200},
+            {" TELEFONO2", 2200},     {" FAX", 2200},        {" CODICE FISCALE", 1600}, {" CONTO CORRENTE", 2800},
+            {"ATT.", 480},            {"REL.", 480},         {"REF.", 480},       {"RIC.", 480}};
+}
+
+ChkCli::ChkCli(QWidget *parent)
+    : RicercaGriglia(QStringLiteral("ChkCli"), ColonneChkCli(), QStringLiteral("&GRIGLIA"), 3, parent)
 {
     setObjectName(QStringLiteral("ChkCli"));
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
@@ -182,21 +190,9 @@ ChkCli::ChkCli(QWidget *parent) : EntryForm(parent)
 
     const char *const comandi[5] = {"&USCITA", "&RICERCA", "&ESEGUI", "&STAMPA", "&ETICHETTE"};
     for (int i = 0; i < 5; ++i)
-        CmdR[i] = new QPushButton(QString::fromLatin1(comandi[i]), this);
+        CmdR.push_back(new QPushButton(QString::fromLatin1(comandi[i]), this));
     cmdExcel = new QPushButton(QStringLiteral("Excel"), this);
     cmdExcel->setToolTip(QStringLiteral("Esporta la griglia"));
-
-    GridRic = new QTableView(this);
-    GridRic->setObjectName(QStringLiteral("GridRic"));
-    GridRic->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    modello = new QStandardItemModel(0, kColonneChkCli, this);
-    GridRic->setModel(modello);
-    GridRic->verticalHeader()->hide();
-    GridRic->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridRic->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridRic->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridRic->horizontalHeader()->setSectionsClickable(false);
-    GridRic->horizontalHeader()->viewport()->installEventFilter(this);
 
     attachFields();
     addCombo(cmbSesso);
@@ -204,11 +200,7 @@ ChkCli::ChkCli(QWidget *parent) : EntryForm(parent)
     addControl(chkAbbin);
     addControl(chkTeam);
     addControl(chkChiuso);
-    // The buttons leave the field being left unchecked (and unsearched).
-    for (QPushButton *b : CmdR)
-        addButton(b, true);
-    addButton(cmdExcel, true);
-    addControl(GridRic);
+    RegistraComandi();
     for (int i = 13; i <= kUltimoCampo; ++i)
         Txt[size_t(i)]->installEventFilter(this);
 
@@ -226,7 +218,6 @@ ChkCli::ChkCli(QWidget *parent) : EntryForm(parent)
     connect(cmdExcel, &QPushButton::clicked, this, &ChkCli::Esporta);
     for (QCheckBox *c : {chkAbbin, chkTeam, chkChiuso})
         connect(c, &QCheckBox::clicked, this, &ChkCli::EseguiRicerca);
-    connect(GridRic, &QTableView::doubleClicked, this, &ChkCli::Scegli);
 
     // ---- Load.
     setMinimumSize(pxChk(9640, tx), pxChk(3700, ty));
@@ -289,35 +280,7 @@ void ChkCli::ImpostaGriglia()
         cf.toLongLong(&numerico);
         Txt[numerico ? 1 : 2]->setText(cf);
     }
-    struct Colonna {
-        const char *titolo;
-        qint32 larghezza;
-    };
-    const Colonna colonne[kColonneChkCli] = {
-        {"CODICE", 720},          {"ABBIN.", 720},       {"GRUPPO", 720},     {" RAGIONE SOCIALE", 3800},
-        {" INDIRIZZO", 3800},     {" CAP", 600},         {" LOCALITA'", 3800}, {"PV", 250},
-        {"NAZ", 360},             {"S", 150},            {" TELEFONO", 2200}, {" TELEFONO1", 2200},
-        {" TELEFONO2", 2200},     {" FAX", 2200},        {" CODICE FISCALE", 1600}, {" CONTO CORRENTE", 2800},
-        {"ATT.", 480},            {"REL.", 480},         {"REF.", 480},       {"RIC.", 480}};
-    // A column is never narrower than its caption, nor the codes than their six padded digits,
-    // nor the postcode than its five.
-    const QFontMetrics cifre(GridRic->font());
-    const QFontMetrics titoli(GridRic->horizontalHeader()->font());
-    for (int c = 0; c < kColonneChkCli; ++c) {
-        const QString titolo = QString::fromLatin1(colonne[c].titolo);
-        modello->setHorizontalHeaderItem(c, new QStandardItem(titolo));
-        int minimo = titoli.horizontalAdvance(titolo);
-        if (c <= 2)
-            minimo = qMax(minimo, cifre.horizontalAdvance(QStringLiteral("000000")));
-        else if (c == 5)
-            minimo = qMax(minimo, cifre.horizontalAdvance(QStringLiteral("00000")));
-        GridRic->setColumnWidth(c, qMax(pxChk(colonne[c].larghezza, TwipsPerPixelX()), minimo + 12));
-    }
-    modello->setRowCount(0);
-    modello->appendRow(new QStandardItem(QStringLiteral(" ")));
-    QString mappa;
-    int numero = 0;
-    CaricaLayoutGriglia(GridRic, kChiaveLayout, mappa, numero);
+    IntestaGriglia();
 }
 
 CriteriRicercaClienti ChkCli::Criteri() const
@@ -346,8 +309,7 @@ void ChkCli::EseguiRicerca()
     UltimaRicercaClienti r;
     r.criteri = Criteri();
     r.query = QueryRicercaClienti(r.criteri);
-    modello->setRowCount(0);
-    modello->appendRow(new QStandardItem(QStringLiteral(" ")));
+    SvuotaGriglia();
     try {
         if (!glDbOperativo)
             throw dao::Error(dao::errReserved, QStringLiteral("database non aperto"));
@@ -358,7 +320,7 @@ void ChkCli::EseguiRicerca()
             bool numerico = false;
             const qint64 gruppo = testoCampo(f("CliRagsocEstesa")).trimmed().toLongLong(&numerico);
             QList<QStandardItem *> riga;
-            const QString celle[kColonneChkCli] = {
+            const QString celle[] = {
                 RiempiSpazi(cancelletto(f("CliCodice").toLongLong()), 6),
                 RiempiSpazi(cancelletto(f("CliAbbinamento").toLongLong()), 6),
                 RiempiSpazi(cancelletto(numerico ? gruppo : 0), 6),
@@ -378,24 +340,8 @@ void ChkCli::EseguiRicerca()
                    + e.Description(), vb::Exclamation);
     }
     ultima_ = r;
-    CmdR[1]->setText(QStringLiteral("&GRIGLIA"));
-    if (modello->rowCount() >= 2) {
-        CmdR[1]->show();
-        modello->removeRow(0);
-    } else {
-        CmdR[1]->hide();
-    }
+    FineRicerca();
     MouseNormale();
-}
-
-void ChkCli::IntestazionePremuta(int colonna, int pulsante)
-{
-    modoGriglia_ = true;
-    if (colonna < 0 || colonna >= kColonneChkCli)
-        return;
-    colonnaOrdine_ = colonna;
-    pulsanteOrdine_ = pulsante;
-    EseguiRicerca();
 }
 
 void ChkCli::ClickMese(int campo)
@@ -409,68 +355,16 @@ void ChkCli::ClickMese(int campo)
     EseguiRicerca();
 }
 
-void ChkCli::Scegli()
+void ChkCli::CaricaScelta(qint32 Codice)
 {
-    const QModelIndex attuale = GridRic->currentIndex();
-    if (attuale.isValid()) {
-        rigaSuperiore_ = GridRic->rowAt(0) + 1;
-        rigaSalvata_ = attuale.row() + 1;
-        colonnaSalvata_ = attuale.column();
-        GridRic->setCurrentIndex(modello->index(attuale.row(), 0));
-        const QStandardItem *cella = modello->item(attuale.row(), 0);
-        glCliente.CliCodice = cella ? cella->text().trimmed().toInt() : 0;
-        LeggiCliente(glCliente.CliCodice);
-    }
-    Uscita();
+    glCliente.CliCodice = Codice;
+    LeggiCliente(glCliente.CliCodice);
 }
-
-void ChkCli::Uscita()
-{
-    QString mappa;
-    int numero = 0;
-    SalvaLayoutGriglia(GridRic, kChiaveLayout, mappa, numero);
-    setSkipFlag(true);
-    done(0);
-    if (!glRicercaDaScheda) {
-        SalvaPosizioneForm(this);
-        ScaricaForm(this);
-    }
-}
-
-void ChkCli::reject() { Uscita(); }
 
 void ChkCli::Esporta()
 {
     if (esportaGriglia())
         esportaGriglia()(GridRic, QStringLiteral("ChkCli"));
-}
-
-void ChkCli::CmdRGriglia()
-{
-    if (CmdR[1]->text() == QStringLiteral("&GRIGLIA")) {
-        modoGriglia_ = true;
-        CmdR[1]->setText(QStringLiteral("&RICERCA"));
-        GridRic->setFocus();
-    } else {
-        CmdR[1]->setText(QStringLiteral("&GRIGLIA"));
-        Txt[1]->setFocus();
-    }
-}
-
-void ChkCli::Attiva()
-{
-    if (glClientiModificati)
-        EseguiRicerca();
-    glClientiModificati = false;
-    if (rigaSuperiore_ > 1) {
-        const int righe = modello->rowCount();
-        rigaSalvata_ = qMin(rigaSalvata_, righe);
-        if (rigaSalvata_ >= 1) {
-            GridRic->scrollTo(modello->index(rigaSuperiore_ - 1, 0), QAbstractItemView::PositionAtTop);
-            GridRic->setCurrentIndex(modello->index(rigaSalvata_ - 1, colonnaSalvata_));
-        }
-        GridRic->setFocus();
-    }
 }
 
 void ChkCli::Ricerca(int index)
@@ -502,31 +396,10 @@ void ChkCli::DopoControllo(int index)
         EseguiRicerca();
 }
 
-void ChkCli::GotFocus(QWidget *control, bool skipped)
-{
-    if (control == GridRic) {
-        modoGriglia_ = true;
-        CmdR[1]->setText(QStringLiteral("&RICERCA"));
-        const int riga = GridRic->currentIndex().isValid() ? GridRic->currentIndex().row() : 0;
-        GridRic->setCurrentIndex(modello->index(riga, 3));
-        return;
-    }
-    if (indiceCampo(control) > 0 && !skipped) {
-        modoGriglia_ = false;
-        CmdR[1]->setText(QStringLiteral("&GRIGLIA"));
-    }
-    EntryForm::GotFocus(control, skipped);
-}
-
 void ChkCli::KeyDown(int &keyCode, int shift)
 {
-    if (focusedControl() == GridRic) {
-        if (keyCode == vbKey::Return) {
-            keyCode = 0;
-            Scegli();
-        }
+    if (TastoGriglia(keyCode))
         return;
-    }
     if (modoGriglia_ || indiceCampo(focusedControl()) == 0)
         return;
     switch (keyCode) {
@@ -561,28 +434,19 @@ void ChkCli::DblClick(QLineEdit *field)
 bool ChkCli::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == GridRic->horizontalHeader()->viewport()) {
-            const auto *m = static_cast<QMouseEvent *>(event);
-            const QPoint p = GridRic->horizontalHeader()->viewport()->mapTo(GridRic, m->position().toPoint());
-            modoGriglia_ = true;
-            if (IntestazioneGrigliaCliccata(GridRic, p.x(), p.y()))
-                IntestazionePremuta(gmColonnaMouse,
-                                    m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 4);
-            return true;
-        }
         for (int i = 13; i <= kUltimoCampo; ++i)
             if (watched == Txt[size_t(i)] && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-                const bool r = EntryForm::eventFilter(watched, event);
+                const bool r = RicercaGriglia::eventFilter(watched, event);
                 ClickMese(i);
                 return r;
             }
     }
-    return EntryForm::eventFilter(watched, event);
+    return RicercaGriglia::eventFilter(watched, event);
 }
 
 void ChkCli::resizeEvent(QResizeEvent *event)
 {
-    EntryForm::resizeEvent(event);
+    RicercaGriglia::resizeEvent(event);
     if (isMinimized())
         return;
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
@@ -597,5 +461,5 @@ void ChkCli::resizeEvent(QResizeEvent *event)
     criteri_->setGeometry(0, 0, qMax(criteri_->sizeHint().width(), destra - 4 * b - pxChk(80, tx)),
                           criteri_->sizeHint().height());
     const int top = qMax(pxChk(1950, ty), criteri_->height() + pxChk(60, ty));
-    GridRic->setGeometry(0, top, qMax(0, destra - pxChk(20, tx)), qMax(0, height() - top - pxChk(20, ty)));
+    AdattaGriglia(top);
 }

@@ -9,18 +9,16 @@
 // The list print re-runs the last search: UltimaRicerca() holds its criteria and its query text
 // with placeholders and bound values.
 #include "dialogs/RicercaClienti.h"
-#include "shell/EntryForm.h"
+#include "dialogs/RicercaGriglia.h"
 
 #include <QString>
 #include <functional>
 
 class QCheckBox;
 class QComboBox;
-class QPushButton;
-class QStandardItemModel;
 class QTableView;
 
-class ChkCli : public EntryForm {
+class ChkCli : public RicercaGriglia {
     Q_OBJECT
 public:
     explicit ChkCli(QWidget *parent = nullptr);
@@ -32,15 +30,10 @@ public:
     static ChkCli *Caricata();
     // Load when needed, activation, the modal run.
     static void Esegui(QWidget *owner = nullptr);
-    // What activation does (a caller that shows the window itself).
-    void Attiva();
-
-    void EseguiRicerca();
+    void EseguiRicerca() override;
     // The criteria as the window's controls hold them now.
     CriteriRicercaClienti Criteri() const;
     const UltimaRicercaClienti &UltimaRicerca() const { return ultima_; }
-    // A mouse press on the grid header: column and button (1 left, 2 right, 4 middle).
-    void IntestazionePremuta(int colonna, int pulsante);
     // A click on month box 13 (January) .. 24 (December).
     void ClickMese(int campo);
     int meseScelto() const { return meseScelto_; }
@@ -58,38 +51,22 @@ public:
     QCheckBox *chkAbbin = nullptr;
     QCheckBox *chkTeam = nullptr;
     QCheckBox *chkChiuso = nullptr;
-    QPushButton *CmdR[5] = {};
-    QPushButton *cmdExcel = nullptr;
-    QTableView *GridRic = nullptr;
-    QStandardItemModel *modello = nullptr;
-    bool modoGriglia() const { return modoGriglia_; }
 
 protected:
     void ImpostaTipiCampo() override;
     void Ricerca(int index) override;
     void DopoControllo(int index) override;
-    void GotFocus(QWidget *control, bool skipped) override;
+    void CaricaScelta(qint32 Codice) override;
     void KeyDown(int &keyCode, int shift) override;
     void DblClick(QLineEdit *field) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void reject() override;
 
 private:
     void ImpostaGriglia();
-    void Scegli();
-    void Uscita();
     void Esporta();
-    void CmdRGriglia();
 
     QWidget *criteri_ = nullptr; // the rows of criterion fields
     UltimaRicercaClienti ultima_;
-    int colonnaOrdine_ = 0;
-    int pulsanteOrdine_ = 1;
-    bool modoGriglia_ = false;
-    bool caricamento_ = false;
     int meseScelto_ = 0;
-    int rigaSuperiore_ = 0;
-    int rigaSalvata_ = 0;
-    int colonnaSalvata_ = 0;
 };

@@ -27,46 +27,6 @@ void passo(F &&f)
 
 QString oBianco(const QString &t) { return t.isEmpty() ? QStringLiteral(" ") : t; }
 
-void riempiEtichette(const UltimaRicercaClienti &r)
-{
-    RecordsetPtr q = glDbOperativo->OpenRecordset(r.query.testo(), dao::dbOpenSnapshot, r.query.parametri);
-    RecordsetPtr w = glDbLavoro->OpenRecordset(QStringLiteral("WPrtClienti"), dao::dbOpenTable);
-    w->SetIndex(QStringLiteral("PerNome"));
-    const int colonne = qMin(w->FieldCount(), q->FieldCount());
-    for (; !q->Eof(); q->MoveNext()) {
-        const QString base = NomeEtichetta(ValoreTesto(q->Fields("CliRagsoc").Value()));
-        const QString indirizzo = ValoreTesto(q->Fields("CliIndirizzo").Value()).trimmed();
-        bool salta = false;
-        w->Seek(QStringLiteral(">="), base);
-        if (!w->NoMatch()) {
-            for (; !w->Eof(); w->MoveNext()) {
-                if (!ValoreTesto(w->Fields("CliRagsoc").Value()).startsWith(base, Qt::CaseInsensitive))
-                    break;
-                if (ValoreTesto(w->Fields("CliIndirizzo").Value()).trimmed() == indirizzo) {
-                    salta = true;
-                    break;
-                }
-            }
-        }
-        if (salta)
-            continue;
-        glWsLavoro->BeginTrans();
-        try {
-            w->AddNew();
-            for (int i = 0; i < colonne; ++i)
-                w->Fields(i) = q->Fields(i).Value();
-            w->Fields("CliRagsoc") = base;
-            w->Update();
-            glWsLavoro->CommitTrans();
-        } catch (...) {
-            glWsLavoro->Rollback();
-            throw;
-        }
-    }
-    q->Close();
-    w->Close();
-}
-
 } // namespace
 
 QString NomeEtichetta(const QString &Ragsoc)
@@ -82,6 +42,58 @@ QString NomeEtichetta(const QString &Ragsoc)
         s = s.trimmed();
     }
     return s;
+}
+
+void RaggruppaPerNome(const QString &Sql, const QVariantList &Parametri, const QString &Tabella,
+                      const QVariantList &ChiaveSeguente)
+{
+    RecordsetPtr q = glDbOperativo->OpenRecordset(Sql, dao::dbOpenSnapshot, Parametri);
+    RecordsetPtr w = glDbLavoro->OpenRecordset(Tabella, dao::dbOpenTable);
+    w->SetIndex(QStringLiteral("PerNome"));
+    const int colonne = qMin(w->FieldCount(), q->FieldCount());
+    dao::Field &nome = q->Fields("CliRagsoc");
+    dao::Field &indirizzo = q->Fields("CliIndirizzo");
+    dao::Field &nomeW = w->Fields("CliRagsoc");
+    dao::Field &indirizzoW = w->Fields("CliIndirizzo");
+    glWsLavoro->BeginTrans();
+    try {
+        for (; !q->Eof(); q->MoveNext()) {
+            const QString base = NomeEtichetta(ValoreTesto(nome.Value()));
+            const QString via = ValoreTesto(indirizzo.Value()).trimmed();
+            QVariantList chiave{base};
+            chiave += ChiaveSeguente;
+            bool unito = false;
+            w->Seek(QStringLiteral(">="), chiave);
+            if (!w->NoMatch()) {
+                for (; !w->Eof(); w->MoveNext()) {
+                    if (!ValoreTesto(nomeW.Value()).startsWith(base, Qt::CaseInsensitive))
+                        break;
+                    if (ValoreTesto(indirizzoW.Value()).trimmed() == via) {
+                        unito = true;
+                        break;
+                    }
+                }
+            }
+            if (unito)
+                continue;
+            w->AddNew();
+            for (int i = 0; i < colonne; ++i)
+                w->Fields(i) = q->Fields(i).Value();
+            nomeW = base;
+            w->Update();
+        }
+    } catch (...) {
+        // The rows added before the failure stay, as the print shows what the table holds.
+        try {
+            glWsLavoro->CommitTrans();
+        } catch (const dao::Error &) {
+            glWsLavoro->Rollback();
+        }
+        throw;
+    }
+    glWsLavoro->CommitTrans();
+    q->Close();
+    w->Close();
 }
 
 void RiempiMesi()
@@ -115,7 +127,9 @@ void StampaElenco(const UltimaRicercaClienti &Ricerca, const QString &Chiave)
             glDbLavoro->Execute(QStringLiteral("INSERT INTO PrtClienti ") + Ricerca.query.testo(), Ricerca.query.parametri);
         });
     } else {
-        passo([&] { riempiEtichette(Ricerca); });
+        passo([&] {
+            RaggruppaPerNome(Ricerca.query.testo(), Ricerca.query.parametri, QStringLiteral("WPrtClienti"));
+        });
         passo([&] {
             glDbLavoro->Execute(QStringLiteral("INSERT INTO PrtClienti SELECT WPrtClienti.* FROM WPrtClienti")
                                 + Ricerca.query.ordine);

@@ -7,6 +7,7 @@
 // The search is run again from its stored criteria with its bound values. ChkCli's "&STAMPA" and
 // "&ETICHETTE" reach it once InstallaStampaElenco() has run.
 #include <QString>
+#include <QVariantList>
 
 struct UltimaRicercaClienti;
 
@@ -15,5 +16,14 @@ void InstallaStampaElenco();
 
 // The name a label carries: trailing blanks, "*" and "=" markers and digits removed.
 QString NomeEtichetta(const QString &Ragsoc);
+
+// One entry per name stem and address: each row of the query (run on the operational database
+// with its values) joins the first row already in the work table Tabella whose name begins with
+// its stem and whose trimmed address is the same; otherwise it is copied there column by column
+// with the stem as its name. The table's index "PerNome" leads with CliRagsoc; ChiaveSeguente
+// completes the key sought after the stem. The rows are added in one transaction: the table is
+// a scratch table of the print. A database error ends the grouping with the rows added so far.
+void RaggruppaPerNome(const QString &Sql, const QVariantList &Parametri, const QString &Tabella,
+                      const QVariantList &ChiaveSeguente = {});
 // Fills the month names of glMesi (1 January .. 12 December) when they are empty.
 void RiempiMesi();

@@ -1,0 +1,200 @@
+#include "dialogs/RicercaGriglia.h"
+
+#include "data/LayoutGriglie.h"
+#include "platform/KeyCodes.h"
+#include "shell/Forms.h"
+#include "shell/Geometria.h"
+#include "shell/Global.h"
+#include "shell/SubRoutines.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+RicercaGriglia::RicercaGriglia(const QString &Chiave, std::vector<Colonna> Colonne, const QString &Seleziona,
+                               int ColonnaGriglia, QWidget *parent)
+    : EntryForm(parent), chiave_(Chiave), colonne_(std::move(Colonne)), seleziona_(Seleziona),
+      colonnaGriglia_(ColonnaGriglia)
+{
+}
+
+RicercaGriglia::~RicercaGriglia() = default;
+
+void RicercaGriglia::RegistraComandi()
+{
+    // Created after the window's own controls: the grid comes last in the tab order.
+    GridRic = new QTableView(this);
+    GridRic->setObjectName(QStringLiteral("GridRic"));
+    GridRic->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    modello = new QStandardItemModel(0, int(colonne_.size()), this);
+    GridRic->setModel(modello);
+    GridRic->verticalHeader()->hide();
+    GridRic->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridRic->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridRic->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridRic->horizontalHeader()->setSectionsClickable(false);
+    GridRic->horizontalHeader()->viewport()->installEventFilter(this);
+    connect(GridRic, &QTableView::doubleClicked, this, &RicercaGriglia::Scegli);
+    for (QPushButton *b : CmdR)
+        addButton(b, true);
+    if (cmdExcel)
+        addButton(cmdExcel, true);
+    addControl(GridRic);
+}
+
+void RicercaGriglia::IntestaGriglia()
+{
+    // A column is never narrower than its caption, nor than the digits it must show whole.
+    const QFontMetrics cifre(GridRic->font());
+    const QFontMetrics titoli(GridRic->horizontalHeader()->font());
+    for (int c = 0; c < int(colonne_.size()); ++c) {
+        const Colonna &colonna = colonne_[size_t(c)];
+        const QString titolo = QString::fromLatin1(colonna.titolo);
+        modello->setHorizontalHeaderItem(c, new QStandardItem(titolo));
+        int minimo = titoli.horizontalAdvance(titolo);
+        if (colonna.cifre > 0)
+            minimo = qMax(minimo, cifre.horizontalAdvance(QString(colonna.cifre, QLatin1Char('0'))));
+        GridRic->setColumnWidth(c, qMax(qRound(colonna.larghezza / TwipsPerPixelX()), minimo + 12));
+    }
+    SvuotaGriglia();
+    QString mappa;
+    int numero = 0;
+    CaricaLayoutGriglia(GridRic, chiave_, mappa, numero);
+}
+
+void RicercaGriglia::SvuotaGriglia()
+{
+    modello->setRowCount(0);
+    modello->appendRow(new QStandardItem(QStringLiteral(" ")));
+}
+
+void RicercaGriglia::FineRicerca()
+{
+    CmdR[1]->setText(seleziona_);
+    if (modello->rowCount() >= 2) {
+        CmdR[1]->show();
+        modello->removeRow(0);
+    } else {
+        CmdR[1]->hide();
+    }
+}
+
+void RicercaGriglia::IntestazionePremuta(int colonna, int pulsante)
+{
+    modoGriglia_ = true;
+    if (colonna < 0 || colonna >= int(colonne_.size()))
+        return;
+    colonnaOrdine_ = colonna;
+    pulsanteOrdine_ = pulsante;
+    EseguiRicerca();
+}
+
+void RicercaGriglia::Scegli()
+{
+    const QModelIndex attuale = GridRic->currentIndex();
+    if (!attuale.isValid())
+        return;
+    rigaSuperiore_ = GridRic->rowAt(0) + 1;
+    rigaSalvata_ = attuale.row() + 1;
+    colonnaSalvata_ = attuale.column();
+    caricamento_ = true;
+    GridRic->setCurrentIndex(modello->index(attuale.row(), 0));
+    const QStandardItem *cella = modello->item(attuale.row(), 0);
+    CaricaScelta(cella ? qint32(ValoreNumerico(cella->text()).toDouble()) : 0);
+    caricamento_ = false;
+    Uscita();
+}
+
+void RicercaGriglia::Uscita()
+{
+    QString mappa;
+    int numero = 0;
+    SalvaLayoutGriglia(GridRic, chiave_, mappa, numero);
+    setSkipFlag(true);
+    done(0);
+    if (!glRicercaDaScheda) {
+        SalvaPosizioneForm(this);
+        ScaricaForm(this);
+    }
+}
+
+void RicercaGriglia::reject() { Uscita(); }
+
+void RicercaGriglia::CmdRGriglia()
+{
+    if (CmdR[1]->text() == seleziona_) {
+        modoGriglia_ = true;
+        CmdR[1]->setText(QStringLiteral("&RICERCA"));
+        GridRic->setFocus();
+    } else {
+        CmdR[1]->setText(seleziona_);
+        Txt[1]->setFocus();
+    }
+}
+
+void RicercaGriglia::Attiva()
+{
+    if (glClientiModificati)
+        EseguiRicerca();
+    glClientiModificati = false;
+    if (rigaSuperiore_ > 1) {
+        const int righe = modello->rowCount();
+        rigaSalvata_ = qMin(rigaSalvata_, righe);
+        if (rigaSalvata_ >= 1) {
+            GridRic->scrollTo(modello->index(rigaSuperiore_ - 1, 0), QAbstractItemView::PositionAtTop);
+            GridRic->setCurrentIndex(modello->index(rigaSalvata_ - 1, colonnaSalvata_));
+        }
+        GridRic->setFocus();
+    }
+}
+
+void RicercaGriglia::AdattaGriglia(int Alto)
+{
+    GridRic->setGeometry(0, Alto, qMax(0, width() - qRound(20 / TwipsPerPixelX())),
+                         qMax(0, height() - Alto - qRound(20 / TwipsPerPixelY())));
+}
+
+void RicercaGriglia::GotFocus(QWidget *control, bool skipped)
+{
+    if (control == GridRic) {
+        modoGriglia_ = true;
+        CmdR[1]->setText(QStringLiteral("&RICERCA"));
+        const int riga = GridRic->currentIndex().isValid() ? GridRic->currentIndex().row() : 0;
+        GridRic->setCurrentIndex(modello->index(riga, colonnaGriglia_));
+        return;
+    }
+    if (indiceCampo(control) > 0 && !skipped) {
+        modoGriglia_ = false;
+        CmdR[1]->setText(seleziona_);
+    }
+    EntryForm::GotFocus(control, skipped);
+}
+
+bool RicercaGriglia::TastoGriglia(int &keyCode)
+{
+    if (focusedControl() != GridRic)
+        return false;
+    if (keyCode == vbKey::Return) {
+        keyCode = 0;
+        Scegli();
+    }
+    return true;
+}
+
+bool RicercaGriglia::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched == GridRic->horizontalHeader()->viewport()) {
+        const auto *m = static_cast<QMouseEvent *>(event);
+        const QPoint p = GridRic->horizontalHeader()->viewport()->mapTo(GridRic, m->position().toPoint());
+        modoGriglia_ = true;
+        if (IntestazioneGrigliaCliccata(GridRic, p.x(), p.y()))
+            IntestazionePremuta(gmColonnaMouse,
+                                m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 4);
+        return true;
+    }
+    return EntryForm::eventFilter(watched, event);
+}

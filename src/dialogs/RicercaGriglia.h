@@ -1,0 +1,92 @@
+#pragma once
+// What the search windows over one result grid share: the grid with its fixed captions and the
+// column widths kept per window, emptied to one blank row before a search and showing the results
+// from its first row; a press on a column header sorting by that column (left button ascending,
+// any other descending) and searching again; a row chosen by a double click or by Enter in the
+// grid; the toggle button between the criteria and the grid; the exit that only hides the window
+// while a card uses it as a lookup (glRicercaDaScheda), so that the next lookup finds criteria,
+// results and grid position as they were; the activation that searches again after an editor
+// changed the rows (glClientiModificati).
+//
+// A window derives from it, creates its criterion fields and buttons (CmdR(0) the exit, CmdR(1)
+// the toggle), builds its query in EseguiRicerca and loads the chosen code in CaricaScelta.
+#include "shell/EntryForm.h"
+
+#include <QString>
+#include <vector>
+
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+class RicercaGriglia : public EntryForm {
+    Q_OBJECT
+public:
+    struct Colonna {
+        const char *titolo;
+        qint32 larghezza;   // twips
+        int cifre = 0;      // digits the column must show whole (codes, postcodes)
+    };
+    ~RicercaGriglia() override;
+
+    // What activation does: the search again when an editor changed the rows, then the grid
+    // position of the last choice back, with the focus in the grid.
+    void Attiva();
+    virtual void EseguiRicerca() = 0;
+    // A mouse press on the grid header: column and button (1 left, 2 right, 4 middle).
+    void IntestazionePremuta(int colonna, int pulsante);
+    bool modoGriglia() const { return modoGriglia_; }
+    // The sort as the last header press chose it.
+    int colonnaOrdine() const { return colonnaOrdine_; }
+    bool ordineCrescente() const { return pulsanteOrdine_ == 1; }
+
+    std::vector<QPushButton *> CmdR;
+    QPushButton *cmdExcel = nullptr;
+    QTableView *GridRic = nullptr;
+    QStandardItemModel *modello = nullptr;
+
+protected:
+    // Chiave: the layout key of the grid; Seleziona: the toggle's caption while the criteria have
+    // the focus; ColonnaGriglia: the column made current when the grid gets the focus.
+    RicercaGriglia(const QString &Chiave, std::vector<Colonna> Colonne, const QString &Seleziona, int ColonnaGriglia,
+                   QWidget *parent = nullptr);
+
+    // Captions and widths of the columns, one blank row, then the widths the user left.
+    void IntestaGriglia();
+    // Before a search: the header and one blank row.
+    void SvuotaGriglia();
+    // After a search: with results the blank row goes and the toggle shows; without, both stay.
+    void FineRicerca();
+    // The choice of the grid's current row: its position is kept, CaricaScelta gets the number
+    // in column 0 (0 when blank), then the window exits.
+    void Scegli();
+    virtual void CaricaScelta(qint32 Codice) = 0;
+    void Uscita();
+    // The toggle between the criteria and the grid.
+    void CmdRGriglia();
+    // The grid from Alto (pixels) down to 20 twips above the bottom, 20 twips narrower than the window.
+    void AdattaGriglia(int Alto);
+    // Creates the grid and registers it and the buttons with the form (after the criterion
+    // fields and buttons exist): the buttons leave the field being left unchecked and unsearched.
+    void RegistraComandi();
+
+    void GotFocus(QWidget *control, bool skipped) override;
+    // Enter in the grid chooses its row; true when the key was the grid's.
+    bool TastoGriglia(int &keyCode);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void reject() override;
+
+    bool caricamento_ = false;
+    int colonnaOrdine_ = 0;
+    int pulsanteOrdine_ = 1;
+    bool modoGriglia_ = false;
+
+private:
+    QString chiave_;
+    std::vector<Colonna> colonne_;
+    QString seleziona_;
+    int colonnaGriglia_ = 0;
+    int rigaSuperiore_ = 0;
+    int rigaSalvata_ = 0;
+    int colonnaSalvata_ = 0;
+};
