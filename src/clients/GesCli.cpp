@@ -1,7 +1,11 @@
 #include "clients/GesCli.h"
 
 #include "clients/FinestreAnagrafiche.h"
+#include "clients/GesCliC.h"
 #include "clients/GrigliaContatti.h"
+#include "dao/Database.h"
+#include "dao/DaoError.h"
+#include "dao/DaoTypes.h"
 #include "dao/Recordset.h"
 #include "data/ListeFisse.h"
 #include "data/TabellaComune.h"
@@ -13,6 +17,10 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -166,6 +174,29 @@ GesCli::GesCli(QWidget *parent) : SchedaCliente(true, parent)
     lbTitColleg->setStyleSheet(QStringLiteral("background: rgb(0, 0, 128); color: rgb(255, 255, 0);"));
     cmdCollegX = CreaPulsante(QStringLiteral("&X"), pctCollegati, 6400, 0, 400, 300);
     cmdCollegati = CreaPulsante(QStringLiteral("&Collegati"), pctCollegati, 60, 2000, 1500, 345);
+    lbTitColleg->installEventFilter(this);
+    TDBGrid2 = new QTableView(pctCollegati);
+    TDBGrid2->setObjectName(QStringLiteral("TDBGrid2"));
+    TDBGrid2->setGeometry(px(60), px(330, false), px(6680), px(1620, false));
+    collegati_ = new QStandardItemModel(0, 4, TDBGrid2);
+    collegati_->setHorizontalHeaderLabels(
+        {QStringLiteral("Cod."), QStringLiteral("Collegamento"), QStringLiteral("Nominativo"), QStringLiteral("Nascita")});
+    TDBGrid2->setModel(collegati_);
+    TDBGrid2->verticalHeader()->hide();
+    TDBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TDBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TDBGrid2->horizontalHeader()->setSectionsClickable(false);
+    TDBGrid2->horizontalHeader()->setStretchLastSection(true);
+    TDBGrid2->horizontalHeader()->viewport()->installEventFilter(this);
+    {
+        const int carattere = TDBGrid2->fontMetrics().averageCharWidth();
+        const int larghezze[3] = {11, 20, 35};
+        for (int c = 0; c < 3; ++c)
+            TDBGrid2->setColumnWidth(c, larghezze[c] * carattere);
+    }
+    connect(TDBGrid2, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        ApriCollegato(qint32(ValoreNumerico(collegati_->index(i.row(), 0).data()).toDouble()));
+    });
     pctCollegati->hide();
     pctMappa->hide();
     pctMappa->raise();
@@ -200,6 +231,74 @@ void GesCli::ImpostaDati()
     CaricaComboSesso(cmbSesso);
 }
 
+QPoint GesCli::PosizioneInterventi() const
+{
+    const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
+    return {qRound((pctComandi[1]->x() + geometry().x()) * tx) - 5940, -qRound((height() + geometry().y()) * ty)};
+}
+
+void GesCli::CaricaCollegati(int Colonna, bool Crescente)
+{
+    static const char *const ordini[4] = {"CliCodice", "CliTipoCollegamento", "CliRagsoc", "CliNatoIl"};
+    collegati_->removeRows(0, collegati_->rowCount());
+    const qint32 codice = glCliente.CliCodice;
+    const bool conCliente = codice > 0;
+    TDBGrid2->setVisible(conCliente);
+    cmdCollegati->setVisible(conCliente);
+    if (!conCliente || Colonna < 0 || Colonna > 3 || !glDbOperativo)
+        return;
+    try {
+        RecordsetPtr rs = glDbOperativo->OpenRecordset(
+            QStringLiteral("SELECT CliCodice, CliTipoCollegamento, CliRagsoc, CliNatoIl FROM CliCollegati "
+                           "WHERE CliBase = ? ORDER BY %1%2")
+                .arg(QLatin1String(ordini[Colonna]), Crescente ? QLatin1String(" ASC") : QLatin1String(" DESC")),
+            dao::dbOpenSnapshot, {codice});
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const double nato = ValoreNumerico(rs->Fields("CliNatoIl").Value()).toDouble();
+            QList<QStandardItem *> riga{
+                new QStandardItem(ValoreTesto(rs->Fields("CliCodice").Value(), QString())),
+                new QStandardItem(ValoreTesto(rs->Fields("CliTipoCollegamento").Value(), QString())),
+                new QStandardItem(ValoreTesto(rs->Fields("CliRagsoc").Value(), QString())),
+                new QStandardItem(qRound64(nato) > 0 ? dao::dateFromDayNumber(nato).toString(QStringLiteral("dd/MM/yyyy"))
+                                                     : QString())};
+            collegati_->appendRow(riga);
+        }
+        rs->Close();
+    } catch (const dao::Error &) {
+    }
+}
+
+void GesCli::ApriCollegato(qint32 Codice)
+{
+    glCollegato.CliCodice = Codice;
+    if (Codice == 0)
+        SaltaVerifica(true);
+    else if (Codice < 0)
+        return;
+    // The card's record stays as the card holds it, saved or still being entered.
+    const RecordCliente cliente = glCliente;
+    ApriModale([this] { GesCliC::Esegui(this); });
+    glCliente = cliente;
+    if (glClientiModificati || glDatiModificati == 1)
+        CaricaCollegati();
+}
+
+bool GesCli::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lbTitColleg && event->type() == QEvent::MouseButtonPress) {
+        TrascinaFinestra(pctCollegati);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == TDBGrid2->horizontalHeader()->viewport()) {
+        const auto *m = static_cast<QMouseEvent *>(event);
+        const QPoint punto = TDBGrid2->horizontalHeader()->viewport()->mapTo(TDBGrid2, m->position().toPoint());
+        if (IntestazioneCliccata(TDBGrid2, punto.x(), punto.y()))
+            CaricaCollegati(TDBGrid2->columnAt(punto.x()), m->button() == Qt::LeftButton);
+        return true;
+    }
+    return SchedaCliente::eventFilter(watched, event);
+}
+
 void GesCli::MostraTelefoni(qint32 codice)
 {
     TDBGrid1->Carica(codice);
@@ -219,6 +318,7 @@ void GesCli::PulisciVersione()
     pctMappa->hide();
     CmdI[1]->show();
     MostraTelefoni(ClienteIniziale);
+    CaricaCollegati();
     chkPosta->setChecked(false);
     chkPosta->hide();
 }
@@ -248,6 +348,7 @@ void GesCli::MostraVersione()
         }
     chkPosta->setChecked(c.CliCorrispondenza != 0);
     MostraTelefoni(c.CliCodice);
+    CaricaCollegati();
     AbilitaVisite(conCodice);
     chkPosta->show();
 }
@@ -363,6 +464,20 @@ void GesCli::Click(QAbstractButton *button)
 {
     if (button == cmdTipiTel)
         TipiTelefono();
+    else if (button == cmdAnaColl)
+        pctCollegati->show(), pctCollegati->raise();
+    else if (button == cmdCollegX)
+        pctCollegati->hide();
+    else if (button == cmdCollegati)
+        ApriCollegato(0);
+    else if (button == chkFinto) {
+        SchedaCliente::Click(button);
+        // The test client is also of kind "X": the sex list follows the box.
+        if (chkFinto->isChecked())
+            cmbSesso->setCurrentIndex(qMax(0, cmbSesso->findText(QStringLiteral("X"), Qt::MatchStartsWith)));
+        else if (cmbSesso->currentText().startsWith(QLatin1Char('X')))
+            cmbSesso->setCurrentIndex(0);
+    }
     else if (button == cmdMappa)
         pctMappa->show();
     else if (button == cmdMappaX)

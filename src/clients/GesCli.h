@@ -6,6 +6,8 @@
 
 class GrigliaContatti;
 class QFrame;
+class QStandardItemModel;
+class QTableView;
 
 class GesCli : public SchedaCliente {
     Q_OBJECT
@@ -17,6 +19,10 @@ public:
     void RiassuntoMappa() override;
     // "&Tipi Telefono": the types editor, then the drop-down reads the types again.
     void TipiTelefono();
+    // The linked persons of the shown client ordered by column 0..3 of the list.
+    void CaricaCollegati(int Colonna = 1, bool Crescente = true);
+    // "&Collegati" (Codice 0) or a double click on the list: the linked-person card.
+    void ApriCollegato(qint32 Codice);
 
     QComboBox *cmbSesso = nullptr;
     QCheckBox *chkPosta = nullptr;
@@ -34,6 +40,7 @@ public:
     QLabel *lbTitColleg = nullptr;
     QPushButton *cmdCollegati = nullptr;
     QPushButton *cmdCollegX = nullptr;
+    QTableView *TDBGrid2 = nullptr;          // the client's linked persons, read only
     GrigliaContatti *TDBGrid1 = nullptr;
     QPushButton *cmdTipiTel = nullptr;
     qint32 AltezzaCornice = 0;
@@ -41,6 +48,8 @@ public:
 protected:
     qint32 LimiteCodice() const override { return 9999999; }
     int PrimoCampoMappa() const override { return 32; }
+    int CampoGruppo() const override { return 11; }
+    QPoint PosizioneInterventi() const override;
     std::array<int, 3> CampiUltimaVisita() const override { return {23, 24, 25}; }
     void CaricaVersione() override;
     void ImpostaDati() override;
@@ -52,7 +61,9 @@ protected:
     QString TestoErrore(int codice) const override;
     void RicercaVersione(int index) override;
     void Click(QAbstractButton *button) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void MostraTelefoni(qint32 codice);
+    QStandardItemModel *collegati_ = nullptr;
 };

@@ -26,6 +26,7 @@ public:
 protected:
     qint32 LimiteCodice() const override { return 999999998; }
     int PrimoCampoMappa() const override { return 29; }
+    int CampoGruppo() const override { return 4; }
     std::array<int, 3> CampiUltimaVisita() const override { return {22, 23, 24}; }
     void CaricaVersione() override;
     void ImpostaDati() override;

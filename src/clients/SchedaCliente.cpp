@@ -17,6 +17,7 @@
 #include "dialogs/EleCli.h"
 #include "dialogs/GesTabel.h"
 #include "output/Gstampe.h"
+#include "output/StampaElenco.h"
 #include "platform/FormBase.h"
 #include "platform/KeyCodes.h"
 #include "platform/Modal.h"
@@ -59,124 +60,32 @@ struct ColonneCliente {
     void valore(const char *colonna, const QVariant &v) { rs.Fields(colonna).SetValue(v); }
 };
 
-// A day, month or year typed in a date field as the platform reads it (its leading number with
-// its sign); outside a byte it is no value at all.
-bool ByteDiCampo(const QString &testo, int &valore)
-{
-    const QString t = testo.trimmed();
-    const bool negativo = t.startsWith(QLatin1Char('-'));
-    const QString cifre = negativo ? t.mid(1) : t;
-    qsizetype n = 0;
-    while (n < cifre.size() && n < 9 && cifre.at(n).isDigit())
-        ++n;
-    valore = n ? cifre.left(n).toInt() : 0;
-    return !(negativo && valore != 0) && valore <= 255;
-}
-
 } // namespace
 
-SchedaCliente::SchedaCliente(bool primaVersione, QWidget *parent) : EntryForm(parent), prima_(primaVersione)
+SchedaCliente::SchedaCliente(bool primaVersione, QWidget *parent) : SchedaAnagrafica(parent), prima_(primaVersione)
 {
     setWindowTitle(QStringLiteral("INSERIMENTO ANAGRAFICHE "));
     Txt.assign(kUltimoCampo + 1, nullptr);
     ControllaDopoRicerca(true);
     TabelleMappa = {QStringLiteral("TabCliRelazioni"), QStringLiteral("TabCliRiconoscimenti"),
                     QStringLiteral("TabCliReferenze"), QStringLiteral("TabCliAttivita"), QString()};
-    // Activation reloads the card only when the user comes back from another window of the program.
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) {
-        if (!w || w == windowHandle())
-            return;
-        for (QWidget *finestra : QApplication::topLevelWidgets())
-            if (finestra->windowHandle() == w) {
-                if (qobject_cast<FormBase *>(finestra) || qobject_cast<QMainWindow *>(finestra))
-                    daAltraForm_ = true;
-                return;
-            }
-    });
 }
 
 SchedaCliente::~SchedaCliente() = default;
 
-int SchedaCliente::px(qint32 twips, bool orizzontale)
-{
-    return qRound(twips / (orizzontale ? TwipsPerPixelX() : TwipsPerPixelY()));
-}
-
-// A frame's caption takes the top of the frame: its controls stand below it.
-qint32 SchedaCliente::SottoTitolo(QWidget *dentro, qint32 y)
-{
-    return qobject_cast<QGroupBox *>(dentro) ? y + 140 : y;
-}
-
 QLineEdit *SchedaCliente::CreaCampo(int n, QWidget *dentro, qint32 x, qint32 y, qint32 w, int lunghezza, int aspetto)
 {
-    y = SottoTitolo(dentro, y);
-    auto *campo = new QLineEdit(dentro);
-    campo->setObjectName(QStringLiteral("Txt(%1)").arg(n));
-    QFont carattere(QStringLiteral("Courier New"));
-    carattere.setStyleHint(QFont::TypeWriter);
-    carattere.setPointSizeF(9.75);
-    carattere.setBold((aspetto & Disabilitato) != 0);
-    campo->setFont(carattere);
-    campo->setGeometry(px(x), px(y, false), px(w), px(360, false));
-    if (lunghezza > 0)
-        campo->setMaxLength(lunghezza);
-    QPalette p = campo->palette();
-    p.setColor(QPalette::Text, aspetto & (TestoNero | Disabilitato) ? QColor(0, 0, 0) : QColor(0, 0, 64));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0, 0, 0));
-    if (aspetto & CasellaMese)
-        p.setColor(QPalette::Text, QColor(0, 0, 128));
-    campo->setPalette(p);
-    if (aspetto & Ricercabile)
-        ImpostaColoreSfondo(campo, glColoreRicerca);
-    if (aspetto & Bloccato) {
-        campo->setReadOnly(true);
-        ImpostaColoreSfondo(campo, 234 | (234 << 8) | (234 << 16));
-    }
+    QLineEdit *campo = SchedaAnagrafica::CreaCampo(n, dentro, x, y, w, lunghezza, aspetto & ~CasellaMese);
     if (aspetto & CasellaMese) {
+        QPalette p = campo->palette();
+        p.setColor(QPalette::Text, QColor(0, 0, 128));
+        campo->setPalette(p);
         campo->setReadOnly(true);
         ImpostaColoreSfondo(campo, kGrigio);
         campo->setText(QString::fromLatin1(kMesi[n - kPrimoMese]));
-    }
-    if (aspetto & (Centrato | CasellaMese))
         campo->setAlignment(Qt::AlignCenter);
-    if (aspetto & Disabilitato)
-        campo->setEnabled(false);
-    if (aspetto & Nascosto)
-        campo->hide();
-    Txt[size_t(n)] = campo;
+    }
     return campo;
-}
-
-QLabel *SchedaCliente::CreaEtichetta(const QString &testo, QWidget *dentro, qint32 x, qint32 y, qint32 w)
-{
-    auto *l = new QLabel(testo, dentro);
-    l->setGeometry(px(x), px(SottoTitolo(dentro, y) + 40, false), px(w), px(300, false));
-    // The caption is never cut: a long one gets a smaller face.
-    QFont f = l->font();
-    f.setPointSizeF(8.25);
-    while (QFontMetrics(f).horizontalAdvance(testo) > l->width() && f.pointSizeF() > 6.5)
-        f.setPointSizeF(f.pointSizeF() - 0.25);
-    l->setFont(f);
-    return l;
-}
-
-QPushButton *SchedaCliente::CreaPulsante(const QString &testo, QWidget *dentro, qint32 x, qint32 y, qint32 w, qint32 h)
-{
-    auto *b = new QPushButton(testo, dentro);
-    b->setAutoDefault(false);
-    b->setGeometry(px(x), px(SottoTitolo(dentro, y), false), px(w), px(h, false));
-    return b;
-}
-
-QCheckBox *SchedaCliente::CreaCasella(const QString &testo, QWidget *dentro, qint32 x, qint32 y, qint32 w)
-{
-    auto *c = new QCheckBox(testo, dentro);
-    QFont f = c->font();
-    f.setBold(true);
-    c->setFont(f);
-    c->setGeometry(px(x), px(SottoTitolo(dentro, y), false), px(w), px(360, false));
-    return c;
 }
 
 QLabel *SchedaCliente::CreaDescrizione(int k, QWidget *dentro, qint32 x, qint32 y)
@@ -204,17 +113,11 @@ void SchedaCliente::CreaPulsantiMesi(qint32 x, qint32 y, qint32 h)
     }
 }
 
-void SchedaCliente::ScriviTesto(dao::Recordset &rs, const char *colonna, const QString &valore)
-{
-    rs.Fields(colonna).SetValue(ValoreTesto(valore.trimmed(), QStringLiteral(" ")));
-}
-
 void SchedaCliente::CreaComuni()
 {
     // The field array is complete: the form sees every field, field 0 included.
     attachFields();
-    addField(Txt[0]);
-    tipiCampo[0] = TipoCifre;
+    RegistraCampoCodice();
     for (QPushButton *b : CmdI)
         addButton(b, true);
     addButton(chkChiuso);
@@ -226,31 +129,6 @@ void SchedaCliente::CreaComuni()
             addButton(b, true);
     if (cmbAzioni)
         addCombo(cmbAzioni);
-}
-
-void SchedaCliente::Testo(int campo, const QString &valore) { Txt[size_t(campo)]->setText(valore); }
-QString SchedaCliente::Testo(int campo) const { return Txt[size_t(campo)]->text(); }
-QString SchedaCliente::TestoPulito(int campo) const { return Txt[size_t(campo)]->text().trimmed(); }
-
-int SchedaCliente::numeroCampo(const QWidget *control) const
-{
-    if (control && control == Txt[0])
-        return 0;
-    const int i = indiceCampo(control);
-    return i > 0 ? i : -1;
-}
-
-void SchedaCliente::SaltaVerifica(bool attivo)
-{
-    setSkipFlag(attivo);
-    if (attivo)
-        saltaAttivazione_ = true;
-}
-
-void SchedaCliente::ApriModale(const std::function<void()> &mostra)
-{
-    saltaAttivazione_ = true;
-    mostra();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -274,29 +152,14 @@ bool SchedaCliente::Carica()
     occupato = true;
     ImpostaDati();
     PulisciScheda();
-    caricata_ = true;
+    CaricamentoFinito();
     return true;
-}
-
-bool SchedaCliente::event(QEvent *e)
-{
-    if (e->type() == QEvent::WindowActivate && caricata_ && !scaricata_) {
-        const bool daForm = std::exchange(daAltraForm_, false);
-        if (std::exchange(primaAttivazione_, false) || daForm)
-            QMetaObject::invokeMethod(this, [this] { Attivazione(); }, Qt::QueuedConnection);
-    }
-    return EntryForm::event(e);
 }
 
 void SchedaCliente::Attivazione()
 {
-    if (scaricata_ || !isVisible())
+    if (AttivazioneSaltata())
         return;
-    if (saltaAttivazione_ || skipFlag()) {
-        saltaAttivazione_ = false;
-        setSkipFlag(false);
-        return;
-    }
     ListaAttiva = false;
     // A new client being entered has nothing stored to read back.
     const bool senzaRiga = StatoScheda == 1 || (StatoScheda == 2 && !clienteCaricato_);
@@ -327,11 +190,11 @@ void SchedaCliente::Attivazione()
 
 void SchedaCliente::closeEvent(QCloseEvent *e)
 {
-    if (!scaricata_) {
-        scaricata_ = true;
+    if (!scaricata()) {
+        Scaricata();
         if (glRicercaDaScheda)
             ScaricaForm(ChkCli::Caricata());
-        if (caricata_) {
+        if (caricata()) {
             ChiudiClienti();
             SalvaPosizioneForm(this);
         }
@@ -397,23 +260,6 @@ void SchedaCliente::PulisciScheda()
     Testo(0, QString::number(ClienteIniziale));
     glCliente.CliCodice = ClienteIniziale;
     occupato = false;
-}
-
-void SchedaCliente::MostraData(double Giorno, int campoGiorno)
-{
-    const bool assente = qRound64(Giorno) <= 0;
-    const QDate d = dao::dateFromDayNumber(Giorno);
-    Testo(campoGiorno, assente ? QString() : GiornoDueCifre(d));
-    Testo(campoGiorno + 1, assente ? QString() : MeseDueCifre(d));
-    Testo(campoGiorno + 2, assente ? QString() : AnnoQuattroCifre(d));
-}
-
-double SchedaCliente::DataDaCampi(int campoGiorno) const
-{
-    QDate d;
-    if (!DataDaTesto(TestoData(Txt[size_t(campoGiorno)], Txt[size_t(campoGiorno + 1)], Txt[size_t(campoGiorno + 2)]), &d))
-        return 0;
-    return dao::dayNumber(d);
 }
 
 void SchedaCliente::CaricaScheda()
@@ -508,48 +354,7 @@ QString SchedaCliente::DescrizioneTabella(int Indice)
 // ---------------------------------------------------------------------------------------------
 // Field entry
 
-void SchedaCliente::GotFocus(QWidget *control, bool skipped)
-{
-    const int i = numeroCampo(control);
-    if (i < 0)
-        return;
-    if (skipped) {
-        // The skip holds until the field is left.
-        setSkipFlag(true);
-        return;
-    }
-    if (ListaAttiva)
-        return;
-    campoCorrente = i;
-    if (glRicercaInCorso) {
-        glRicercaInCorso = false;
-        return;
-    }
-    glEsito = 0;
-    EvidenziaCampo(Txt[size_t(i)]);
-}
-
-void SchedaCliente::LostFocus(QWidget *control, bool skipped)
-{
-    const int i = numeroCampo(control);
-    if (i < 0)
-        return;
-    if (ListaAttiva || glRicercaInCorso) {
-        if (skipped)
-            setSkipFlag(true);
-        return;
-    }
-    if (i > 0) {
-        EntryForm::LostFocus(control, skipped);
-        return;
-    }
-    // A disabled code field holds a client already loaded: leaving it loads nothing.
-    if (skipped || glEsito > 0 || !Txt[0]->isEnabled())
-        return;
-    GestioneCodice();
-}
-
-void SchedaCliente::GestioneCodice()
+void SchedaCliente::LasciaCodice()
 {
     try {
         AbilitaVisite(false);
@@ -573,9 +378,7 @@ void SchedaCliente::GestioneCodice()
             const qint32 digitato = glCliente.CliCodice;
             LeggiCliente(digitato);
             if (glCliente.CliCodice == 0) {
-                glMessaggio = QStringLiteral("CODICE  ") + TestoPulito(0) + QStringLiteral("  INESISTENTE: LO VUOI INSERIRE");
-                glRisposta = MsgBox(glMessaggio, vb::YesNo + vb::Question, TitoloScheda(" -ERRORE"));
-                if (glRisposta == vb::No) {
+                if (!InserireCodiceNuovo()) {
                     StatoScheda = 0;
                     Txt[0]->setEnabled(true);
                     SpostaFuoco(0, Txt[0]);
@@ -626,20 +429,11 @@ void SchedaCliente::KeyDown(int &keyCode, int shift)
     const int i = campoCorrente;
     if (i < 0 || i > kUltimoCampo)
         return;
-    if (keyCode == 'R' && (shift & vbKey::CtrlMask)) {
-        Testo(i, glValorePrecedente);
-        EvidenziaCampo(Txt[size_t(i)]);
-        keyCode = 0;
+    if (TastoComune(keyCode, shift, i))
         return;
-    }
     if (keyCode == vbKey::Home) {
         campoCorrente = 1;
         Txt[1]->setFocus();
-        keyCode = 0;
-        return;
-    }
-    if (keyCode == vbKey::F4) {
-        RicercaCampo();
         keyCode = 0;
         return;
     }
@@ -678,16 +472,16 @@ void SchedaCliente::ControllaCampo(int index)
     try {
         bool passa = true;
         switch (index) {
-        case 1: passa = ControllaDuplicati(1, 16); break;
-        case 2: passa = ControllaDuplicati(2, 11); break;
-        case 3: passa = ControllaNome(); break;
-        case 9:
-            if (!TestoPulito(9).isEmpty()) {
-                glNomeTabella = QStringLiteral("TabProvincie");
-                glCodiceScelto = Testo(9);
-                passa = !ControllaCodiceTabella(0);
-            }
+        case 1:
+            passa = ControllaChiave(1, 16, CercaClientiPivaCf,
+                                    StatoScheda == 2 ? glCliente.CliCodiceFiscale.trimmed() : QString());
             break;
+        case 2:
+            passa = ControllaChiave(2, 11, CercaClientiPivaCf,
+                                    StatoScheda == 2 ? glCliente.CliPartitaIva.trimmed() : QString());
+            break;
+        case 3: passa = ControllaNome(); break;
+        case 9: passa = ControllaProvincia(9); break;
         case 14:
         case 15:
         case 16: passa = ControllaData(index, 14); break;
@@ -700,18 +494,6 @@ void SchedaCliente::ControllaCampo(int index)
     }
 }
 
-bool SchedaCliente::ControllaData(int index, int campoGiorno)
-{
-    int valore = 0;
-    if (index == campoGiorno)
-        return ByteDiCampo(Testo(index), valore) && valore <= 31;
-    if (index == campoGiorno + 1)
-        return ByteDiCampo(Testo(index), valore) && valore <= 12;
-    if (TestoPulito(index).isEmpty())
-        return true;
-    return DataDaTesto(TestoData(Txt[size_t(campoGiorno)], Txt[size_t(campoGiorno + 1)], Txt[size_t(index)]));
-}
-
 bool SchedaCliente::ControllaMappa(int index)
 {
     if (TestoPulito(index).isEmpty())
@@ -722,45 +504,10 @@ bool SchedaCliente::ControllaMappa(int index)
     return !lbCliTab[size_t(k)]->text().isEmpty();
 }
 
-bool SchedaCliente::ControllaDuplicati(int index, int lunghezza)
-{
-    const QString valore = TestoPulito(index);
-    if (valore.isEmpty())
-        return true;
-    if (valore.size() < lunghezza)
-        return false;
-    QStringList righe;
-    if (CercaClientiPivaCf(valore, righe) == 0)
-        return true;
-    // The list only informs: whatever is done in it, the card keeps its client.
-    const RecordCliente cliente = glCliente;
-    glRicercaInCorso = true;
-    ApriModale([&] {
-        EleCli elenco(this);
-        elenco.Lista1->addItems(righe);
-        elenco.Mostra(this);
-    });
-    glCliente = cliente;
-    Testo(index, glValorePrecedente);
-    if (StatoScheda == 2)
-        Testo(index, index == 1 ? glCliente.CliCodiceFiscale.trimmed() : glCliente.CliPartitaIva.trimmed());
-    return false;
-}
-
 bool SchedaCliente::ControllaNome()
 {
-    if (TestoPulito(3).isEmpty())
-        return false;
-    glEsito = 51;
-    if (ControllaOmonimi() == 0)
-        return true;
-    glRisposta = MsgBox(glMessaggio, vb::YesNo + vb::Question, QStringLiteral("Clienti omonimi"));
-    if (glRisposta == vb::Yes)
-        return true;
-    Testo(3, glValorePrecedente);
-    if (StatoScheda == 2)
-        Testo(3, glCliente.CliRagsoc.trimmed());
-    return false;
+    return SchedaAnagrafica::ControllaNome(3, QStringLiteral("Clienti omonimi"), [this] { return ControllaOmonimi(); },
+                                           StatoScheda == 2 ? glCliente.CliRagsoc.trimmed() : QString());
 }
 
 qint32 SchedaCliente::ControllaOmonimi()
@@ -812,25 +559,13 @@ QString SchedaCliente::TestoErrore(int codice) const
 
 int SchedaCliente::CampoDiRitorno(int codice) const
 {
-    if (codice == 51)
+    if (codice == kNomeRifiutato)
         return 3;
     if (codice == 16)
         return 14;
     if (codice == CampiUltimaVisita()[2])
         return CampiUltimaVisita()[0];
     return codice;
-}
-
-QString SchedaCliente::TitoloErrore(int codice) const { return TitoloScheda(" -ERRORE N. ") + QString::number(codice); }
-
-void SchedaCliente::MostraErrore()
-{
-    // A refused name has had its question: no message.
-    if (glEsito == 51) {
-        glEsito = CampoDiRitorno(glEsito);
-        return;
-    }
-    EntryForm::MostraErrore();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -852,7 +587,7 @@ void SchedaCliente::RicercaCliente()
         StatoScheda = 2;
         Testo(0, QString::number(glCliente.CliCodice));
         Txt[0]->setEnabled(false);
-        GestioneCodice();
+        LasciaCodice();
     } else {
         glCliente.CliCodice = prima;
     }
@@ -860,22 +595,10 @@ void SchedaCliente::RicercaCliente()
 
 void SchedaCliente::RicercaTabella(int campo, const QString &tabella, int etichetta)
 {
-    glCodiceScelto.clear();
-    glDescrizioneScelta.clear();
-    glNomeTabella = tabella;
-    ApriModale([this] {
-        GesTabel finestra(this);
-        finestra.Carica();
-        if (glStatoTabellaComune < statoTabella::FinestraFallita)
-            EseguiModale(&finestra, this);
-    });
-    if (glCodiceScelto.trimmed().isEmpty())
+    if (!SchedaAnagrafica::RicercaTabella(campo, tabella) || etichetta < 0)
         return;
-    Testo(campo, glCodiceScelto);
-    if (etichetta >= 0) {
-        lbCliTab[size_t(etichetta)]->setText(glDescrizioneScelta);
-        RiassuntoMappa();
-    }
+    lbCliTab[size_t(etichetta)]->setText(glDescrizioneScelta);
+    RiassuntoMappa();
 }
 
 void SchedaCliente::RicercaLocalita(int daCampo, int campoLocalita)
@@ -895,18 +618,8 @@ void SchedaCliente::RicercaLocalita(int daCampo, int campoLocalita)
 
 void SchedaCliente::ScegliLocalita(int Campo)
 {
-    bool scelta = false;
-    ApriModale([&] { scelta = GesLocalita::Esegui(this); });
-    // Closed without a choice: the card keeps what its fields held.
-    if (!scelta)
-        return;
-    if (!glLocalita.isEmpty())
-        Testo(Campo, glLocalita);
     const int nascita = prima_ ? 12 : 13;
-    if (Campo < nascita && !glCap.isEmpty())
-        Testo(Campo - 1, glCap);
-    if ((prima_ || Campo < nascita) && !glProvincia.isEmpty())
-        Testo(Campo + 1, glProvincia);
+    SchedaAnagrafica::ScegliLocalita(Campo, Campo < nascita, prima_ || Campo < nascita);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -919,8 +632,137 @@ void SchedaCliente::Click(QAbstractButton *button)
             CmdIClick(i);
             return;
         }
+    for (int m = 1; m <= 12; ++m)
+        if (button == cmdCau[size_t(m)]) {
+            ClickMese(m);
+            return;
+        }
     if (button == chkFinto)
         Testo(6, chkFinto->isChecked() ? QStringLiteral("X") : QStringLiteral(" "));
+    else if (button == cmdVisite)
+        ClickVisite();
+    else if (button == cmdAbbin)
+        ClickAbbinamento();
+    else if (button == cmdTeam)
+        ClickGruppo();
+    else if (button == cmdAzione)
+        ClickInterventi();
+    else if (button == cmdAppuntamenti) {
+        glDataDal = 0;
+        glDataAl = 0;
+        glEsito = 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Visit months and the visits windows
+
+bool SchedaCliente::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress)
+        for (int i = kPrimoMese; i <= kUltimoCampo; ++i)
+            if (watched == Txt[size_t(i)] && Txt[size_t(i)]->isEnabled()) {
+                ClickCampo(i);
+                break;
+            }
+    return SchedaAnagrafica::eventFilter(watched, event);
+}
+
+void SchedaCliente::ClickCampo(int index)
+{
+    if (index < kPrimoMese || index > kUltimoCampo || !frmVisite->isEnabled())
+        return;
+    const int m = index - kPrimoMese + 1;
+    if (!meseMarcato(m)) {
+        ImpostaMese(m, true, LeggiAzioneAppuntamento(m));
+        ClickMese(m);
+        return;
+    }
+    QPushButton *azione = cmdCau[size_t(m)];
+    if (azione->isVisible() && !azione->text().trimmed().isEmpty()) {
+        RiempiMesi();
+        glRisposta = MsgBox(QStringLiteral("ESISTONO DELLE VISITE PROGRAMMATE PER ") + glMesi[size_t(m)] +
+                                QStringLiteral("\nCANCELLO LE VISITE PERIODICHE DEL MESE?"),
+                            vb::YesNo + vb::Question + vb::DefaultButton2, QStringLiteral("CANCELLAZIONE VISITE MENSILI"));
+        if (glRisposta == vb::No)
+            return;
+        try {
+            AnnullaAppuntamentiMese(glCliente.CliCodice, m);
+        } catch (const dao::Error &e) {
+            ErroreScritturaAnagrafe(e.Number(), e.Description());
+            return;
+        }
+    }
+    ImpostaMese(m, false);
+}
+
+void SchedaCliente::ClickMese(int Mese)
+{
+    glEsito = Mese;
+    if (const auto &apri = FinestreDiAnagrafica().insAssis)
+        ApriModale([&] { apri(this); });
+    cmdCau[size_t(Mese)]->setText(LeggiAzioneAppuntamento(Mese));
+    SaltaVerifica(true);
+}
+
+void SchedaCliente::ClickVisite()
+{
+    glCliente.CliCodice = 0;
+    if (const auto n = NumeroDaTesto(TestoPulito(0)))
+        glCliente.CliCodice = qint32(*n);
+    SaltaVerifica(true);
+    if (const auto &apri = FinestreDiAnagrafica().gesVisit)
+        ApriModale([&] { apri(this); });
+    occupato = true;
+    const auto campi = CampiUltimaVisita();
+    if (glCliente.CliUltimaVisita < 1)
+        for (int c : campi)
+            Testo(c, QStringLiteral(" "));
+    else
+        MostraData(glCliente.CliUltimaVisita, campi[0]);
+    occupato = false;
+}
+
+void SchedaCliente::SenzaComandi(const std::function<void(QWidget *)> &Finestra)
+{
+    SaltaVerifica(true);
+    std::array<bool, 5> visibili{};
+    for (size_t i = 0; i < CmdI.size(); ++i) {
+        visibili[i] = CmdI[i]->isVisible();
+        CmdI[i]->hide();
+    }
+    if (Finestra)
+        ApriModale([&] { Finestra(this); });
+    for (size_t i = 0; i < CmdI.size(); ++i)
+        CmdI[i]->setVisible(visibili[i]);
+}
+
+void SchedaCliente::ClickAbbinamento()
+{
+    QString visite;
+    for (int m = 1; m <= 12; ++m)
+        visite += meseMarcato(m) ? QLatin1Char('S') : QLatin1Char(' ');
+    glCliente.CliVisite = visite + QLatin1Char(' ');
+    glCliente.CliOraVisita = Testo(CampiUltimaVisita()[0] + 3);
+    SenzaComandi(FinestreDiAnagrafica().abbinamenti);
+    LabAbb->setText(QString::number(glCliente.CliAbbinamento));
+}
+
+void SchedaCliente::ClickGruppo()
+{
+    SenzaComandi(FinestreDiAnagrafica().gesTeam);
+    occupato = true;
+    Testo(CampoGruppo(), glCliente.CliRagsocEstesa.testo());
+    occupato = false;
+}
+
+void SchedaCliente::ClickInterventi()
+{
+    // No skip here: the card reads the client back when it is active again.
+    if (const auto &apri = FinestreDiAnagrafica().insAzion) {
+        const QPoint dove = PosizioneInterventi();
+        apri(this, dove.x(), dove.y());
+    }
 }
 
 void SchedaCliente::CmdIClick(int Index)
@@ -1173,7 +1015,7 @@ void SchedaCliente::StampaScheda()
 
 void SchedaCliente::TornaAllaRicerca()
 {
-    if (!glRicercaDaScheda || scaricata_)
+    if (!glRicercaDaScheda || scaricata())
         return;
     ChkCli *ricerca = ChkCli::Caricata();
     const int righe = ricerca && ricerca->GridRic->model() ? ricerca->GridRic->model()->rowCount() + 1 : 0;

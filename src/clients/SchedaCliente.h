@@ -7,10 +7,11 @@
 // An opener sets glCliente.CliCodice (0: an empty card) and calls Carica(), then shows the window.
 // Afterwards glDatiModificati is 1 when the client the card was opened on was saved or deleted,
 // and glClientiModificati true after any save or deletion.
-#include "shell/EntryForm.h"
+#include "clients/SchedaAnagrafica.h"
 
 #include "dao/DaoFwd.h"
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -22,7 +23,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
-class SchedaCliente : public EntryForm {
+class SchedaCliente : public SchedaAnagrafica {
     Q_OBJECT
 public:
     ~SchedaCliente() override;
@@ -40,18 +41,9 @@ public:
     qint32 ClienteIniziale = 0;   // the client the card was opened on, 0 for none
     bool ListaAttiva = false;     // a picker list has the focus (second version)
     std::array<QString, 5> TabelleMappa;
-    int CampoCorrente() const { return campoCorrente; }
     // The card shows a row it read from Clienti (not a new client still to be saved).
     bool clienteCaricato() const { return clienteCaricato_; }
-    bool CaricamentoInCorso() const { return occupato; }
     bool erroreCaricamento() const { return erroreCaricamento_; }
-    // Skips the check of the field being left and makes the next activation do nothing else but
-    // clear it. Clearing affects the field check only: the activation clears its own part.
-    void SaltaVerifica(bool attivo);
-    bool saltaVerifica() const { return skipFlag() || saltaAttivazione_; }
-
-    // A text column as the card writes it: trimmed, a single blank when empty.
-    static void ScriviTesto(dao::Recordset &rs, const char *colonna, const QString &valore);
 
     // ---- Procedures.
     void PulisciScheda();
@@ -64,7 +56,7 @@ public:
     // The buttons of CmdI: 0 save, 1 exit, 2 delete, 3 cancel, 4 print.
     void CmdIClick(int Index);
     // What the window does when it becomes active.
-    void Attivazione();
+    void Attivazione() override;
     // The code the card proposes for a new client: the highest below the version's bound plus one
     // (1 in an empty table); 0 when that code is in use (the bound itself is taken).
     qint32 ProssimoCodice();
@@ -108,8 +100,21 @@ protected:
     virtual bool ControllaVersione(int index) { return true; }
     virtual void RicercaVersione(int index) = 0;
     virtual void RiassuntoMappa() {}
-    // A month box clicked, or Enter on it (the visit months' switch).
-    virtual void ClickCampo(int index) {}
+    // A month box clicked, or Enter on it: the month's mark switched; unmarking a month with
+    // planned interventions asks before it drops them.
+    void ClickCampo(int index);
+    // The month button: the periodic visits of month Mese, then its intervention again.
+    void ClickMese(int Mese);
+    // The visits, pairing, group, interventions and appointments buttons.
+    void ClickVisite();
+    void ClickAbbinamento();
+    void ClickGruppo();
+    void ClickInterventi();
+    // Where the version places the interventions window (twips, 0 and 0: its own place).
+    virtual QPoint PosizioneInterventi() const { return {}; }
+    // The field showing the client's group.
+    virtual int CampoGruppo() const = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The keys apply to the current field whatever control has the focus (second version).
     virtual bool TastiDiFinestra() const { return false; }
     virtual void DopoAttivazione() {}
@@ -118,42 +123,22 @@ protected:
     void ImpostaTipiCampo() override {}
     void ControllaCampo(int index) override;
     QString TestoErrore(int codice) const override;
-    QString TitoloErrore(int codice) const override;
     int CampoDiRitorno(int codice) const override;
-    void MostraErrore() override;
     void Ricerca(int index) override;
     bool CampoConRicerca(int index) const override { return index >= 0 && index <= kUltimoTesto; }
-    void GotFocus(QWidget *control, bool skipped) override;
-    void LostFocus(QWidget *control, bool skipped) override;
     void KeyPress(QWidget *control, int &keyAscii) override;
     void KeyDown(int &keyCode, int shift) override;
     void Click(QAbstractButton *button) override;
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
     // ---- Building blocks for the versions.
-    enum Aspetto : int {
-        Normale = 0, Ricercabile = 1, Centrato = 2, Nascosto = 4, Bloccato = 8, Disabilitato = 16, TestoNero = 32,
-        CasellaMese = 64,
-    };
+    static constexpr int CasellaMese = 64;   // a month box (beside the aspects of the base)
     QLineEdit *CreaCampo(int n, QWidget *dentro, qint32 x, qint32 y, qint32 w, int lunghezza, int aspetto = Normale);
-    QLabel *CreaEtichetta(const QString &testo, QWidget *dentro, qint32 x, qint32 y, qint32 w);
-    QPushButton *CreaPulsante(const QString &testo, QWidget *dentro, qint32 x, qint32 y, qint32 w, qint32 h = 375);
-    QCheckBox *CreaCasella(const QString &testo, QWidget *dentro, qint32 x, qint32 y, qint32 w);
     // The description label of map code k, right of its field.
     QLabel *CreaDescrizione(int k, QWidget *dentro, qint32 x, qint32 y);
     // The intervention buttons under the month boxes, the first at x.
     void CreaPulsantiMesi(qint32 x, qint32 y, qint32 h);
     void CreaComuni();   // registers the fields and the shared controls (after all exist)
-    static int px(qint32 twips, bool orizzontale = true);
-    static qint32 SottoTitolo(QWidget *dentro, qint32 y);
-    void Testo(int campo, const QString &valore);
-    QString Testo(int campo) const;
-    QString TestoPulito(int campo) const;
-    void MostraData(double Giorno, int campoGiorno);
-    double DataDaCampi(int campoGiorno) const;
-    // Runs a modal window of the program over the card: its return makes no reload.
-    void ApriModale(const std::function<void()> &mostra);
     // The lookups shared by the versions.
     void RicercaCliente();
     void RicercaTabella(int campo, const QString &tabella, int etichetta = -1);
@@ -161,7 +146,6 @@ protected:
     void ScegliLocalita(int Campo);
     void CampoMappa(int campo);       // the map code of `campo` into its description label
     bool ControllaMappa(int index);
-    bool ControllaData(int index, int campoGiorno);
     void Chiudi();
 
     bool prima_;                       // first version
@@ -169,7 +153,10 @@ protected:
     QGroupBox *frmMesi_ = nullptr;
 
 private:
-    void GestioneCodice();
+    void LasciaCodice() override;
+    bool FuocoSospeso() const override { return ListaAttiva; }
+    // The command buttons hidden while Finestra runs modally over the card (skip flag set).
+    void SenzaComandi(const std::function<void(QWidget *)> &Finestra);
     void Salva();
     void Elimina();
     void Annulla();
@@ -177,18 +164,11 @@ private:
     void TornaAllaRicerca();
     void CopiaNelRecord();
     void ScriviRecord(dao::Recordset &rs);
-    bool ControllaDuplicati(int index, int lunghezza);
     bool ControllaNome();
     void CaricaAzioni();
     void CancellaClienteNuovo();
-    int numeroCampo(const QWidget *control) const;
 
     std::array<bool, 13> mesi_{};
     bool clienteCaricato_ = false;     // the card shows a row it read from Clienti
     bool erroreCaricamento_ = false;
-    bool caricata_ = false;
-    bool scaricata_ = false;
-    bool primaAttivazione_ = true;
-    bool saltaAttivazione_ = false;
-    bool daAltraForm_ = false;
 };

@@ -1,0 +1,364 @@
+#include "ClientiDiProva.h"
+#include "clients/GesCli.h"
+#include "clients/GesCliC.h"
+#include "clients/GrigliaContatti.h"
+#include "common/DbFixture.h"
+#include "common/KeyInput.h"
+#include "common/Seams.h"
+#include "dao/DaoTypes.h"
+#include "data/ClienteCorrente.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+using namespace clienti_prova;
+using tastiera::pump;
+
+namespace {
+
+constexpr qint32 kGialloCollegati = 255 | (255 << 8) | (192 << 16);
+
+void collegato(qint32 codice, qint32 base, const QString &nome, const QString &cf = QStringLiteral(" "))
+{
+    esegui(QStringLiteral("INSERT INTO CliCollegati (CliCodice, CliBase, CliRagsoc, CliCodiceFiscale, CliPartitaIva, "
+                          "CliTipoCollegamento, CliNatoIl) VALUES (?, ?, ?, ?, ' ', 'FIGLIO', 0)"),
+           {codice, base, nome, cf});
+}
+
+class GesCliCTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        glFileIni = impostazioni.filePath(QStringLiteral("quorvan.ini"));
+        glFileIniComune = glFileIni;
+        glColoreRicerca = kGialloCollegati;
+        glOpzioni.clear();
+        glEsito = 0;
+        glRicercaInCorso = false;
+        glRicercaDaScheda = false;
+        glClientiModificati = false;
+        glDatiModificati = 0;
+        glCliente = RecordCliente();
+        glCollegato = RecordCollegato();
+        cliente(5, QStringLiteral("ROSSI MARIO"));
+        cliente(6, QStringLiteral("VERDI ANNA"));
+        esegui(QStringLiteral("INSERT INTO TipiCollegati (Codice) VALUES ('CONIUGE'), ('FIGLIO')"));
+    }
+    void TearDown() override
+    {
+        if (scheda)
+            scheda->close();
+        scheda.reset();
+        pump();
+    }
+
+    // The linked-person card as the client card opens it: on `codice` (0 for a new person) with
+    // the client `base` current.
+    GesCliC *apri(qint32 codice, qint32 base = 5)
+    {
+        glCliente = RecordCliente();
+        if (base)
+            LeggiCliente(base);
+        glCollegato = RecordCollegato();
+        glCollegato.CliCodice = codice;
+        scheda = std::make_unique<GesCliC>();
+        EXPECT_TRUE(scheda->Carica());
+        scheda->show();
+        scheda->activateWindow();
+        pump();
+        return scheda.get();
+    }
+    // The client card as the menu opens it, on client `codice`, shown and active.
+    bool mostraCliente(GesCli &carta, qint32 codice)
+    {
+        glCliente = RecordCliente();
+        glCliente.CliCodice = codice;
+        if (!carta.Carica())
+            return false;
+        carta.show();
+        carta.activateWindow();
+        pump();
+        return true;
+    }
+    void metti(int i, const QString &testo)
+    {
+        const QSignalBlocker fermo(scheda->Txt[size_t(i)]);
+        scheda->Txt[size_t(i)]->setText(testo);
+    }
+    void scrivi(int i, const QString &testo)
+    {
+        tastiera::clic(scheda->Txt[size_t(i)]);
+        metti(i, testo);
+        tastiera::tasto(Qt::Key_Tab);
+    }
+    QVariant colonna(qint32 cod, const char *nome)
+    {
+        return valore(QStringLiteral("SELECT %1 FROM CliCollegati WHERE CliCodice = ?").arg(QLatin1String(nome)), {cod});
+    }
+
+    QTemporaryDir impostazioni;
+    ScriptedMsgBox box{vb::Yes};
+    std::unique_ptr<GesCliC> scheda;
+};
+
+// The client card's "&Collegati": a new person of the shown client, numbered after the highest
+// code below the bound, saved after the missing-type question, listed back on the client card.
+TEST_F(GesCliCTest, NewPersonFromTheClientCard)
+{
+    for (qint32 c : {1, 2, 7, 999999999})
+        collegato(c, 6, QStringLiteral("ALTRO %1").arg(c));
+    GesCli carta;
+    ASSERT_TRUE(mostraCliente(carta, 5));
+    tastiera::clic(carta.cmdAnaColl);
+    pump();
+    ASSERT_TRUE(carta.pctCollegati->isVisible());
+    EXPECT_TRUE(carta.cmdCollegati->isVisible());
+    EXPECT_EQ(carta.TDBGrid2->model()->rowCount(), 0);
+
+    bool fatto = false;
+    tastiera::quandoModale([&](QWidget *m) {
+        auto *c = qobject_cast<GesCliC *>(m);
+        ASSERT_NE(c, nullptr);
+        pump();
+        EXPECT_EQ(c->Txt[0]->text(), "0");
+        EXPECT_EQ(c->Txt[0]->selectedText(), "0");
+        tastiera::tasto(Qt::Key_Tab);
+        EXPECT_EQ(c->Txt[0]->text(), "8");
+        EXPECT_EQ(c->windowTitle(), "INSERIMENTO ANAGRAFICHE COLLEGATE");
+        EXPECT_EQ(c->CmdI[0]->text(), "&INSERISCI");
+        EXPECT_FALSE(c->CmdI[2]->isVisible());
+        EXPECT_EQ(c->Txt[1]->text(), "5");
+        EXPECT_FALSE(c->Txt[1]->isEnabled());
+        EXPECT_EQ(c->Txt[2]->text(), "ROSSI MARIO");
+        {
+            const QSignalBlocker fermo(c->Txt[5]);
+            c->Txt[5]->setText(QStringLiteral("ROSSI LUCA"));
+        }
+        // No link type, No: nothing written, the card stays.
+        box.answer(vb::No);
+        tastiera::clic(c->CmdI[0]);
+        EXPECT_EQ(box.calls.back().text, "TIPO COLLEGAMENTO NON INDICATO\nCONFERMI COMUNQUE?");
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CliCollegati WHERE CliCodice = 8")), 0);
+        ASSERT_TRUE(c->isVisible());
+        c->cmbTipColl->setCurrentIndex(c->cmbTipColl->findText(QStringLiteral("FIGLIO")));
+        tastiera::clic(c->CmdI[0]);
+        fatto = true;
+    });
+    tastiera::clic(carta.cmdCollegati);
+    pump();
+    ASSERT_TRUE(fatto);
+    EXPECT_EQ(colonna(8, "CliBase").toInt(), 5);
+    EXPECT_EQ(colonna(8, "CliRagsoc").toString(), "ROSSI LUCA");
+    EXPECT_EQ(colonna(8, "CliTipoCollegamento").toString(), "FIGLIO");
+    EXPECT_EQ(colonna(8, "CliIndirizzo").toString(), " ");
+    EXPECT_EQ(colonna(8, "CliNatoIl").toDouble(), 0.0);
+    EXPECT_TRUE(glClientiModificati);
+    EXPECT_EQ(glDatiModificati, 0);
+    EXPECT_EQ(glCliente.CliCodice, 5);
+    // The list of the client card shows the new person.
+    ASSERT_EQ(carta.TDBGrid2->model()->rowCount(), 1);
+    EXPECT_EQ(carta.TDBGrid2->model()->index(0, 0).data().toString(), "8");
+    EXPECT_EQ(carta.TDBGrid2->model()->index(0, 2).data().toString(), "ROSSI LUCA");
+    carta.close();
+}
+
+// A card opened on a code closes after the save with glDatiModificati; a person of another client
+// keeps its own base.
+TEST_F(GesCliCTest, SavedPersonOfAnotherBaseKeepsIt)
+{
+    collegato(3, 6, QStringLiteral("BIANCHI ELSA"));
+    GesCliC *c = apri(3, 5);
+    EXPECT_EQ(c->windowTitle(), "VARIAZIONE ANAGRAFICHE COLLEGATE");
+    EXPECT_FALSE(c->Txt[0]->isEnabled());
+    EXPECT_EQ(c->Txt[1]->text(), "6");
+    EXPECT_EQ(c->Txt[2]->text(), "VERDI ANNA");
+    EXPECT_EQ(c->cmbTipColl->currentText(), "FIGLIO");
+    metti(6, QStringLiteral("VIA ROMA 1"));
+    tastiera::clic(c->CmdI[0]);
+    pump();
+    EXPECT_FALSE(c->isVisible());
+    EXPECT_EQ(colonna(3, "CliBase").toInt(), 6);
+    EXPECT_EQ(colonna(3, "CliIndirizzo").toString(), "VIA ROMA 1");
+    EXPECT_EQ(glDatiModificati, 1);
+    EXPECT_EQ(glCliente.CliCodice, 5);
+}
+
+// One table of field checks: value, expected outcome, message, field with the focus afterwards.
+TEST_F(GesCliCTest, FieldChecks)
+{
+    collegato(3, 5, QStringLiteral("NERI PAOLO"), QStringLiteral("NRIPLA70A01F205X"));
+    collegato(4, 6, QStringLiteral("NERI PAOLO"));
+    GesCliC *c = apri(0);
+    tastiera::tasto(Qt::Key_Tab);
+    ASSERT_EQ(c->StatoScheda, 1);
+    struct Caso {
+        int campo;
+        const char *testo;
+        const char *messaggio;   // "" no box
+        int fuoco;
+    };
+    const Caso casi[] = {
+        {3, "NRIPLA70A01F20", "CODICE FISCALE ERRATO O ESISTENTE", 3},
+        {9, "ZZ", "PROVINCIA ERRATA", 9},
+        {11, "ZZ", "PROVINCIA ERRATA", 11},
+        {12, "32", "GIORNO DI NASCITA ERRATO", 12},
+        {13, "13", "MESE DI NASCITA ERRATO", 13},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.campo);
+        box.calls.clear();
+        scrivi(k.campo, QString::fromLatin1(k.testo));
+        pump();
+        ASSERT_EQ(box.calls.size(), 1u);
+        EXPECT_EQ(box.calls[0].text, QString::fromLatin1(k.messaggio));
+        EXPECT_EQ(box.calls[0].title, QStringLiteral("QUORVAN -ERRORE N. %1").arg(k.campo));
+        EXPECT_EQ(tastiera::fuoco(), c->Txt[size_t(k.fuoco)]);
+        metti(k.campo, QString());
+    }
+    // 31/02/1990: the year reports the date, the focus goes to the day.
+    metti(12, QStringLiteral("31"));
+    metti(13, QStringLiteral("02"));
+    box.calls.clear();
+    scrivi(14, QStringLiteral("1990"));
+    pump();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "ANNO DI NASCITA ERRATO");
+    EXPECT_EQ(tastiera::fuoco(), c->Txt[12]);
+    metti(12, QString());
+    metti(13, QString());
+    metti(14, QString());
+
+    // A name two others have: both codes listed, No puts the old text back, no error box.
+    box.calls.clear();
+    box.answer(vb::No);
+    scrivi(5, QStringLiteral("NERI PAOLO"));
+    pump();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "CLIENTE COLLEGATO GIA' ESISTENTE!\ncodice = 3\ncodice = 4");
+    EXPECT_EQ(box.calls[0].title, "Collegati omonimi");
+    EXPECT_EQ(c->Txt[5]->text(), "");
+    EXPECT_EQ(tastiera::fuoco(), c->Txt[5]);
+
+    // Another person's tax code: the list, the old value back, the message.
+    metti(5, QStringLiteral("BIANCHI"));
+    bool lista = false;
+    tastiera::quandoModale([&](QWidget *m) {
+        lista = true;
+        m->close();
+    });
+    box.calls.clear();
+    scrivi(3, QStringLiteral("NRIPLA70A01F205X"));
+    pump();
+    EXPECT_TRUE(lista);
+    EXPECT_EQ(c->Txt[3]->text(), "");
+    ASSERT_FALSE(box.calls.empty());
+    EXPECT_EQ(box.calls.back().text, "CODICE FISCALE ERRATO O ESISTENTE");
+}
+
+// Delete: the question names the code with no blank, the row and its contact values go
+// together; a new person left unsaved leaves no contact value behind.
+TEST_F(GesCliCTest, DeleteAndCancelledNewPerson)
+{
+    collegato(12, 5, QStringLiteral("GIALLI RITA"));
+    esegui(QStringLiteral("INSERT INTO TabTelColl (TelCliente, TelTipo, TelNumero) VALUES (12, 'TEL', '0212345')"));
+    GesCliC *c = apri(12);
+    ASSERT_TRUE(c->CmdI[2]->isVisible());
+    tastiera::clic(c->CmdI[2]);
+    pump();
+    ASSERT_FALSE(box.calls.empty());
+    EXPECT_EQ(box.calls[0].text, "CONFERMI LA CANCELLAZIONE DEL CLIENTE COLLEGATO12");
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CliCollegati WHERE CliCodice = 12")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM TabTelColl WHERE TelCliente = 12")), 0);
+    EXPECT_EQ(glDatiModificati, 1);
+    EXPECT_TRUE(glClientiModificati);
+    scheda.reset();
+    pump();
+
+    // A new person gets a contact value, then the card is cancelled.
+    c = apri(0);
+    tastiera::tasto(Qt::Key_Tab);
+    ASSERT_EQ(c->Txt[0]->text(), "1");
+    esegui(QStringLiteral("INSERT INTO TabTelColl (TelCliente, TelTipo, TelNumero) VALUES (1, 'TEL', '0299')"));
+    tastiera::clic(c->CmdI[3]);
+    pump();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM TabTelColl WHERE TelCliente = 1")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CliCollegati")), 0);
+}
+
+// A proposed code taken meanwhile: the new person gets the next free code, the other row stays.
+TEST_F(GesCliCTest, ProposedCodeTakenMeanwhileIsNotOverwritten)
+{
+    GesCliC *c = apri(0);
+    tastiera::tasto(Qt::Key_Tab);
+    ASSERT_EQ(c->Txt[0]->text(), "1");
+    collegato(1, 6, QStringLiteral("PRIMO"));
+    metti(5, QStringLiteral("SECONDO"));
+    c->cmbTipColl->setCurrentIndex(0);
+    tastiera::clic(c->CmdI[0]);
+    pump();
+    EXPECT_EQ(colonna(1, "CliRagsoc").toString(), "PRIMO");
+    EXPECT_EQ(colonna(2, "CliRagsoc").toString(), "SECONDO");
+    EXPECT_EQ(colonna(2, "CliBase").toInt(), 5);
+}
+
+} // namespace
+
+namespace {
+
+// Unmarking March with planned interventions, Yes: the client's March visits with an intervention
+// are dropped whatever their year; other months, other clients and visits without one stay.
+TEST_F(GesCliCTest, UnmarkingAMonthDropsItsPlannedVisits)
+{
+    glOpzioni = QStringLiteral("    S");
+    glMesi = {};
+    const auto giorno = [](int a, int m, int g) { return dao::dayNumber(QDate(a, m, g)); };
+    struct Visita {
+        qint32 cliente;
+        double data;
+        const char *azione;
+        const char *cancellata;  // expected ApDelete afterwards
+    };
+    const Visita visite[] = {
+        {5, giorno(1900, 3, 1), "VIS", "S"}, {5, giorno(2020, 3, 2), "VIS", "S"}, {5, giorno(2023, 3, 30), "TEL", "S"}, {5, giorno(2023, 4, 1), "VIS", " "},
+        {6, giorno(2023, 3, 2), "VIS", " "}, {5, giorno(2022, 3, 9), "", " "},
+    };
+    for (const Visita &v : visite)
+        glDbVisite->Execute(QStringLiteral("INSERT INTO Appuntamenti (ApCliente, ApData, ApAzione, ApDelete) VALUES (?, ?, ?, ' ')"),
+                            {v.cliente, v.data, QString::fromLatin1(v.azione)});
+    GesCli carta;
+    ASSERT_TRUE(mostraCliente(carta, 5));
+    ASSERT_TRUE(carta.meseMarcato(3));
+    QLineEdit *marzo = carta.Txt[size_t(SchedaCliente::kPrimoMese + 2)];
+
+    box.answer(vb::No);
+    QTest::mouseClick(marzo, Qt::LeftButton);
+    pump();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "ESISTONO DELLE VISITE PROGRAMMATE PER Marzo\nCANCELLO LE VISITE PERIODICHE DEL MESE?");
+    EXPECT_EQ(box.calls[0].title, "CANCELLAZIONE VISITE MENSILI");
+    EXPECT_EQ(box.calls[0].style, vb::YesNo + vb::Question + vb::DefaultButton2);
+    EXPECT_TRUE(carta.meseMarcato(3));
+
+    box.answer(vb::Yes);
+    QTest::mouseClick(marzo, Qt::LeftButton);
+    pump();
+    EXPECT_FALSE(carta.meseMarcato(3));
+    EXPECT_FALSE(carta.cmdCau[3]->isVisible());
+    int i = 0;
+    RecordsetPtr rs = glDbVisite->OpenRecordset(QStringLiteral("SELECT ApDelete FROM Appuntamenti ORDER BY rowid"),
+                                                dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext(), ++i)
+        EXPECT_EQ(rs->Fields("ApDelete").Value().toString(), QString::fromLatin1(visite[i].cancellata)) << i;
+    EXPECT_EQ(i, 6);
+    carta.close();
+}
+
+} // namespace
