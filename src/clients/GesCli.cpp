@@ -231,6 +231,15 @@ void GesCli::ImpostaDati()
     CaricaComboSesso(cmbSesso);
 }
 
+void GesCli::Corrispondenza()
+{
+    glCliente.CliCorrispondenza = chkPosta->isChecked() ? 1 : 0;
+    // The frame is the card's lowest element: the window ends 40 twips below its top, or below its
+    // bottom when it is shown (the outer height is this plus the frame of the window).
+    frmPosta->setVisible(glCliente.CliCorrispondenza != 0);
+    resize(width(), frmPosta->y() + (glCliente.CliCorrispondenza ? frmPosta->height() : 0) + px(40, false));
+}
+
 QPoint GesCli::PosizioneInterventi() const
 {
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
@@ -320,6 +329,7 @@ void GesCli::PulisciVersione()
     MostraTelefoni(ClienteIniziale);
     CaricaCollegati();
     chkPosta->setChecked(false);
+    Corrispondenza();
     chkPosta->hide();
 }
 
@@ -347,6 +357,7 @@ void GesCli::MostraVersione()
             break;
         }
     chkPosta->setChecked(c.CliCorrispondenza != 0);
+    Corrispondenza();
     MostraTelefoni(c.CliCodice);
     CaricaCollegati();
     AbilitaVisite(conCodice);
@@ -470,6 +481,8 @@ void GesCli::Click(QAbstractButton *button)
         pctCollegati->hide();
     else if (button == cmdCollegati)
         ApriCollegato(0);
+    else if (button == chkPosta)
+        Corrispondenza();
     else if (button == chkFinto) {
         SchedaCliente::Click(button);
         // The test client is also of kind "X": the sex list follows the box.

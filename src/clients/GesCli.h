@@ -23,6 +23,9 @@ public:
     void CaricaCollegati(int Colonna = 1, bool Crescente = true);
     // "&Collegati" (Codice 0) or a double click on the list: the linked-person card.
     void ApriCollegato(qint32 Codice);
+    // "Corrispondenza": the mailing frame shown with the window sized to it, or hidden with the
+    // window ending at its top.
+    void Corrispondenza();
 
     QComboBox *cmbSesso = nullptr;
     QCheckBox *chkPosta = nullptr;

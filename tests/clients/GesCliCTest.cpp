@@ -9,7 +9,9 @@
 #include "data/ClienteCorrente.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -358,6 +360,39 @@ TEST_F(GesCliCTest, UnmarkingAMonthDropsItsPlannedVisits)
     for (; !rs->Eof(); rs->MoveNext(), ++i)
         EXPECT_EQ(rs->Fields("ApDelete").Value().toString(), QString::fromLatin1(visite[i].cancellata)) << i;
     EXPECT_EQ(i, 6);
+    carta.close();
+}
+
+} // namespace
+
+namespace {
+
+// "Corrispondenza" shows the mailing frame and sizes the window to it, and back; "Finto" also
+// selects kind "X" in the sex list, and unticking clears it there.
+TEST_F(GesCliCTest, MailingFrameAndTestBox)
+{
+    GesCli carta;
+    ASSERT_TRUE(mostraCliente(carta, 5));
+    ASSERT_TRUE(carta.chkPosta->isVisible());
+    EXPECT_FALSE(carta.frmPosta->isVisible());
+    const int basso = carta.height();
+    tastiera::clic(carta.chkPosta);
+    EXPECT_TRUE(carta.frmPosta->isVisible());
+    EXPECT_EQ(carta.height(), basso + carta.frmPosta->height());
+    EXPECT_EQ(glCliente.CliCorrispondenza, 1);
+    carta.Txt[27]->setText(QStringLiteral("STUDIO BIANCHI"));
+    tastiera::clic(carta.chkPosta);
+    EXPECT_FALSE(carta.frmPosta->isVisible());
+    EXPECT_EQ(carta.height(), basso);
+    EXPECT_EQ(carta.Txt[27]->text(), "STUDIO BIANCHI");
+
+    carta.cmbSesso->setCurrentIndex(carta.cmbSesso->findText(QStringLiteral("F"), Qt::MatchStartsWith));
+    tastiera::clic(carta.chkFinto);
+    EXPECT_TRUE(carta.cmbSesso->currentText().startsWith(QLatin1Char('X')));
+    EXPECT_EQ(carta.Txt[6]->text(), "X");
+    tastiera::clic(carta.chkFinto);
+    EXPECT_EQ(carta.cmbSesso->currentIndex(), 0);
+    EXPECT_EQ(carta.Txt[6]->text(), " ");
     carta.close();
 }
 
