@@ -194,7 +194,7 @@ bool PreparaDatabase(const QString &base, const QString &lavoro, const QString &
     ApriDatabase(nullptr);
     // Every report key the program prints, mapped to its shipped definition (kept when present).
     if (!fallito && glDbOperativo) {
-        for (const char *chiave : {"DistXcli", "DistXdit", "DistC04", "InterMed", "InterCumul", "CliTel", "CliEtic", "Cliente1"}) {
+        for (const char *chiave : {"DistXcli", "DistXdit", "DistC04", "InterMed", "InterCumul", "CliTel", "CliEtic", "Cliente1", "CollTel"}) {
             const QString k = QString::fromLatin1(chiave);
             glDbOperativo->Execute(QStringLiteral("INSERT INTO Moduli (MdKey, MdFile) SELECT ?, ? "
                                                   "WHERE NOT EXISTS (SELECT 1 FROM Moduli WHERE MdKey = ?)"),

@@ -20,12 +20,6 @@ struct FinestreAnagrafiche {
     std::function<void(QWidget *owner, const QString &tabella, const QString &titolo, const QString &descrizioneCodice,
                        float posX, float posY)>
         aggTipi;
-    // The linked-person search as a lookup of the linked-person card (glRicercaDaScheda set): it
-    // loads the chosen person into glCollegato (CliCodice 0 when none); its unload; the rows of
-    // its result grid, header included.
-    std::function<void(QWidget *owner)> chkCliC;
-    std::function<void()> scaricaChkCliC;
-    std::function<int()> righeChkCliC;
 };
 
 void ImpostaFinestreAnagrafiche(FinestreAnagrafiche finestre);

@@ -1,6 +1,7 @@
 #include "clients/GesCliC.h"
 
 #include "clients/CercaPivaCf.h"
+#include "clients/ChkCliC.h"
 #include "clients/FinestreAnagrafiche.h"
 #include "clients/GrigliaContatti.h"
 #include "dao/Database.h"
@@ -15,6 +16,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
+#include "shell/Forms.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
@@ -24,7 +26,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemModel>
 #include <QPushButton>
+#include <QTableView>
 
 namespace {
 
@@ -512,12 +516,10 @@ void GesCliC::Ricerca(int index)
 
 void GesCliC::RicercaCollegato()
 {
-    const auto &apri = FinestreDiAnagrafica().chkCliC;
-    if (!apri)
-        return;
     glRicercaDaScheda = true;
+    // The search pre-fills from the person's name and tax code; only a choice sets a code.
     glCollegato.CliCodice = 0;
-    ApriModale([&] { apri(this); });
+    ApriModale([this] { ChkCliC::Esegui(this); });
     if (glCollegato.CliCodice < 1)
         return;
     LasciaNuovo();
@@ -715,8 +717,7 @@ void GesCliC::Annulla()
     CollegatoIniziale = 0;
     PulisciScheda();
     if (glRicercaDaScheda) {
-        if (const auto &scarica = FinestreDiAnagrafica().scaricaChkCliC)
-            scarica();
+        ScaricaForm(ChkCliC::Caricata());
         glRicercaDaScheda = false;
         glClientiModificati = false;
     }
@@ -727,19 +728,18 @@ void GesCliC::TornaAllaRicerca()
 {
     if (!glRicercaDaScheda || scaricata())
         return;
-    const FinestreAnagrafiche &f = FinestreDiAnagrafica();
-    if (StatoScheda == 3 && f.righeChkCliC && f.righeChkCliC() <= 3) {
-        if (f.scaricaChkCliC)
-            f.scaricaChkCliC();
+    ChkCliC *ricerca = ChkCliC::Caricata();
+    // The grid's rows with its header: the deleted person was the only one or one of two.
+    const int righe = ricerca ? ricerca->GridRic->model()->rowCount() + 1 : 0;
+    if (StatoScheda == 3 && righe <= 3) {
+        ScaricaForm(ricerca);
         glRicercaDaScheda = false;
         glClientiModificati = false;
         return;
     }
-    if (!f.chkCliC)
-        return;
     SaltaVerifica(true);
     glCollegato.CliCodice = 0;
-    ApriModale([&] { f.chkCliC(this); });
+    ApriModale([this] { ChkCliC::Esegui(this); });
     glRicercaInCorso = false;
     if (glCollegato.CliCodice > 0) {
         occupato = true;
@@ -857,8 +857,7 @@ void GesCliC::closeEvent(QCloseEvent *e)
         Scaricata();
         LasciaNuovo();
         if (glRicercaDaScheda)
-            if (const auto &scarica = FinestreDiAnagrafica().scaricaChkCliC)
-                scarica();
+            ScaricaForm(ChkCliC::Caricata());
         if (ClienteBase > 0) {
             glCliente.CliCodice = ClienteBase;
             LeggiCliente(ClienteBase);

@@ -48,11 +48,6 @@ ChkCli::StampaElencoHandler &stampaElenco()
     return h;
 }
 
-ChkCli::EsportaGrigliaHandler &esportaGriglia()
-{
-    static ChkCli::EsportaGrigliaHandler h;
-    return h;
-}
 
 QPointer<ChkCli> &istanza()
 {
@@ -79,12 +74,6 @@ ChkCli::StampaElencoHandler ChkCli::ImpostaStampaElenco(StampaElencoHandler hand
     return vecchio;
 }
 
-ChkCli::EsportaGrigliaHandler ChkCli::ImpostaEsportaGriglia(EsportaGrigliaHandler handler)
-{
-    EsportaGrigliaHandler vecchio = std::move(esportaGriglia());
-    esportaGriglia() = std::move(handler);
-    return vecchio;
-}
 
 ChkCli *ChkCli::Predefinita()
 {
@@ -215,7 +204,7 @@ ChkCli::ChkCli(QWidget *parent)
         if (stampaElenco())
             stampaElenco()(*this, QStringLiteral("CliEtic"));
     });
-    connect(cmdExcel, &QPushButton::clicked, this, &ChkCli::Esporta);
+    connect(cmdExcel, &QPushButton::clicked, this, &RicercaGriglia::Esporta);
     for (QCheckBox *c : {chkAbbin, chkTeam, chkChiuso})
         connect(c, &QCheckBox::clicked, this, &ChkCli::EseguiRicerca);
 
@@ -361,11 +350,6 @@ void ChkCli::CaricaScelta(qint32 Codice)
     LeggiCliente(glCliente.CliCodice);
 }
 
-void ChkCli::Esporta()
-{
-    if (esportaGriglia())
-        esportaGriglia()(GridRic, QStringLiteral("ChkCli"));
-}
 
 void ChkCli::Ricerca(int index)
 {
@@ -396,32 +380,10 @@ void ChkCli::DopoControllo(int index)
         EseguiRicerca();
 }
 
-void ChkCli::KeyDown(int &keyCode, int shift)
+void ChkCli::InvioSuCampo(int campo)
 {
-    if (TastoGriglia(keyCode))
-        return;
-    if (modoGriglia_ || indiceCampo(focusedControl()) == 0)
-        return;
-    switch (keyCode) {
-    case vbKey::Home:
-        keyCode = 0;
-        Txt[1]->setFocus();
-        return;
-    case vbKey::Return:
-        keyCode = 0;
-        if (campoCorrente == kUltimoCampo) {
-            sendTab();
-            return;
-        }
-        if (campoCorrente >= 13)
-            ClickMese(campoCorrente);
-        keyCode = vbKey::Down;
-        EntryForm::KeyDown(keyCode, shift);
-        keyCode = 0;
-        return;
-    default:
-        EntryForm::KeyDown(keyCode, shift);
-    }
+    if (campo >= 13)
+        ClickMese(campo);
 }
 
 void ChkCli::DblClick(QLineEdit *field)

@@ -42,9 +42,6 @@ public:
     using StampaElencoHandler = std::function<void(ChkCli &finestra, const QString &Chiave)>;
     static StampaElencoHandler ImpostaStampaElenco(StampaElencoHandler handler);
 
-    // The export button hands the grid and the key "ChkCli" to the grid exporter installed here.
-    using EsportaGrigliaHandler = std::function<void(QTableView *Griglia, const QString &Chiave)>;
-    static EsportaGrigliaHandler ImpostaEsportaGriglia(EsportaGrigliaHandler handler);
 
     QComboBox *cmbSesso = nullptr;
     QComboBox *cmbAzioni = nullptr;
@@ -57,14 +54,13 @@ protected:
     void Ricerca(int index) override;
     void DopoControllo(int index) override;
     void CaricaScelta(qint32 Codice) override;
-    void KeyDown(int &keyCode, int shift) override;
+    void InvioSuCampo(int campo) override;
     void DblClick(QLineEdit *field) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void ImpostaGriglia();
-    void Esporta();
 
     QWidget *criteri_ = nullptr; // the rows of criterion fields
     UltimaRicercaClienti ultima_;

@@ -24,6 +24,27 @@ RicercaGriglia::RicercaGriglia(const QString &Chiave, std::vector<Colonna> Colon
 
 RicercaGriglia::~RicercaGriglia() = default;
 
+namespace {
+RicercaGriglia::EsportaGrigliaHandler &esportatore()
+{
+    static RicercaGriglia::EsportaGrigliaHandler h;
+    return h;
+}
+} // namespace
+
+RicercaGriglia::EsportaGrigliaHandler RicercaGriglia::ImpostaEsportaGriglia(EsportaGrigliaHandler handler)
+{
+    EsportaGrigliaHandler vecchio = std::move(esportatore());
+    esportatore() = std::move(handler);
+    return vecchio;
+}
+
+void RicercaGriglia::Esporta()
+{
+    if (esportatore())
+        esportatore()(GridRic, chiave_);
+}
+
 void RicercaGriglia::RegistraComandi()
 {
     // Created after the window's own controls: the grid comes last in the tab order.
@@ -183,6 +204,33 @@ bool RicercaGriglia::TastoGriglia(int &keyCode)
         Scegli();
     }
     return true;
+}
+
+void RicercaGriglia::KeyDown(int &keyCode, int shift)
+{
+    if (TastoGriglia(keyCode))
+        return;
+    if (modoGriglia_ || indiceCampo(focusedControl()) == 0)
+        return;
+    switch (keyCode) {
+    case vbKey::Home:
+        keyCode = 0;
+        Txt[1]->setFocus();
+        return;
+    case vbKey::Return:
+        keyCode = 0;
+        if (campoCorrente == ultimoCampo()) {
+            sendTab();
+            return;
+        }
+        InvioSuCampo(campoCorrente);
+        keyCode = vbKey::Down;
+        EntryForm::KeyDown(keyCode, shift);
+        keyCode = 0;
+        return;
+    default:
+        EntryForm::KeyDown(keyCode, shift);
+    }
 }
 
 bool RicercaGriglia::eventFilter(QObject *watched, QEvent *event)

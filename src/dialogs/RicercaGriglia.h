@@ -13,6 +13,7 @@
 #include "shell/EntryForm.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QPushButton;
@@ -39,6 +40,12 @@ public:
     // The sort as the last header press chose it.
     int colonnaOrdine() const { return colonnaOrdine_; }
     bool ordineCrescente() const { return pulsanteOrdine_ == 1; }
+
+    // The export button hands the grid and the window's layout key to the grid exporter
+    // installed here.
+    using EsportaGrigliaHandler = std::function<void(QTableView *Griglia, const QString &Chiave)>;
+    static EsportaGrigliaHandler ImpostaEsportaGriglia(EsportaGrigliaHandler handler);
+    void Esporta();
 
     std::vector<QPushButton *> CmdR;
     QPushButton *cmdExcel = nullptr;
@@ -73,6 +80,10 @@ protected:
     void GotFocus(QWidget *control, bool skipped) override;
     // Enter in the grid chooses its row; true when the key was the grid's.
     bool TastoGriglia(int &keyCode);
+    // The keys of the criterion fields while the grid is not in use: Home to field 1, Enter as
+    // Down (in the last field a Tab, after InvioSuCampo), Up and Down between the fields.
+    void KeyDown(int &keyCode, int shift) override;
+    virtual void InvioSuCampo(int campo) {}
     bool eventFilter(QObject *watched, QEvent *event) override;
     void reject() override;
 

@@ -12,6 +12,8 @@
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
 
+#include <QMap>
+
 namespace {
 
 // One step of the preparation: a database error skips the step and the print goes on with
@@ -26,6 +28,24 @@ void passo(F &&f)
 }
 
 QString oBianco(const QString &t) { return t.isEmpty() ? QStringLiteral(" ") : t; }
+
+// The report header row: TCampoN for each N given, in one transaction.
+void ScriviTesta(const QMap<int, QString> &Campi)
+{
+    RecordsetPtr t = glDbLavoro->OpenRecordset(QStringLiteral("PrtTesta"), dao::dbOpenTable);
+    glWsLavoro->BeginTrans();
+    try {
+        t->AddNew();
+        for (auto i = Campi.cbegin(); i != Campi.cend(); ++i)
+            t->Fields(QStringLiteral("TCampo%1").arg(i.key())) = i.value();
+        t->Update();
+        glWsLavoro->CommitTrans();
+    } catch (...) {
+        glWsLavoro->Rollback();
+        throw;
+    }
+    t->Close();
+}
 
 } // namespace
 
@@ -138,24 +158,48 @@ void StampaElenco(const UltimaRicercaClienti &Ricerca, const QString &Chiave)
     passo([&] {
         const CriteriRicercaClienti &c = Ricerca.criteri;
         RiempiMesi();
-        RecordsetPtr t = glDbLavoro->OpenRecordset(QStringLiteral("PrtTesta"), dao::dbOpenTable);
-        glWsLavoro->BeginTrans();
-        try {
-            t->AddNew();
-            for (int i = 1; i <= 8; ++i)
-                t->Fields(QStringLiteral("TCampo%1").arg(i)) = oBianco(c.campo[i]);
-            t->Fields("TCampo10") = c.meseVisita >= 1 && c.meseVisita <= 12 ? glMesi[size_t(c.meseVisita)] : QStringLiteral(" ");
-            t->Fields("TCampo11") = oBianco(c.testoAzione);
-            t->Fields("TCampo12") = c.chiusi ? QStringLiteral("CHIUSI") : QStringLiteral(" ");
-            t->Fields("TCampo13") = c.abbinati ? QStringLiteral("ABBINATI") : QStringLiteral(" ");
-            t->Fields("TCampo14") = c.inGruppo ? QStringLiteral("IN GRUPPO") : QStringLiteral(" ");
-            t->Update();
-            glWsLavoro->CommitTrans();
-        } catch (...) {
-            glWsLavoro->Rollback();
-            throw;
-        }
-        t->Close();
+        QMap<int, QString> testa;
+        for (int i = 1; i <= 8; ++i)
+            testa[i] = oBianco(c.campo[i]);
+        testa[10] = c.meseVisita >= 1 && c.meseVisita <= 12 ? glMesi[size_t(c.meseVisita)] : QStringLiteral(" ");
+        testa[11] = oBianco(c.testoAzione);
+        testa[12] = c.chiusi ? QStringLiteral("CHIUSI") : QStringLiteral(" ");
+        testa[13] = c.abbinati ? QStringLiteral("ABBINATI") : QStringLiteral(" ");
+        testa[14] = c.inGruppo ? QStringLiteral("IN GRUPPO") : QStringLiteral(" ");
+        ScriviTesta(testa);
+    });
+    glModuloStampa = LeggiModuloStampa(Chiave);
+    Gstampe::Stampa();
+}
+
+void StampaCollegati(const QString &Sql, const QVariantList &Parametri, const QStringList &Filtri,
+                     const QString &Chiave)
+{
+    if (Sql.isEmpty() || !glDbOperativo || !glDbLavoro)
+        return;
+    bool vuota = true;
+    passo([&] {
+        RecordsetPtr rs = glDbOperativo->OpenRecordset(Sql, dao::dbOpenSnapshot, Parametri);
+        vuota = rs->Eof();
+        rs->Close();
+    });
+    if (vuota)
+        return;
+    passo([] { glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtTesta")); });
+    passo([] { glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtCollegati")); });
+    passo([] { glDbLavoro->Execute(QStringLiteral("DELETE FROM WPrtCollegati")); });
+    passo([&] { RaggruppaPerNome(Sql, Parametri, QStringLiteral("WPrtCollegati"), {0}); });
+    passo([&] {
+        // The body in the order of the search: its ORDER BY names columns the work table shares.
+        const qsizetype ordine = Sql.lastIndexOf(QStringLiteral(" ORDER BY "));
+        glDbLavoro->Execute(QStringLiteral("INSERT INTO PrtCollegati SELECT WPrtCollegati.* FROM WPrtCollegati") +
+                            (ordine >= 0 ? Sql.mid(ordine) : QString()));
+    });
+    passo([&] {
+        QMap<int, QString> testa;
+        for (int i = 0; i < Filtri.size() && i < 6; ++i)
+            testa[i + 1] = oBianco(Filtri[i]);
+        ScriviTesta(testa);
     });
     glModuloStampa = LeggiModuloStampa(Chiave);
     Gstampe::Stampa();

@@ -7,6 +7,7 @@
 // The search is run again from its stored criteria with its bound values. ChkCli's "&STAMPA" and
 // "&ETICHETTE" reach it once InstallaStampaElenco() has run.
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 struct UltimaRicercaClienti;
@@ -25,5 +26,11 @@ QString NomeEtichetta(const QString &Ragsoc);
 // a scratch table of the print. A database error ends the grouping with the rows added so far.
 void RaggruppaPerNome(const QString &Sql, const QVariantList &Parametri, const QString &Tabella,
                       const QVariantList &ChiaveSeguente = {});
+// The linked-person list ("CollTel"): the search Sql re-run with its values, grouped by name
+// stem and address into WPrtCollegati (sought with the stem and 0), copied to PrtCollegati in the
+// search's order, the six filter texts as shown into the header; steps that fail are passed
+// over. Nothing when the search finds nothing.
+void StampaCollegati(const QString &Sql, const QVariantList &Parametri, const QStringList &Filtri,
+                     const QString &Chiave);
 // Fills the month names of glMesi (1 January .. 12 December) when they are empty.
 void RiempiMesi();

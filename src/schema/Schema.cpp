@@ -338,8 +338,10 @@ std::vector<TableSpec> costruisciTabelle()
     v.push_back(tab("CliCollegati", O, colonneCollegati(),
                     {idx("primaria", true, {"CliCodice"}), idx("PerPartitaIva", false, {"CliPartitaIva"}),
                      idx("PerCodiceFiscale", false, {"CliCodiceFiscale"})}));
+    // A person's contact values are read, and deleted with the person, by owner.
     v.push_back(tab("TabTelColl", O,
-                    {{"TelCliente", kLong, {}}, {"TelTipo", T(kTipo), {}}, {"TelNumero", T(60), {}}}));
+                    {{"TelCliente", kLong, {}}, {"TelTipo", T(kTipo), {}}, {"TelNumero", T(60), {}}},
+                    {idx("PerCliente", false, {"TelCliente"})}));
     v.push_back(tab("LOCALITA", O,
                     {{"LocLocalita", T(60), {}},
                      {"LocCAP", T(5), {}},

@@ -154,3 +154,47 @@ TEST_F(StampaElencoTest, ShippedLabelsAndListPrintToPdf)
 }
 
 } // namespace
+
+namespace {
+
+// The linked-person list: the stored search re-run with its values, persons grouped by stem and
+// address (a stem that begins an entry already added joins it; a longer one added later is its
+// own), the body in the search's order, the header from the filters as shown.
+TEST_F(StampaElencoTest, LinkedPersonsGroupedByStemInTheSearchOrder)
+{
+    AmbienteStampa::crea(amb.cartella("generale") + "CollTel.rpt");
+    struct Persona {
+        int codice;
+        const char *nome, *indirizzo;
+    };
+    const Persona persone[] = {
+        {1, "ROSSI", "VIA ROMA 1"},   {2, "ROSSI MARIO 2", " VIA ROMA 1"}, {3, "ROSSI MARIO=", "VIA ROMA 1"},
+        {4, "ROSSI", "VIA PO 3"},     {5, "12*", "VIA PO 3"},             {6, "VERDI", "VIA NUOVA 5"},
+        {7, "VERDI ANNA", "VIA NUOVA 5"},
+    };
+    for (const Persona &p : persone)
+        glDbOperativo->Execute("INSERT INTO CliCollegati (CliCodice, CliBase, CliRagsoc, CliIndirizzo) VALUES (?, 9, ?, ?)",
+                               {p.codice, QString::fromLatin1(p.nome), QString::fromLatin1(p.indirizzo)});
+    glDbOperativo->Execute("INSERT INTO CliCollegati (CliCodice, CliBase, CliRagsoc, CliIndirizzo) VALUES (8, 7, 'ALTRO', 'X')");
+    StampaCollegati(QStringLiteral("SELECT * FROM CliCollegati WHERE CliBase = ? ORDER BY CliCodice DESC"), {9},
+                    {QStringLiteral(" "), QStringLiteral("RSS"), QStringLiteral("ROSSI"), QString(), QString(), QStringLiteral("9")},
+                    QStringLiteral("CollTel"));
+    QStringList nomi, codici;
+    RecordsetPtr rs = glDbLavoro->OpenRecordset("SELECT CliCodice, CliRagsoc FROM PrtCollegati ORDER BY rowid",
+                                                dao::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        codici << rs->Fields(0).Value().toString();
+        nomi << rs->Fields(1).Value().toString();
+    }
+    // Read 7..1: VERDI joins VERDI ANNA; "12*" has an empty stem (its own entry at VIA PO 3);
+    // ROSSI at VIA PO 3 is sought after that entry, so it is its own; ROSSI MARIO 2 and then ROSSI
+    // at VIA ROMA 1 (address blanks ignored) join ROSSI MARIO.
+    EXPECT_EQ(codici, (QStringList{"7", "5", "4", "3"}));
+    EXPECT_EQ(nomi, (QStringList{"VERDI ANNA", "", "ROSSI", "ROSSI MARIO"}));
+    EXPECT_EQ(testa("TCampo2"), "RSS");
+    EXPECT_EQ(testa("TCampo4"), " ");
+    EXPECT_EQ(testa("TCampo6"), "9");
+    EXPECT_EQ(glModuloStampa, "CollTel");
+}
+
+} // namespace
