@@ -92,14 +92,16 @@ ChkCliC::ChkCliC(QWidget *parent)
     };
     const Filtro filtri[] = {
         {1, "P.I.", 11, 700, 45, 1500},  {2, "C.F.", 16, 3100, 45, 2200},        {3, "Nome", 35, 700, 405, 4200},
-        {4, "CAP", 5, 5600, 405, 700},   {5, "Provincia", 3, 7300, 405, 600},    {6, "Cliente Base", 7, 7300, 765, 1000},
+        {4, "CAP", 5, 5600, 405, 700},   {5, "Provincia", 3, 7600, 405, 600},    {6, "Cliente Base", 7, 7600, 765, 1000},
     };
     Txt.assign(kUltimoFiltro + 1, nullptr);
     for (const Filtro &f : filtri) {
         auto *t = new QLineEdit(this);
         t->setMaxLength(f.lunghezza);
         Txt[size_t(f.n)] = t;
-        metti(new QLabel(QString::fromLatin1(f.etichetta), this), f.x - 680 > 0 ? f.x - 680 : 0, f.y, 660, 300);
+        // The right-hand column's captions are longer: their fields stand further right.
+        const qint32 largo = f.n == 6 ? 1100 : f.n == 5 ? 960 : 660;
+        metti(new QLabel(QString::fromLatin1(f.etichetta), this), qMax(0, f.x - largo - 20), f.y, largo, 300);
         metti(t, f.x, f.y, f.larghezza, 300);
     }
     cmbSesso = new QComboBox(this);
