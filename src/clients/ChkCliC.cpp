@@ -37,8 +37,8 @@ QPointer<ChkCliC> &istanzaCollegati()
 
 std::vector<RicercaGriglia::Colonna> ColonneChkCliC()
 {
-    return {{"CODICE", 720},     {"BASE", 720},     {"TIPO", 1800},         {" RAGIONE SOCIALE", 3400},
-            {" INDIRIZZO", 3400}, {" CAP", 600},     {" LOCALITA'", 3400},   {"PV", 250},
+    return {{"CODICE", 720, 6},  {"BASE", 720, 6},     {"TIPO", 1800},         {" RAGIONE SOCIALE", 3400},
+            {" INDIRIZZO", 3400}, {" CAP", 600, 5},  {" LOCALITA'", 3400},   {"PV", 250},
             {"S", 150},           {" PART. IVA", 1100}, {" CODICE FISCALE", 1600}, {"NATO A", 3400},
             {"PRV", 250},         {"IL", 800},       {"NOTE", 2000}};
 }
