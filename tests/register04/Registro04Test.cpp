@@ -19,6 +19,7 @@
 #include "shell/Global.h"
 #include "shell/Settings.h"
 
+#include <QClipboard>
 #include <QApplication>
 #include <QBrush>
 #include <QCheckBox>
@@ -736,3 +737,23 @@ TEST_F(Registro04Test, LookedUpFieldsAreCheckedWhenLeft)
 }
 
 } // namespace
+
+// Pasted text is filtered as typed: the start year keeps its digits, the client code (an upper-case
+// field, refused by its check when it is no number) is upper-cased.
+TEST_F(Registro04Test, PastedTextGoesThroughTheFieldsKeyFilter)
+{
+    apri();
+    const struct {
+        int campo;
+        const char *incollato, *atteso;
+    } casi[] = {{12, "2/0a1x0", "2010"}, {16, "1a/2", "1A/2"}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.campo);
+        w->Txt[size_t(c.campo)]->clear();
+        w->Txt[size_t(c.campo)]->setFocus();
+        pump();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.incollato));
+        tastiera::tasto(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(w->Txt[size_t(c.campo)]->text(), QString::fromLatin1(c.atteso));
+    }
+}

@@ -19,6 +19,7 @@
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
 
+#include <QClipboard>
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
@@ -740,6 +741,20 @@ TEST_F(Estrazione, LeavingTheInitialBalanceRewritesItsRowInTheList)
     EXPECT_EQ(w->modello->rowCount(), 2);
     EXPECT_EQ(saldo(), "<none>");
     EXPECT_TRUE(box.calls.empty());
+    w->close();
+    delete w;
+}
+
+// Pasted text is filtered as typed: the client code takes its digits only.
+TEST_F(Estrazione, PastedClientCodeKeepsItsDigitsOnly)
+{
+    ScriptedMsgBox box;
+    GesIntMd *w = finestraMostrata();
+    w->Txt[20]->setFocus();
+    tastiera::pump();
+    QApplication::clipboard()->setText(QStringLiteral("1/2X3"));
+    tastiera::tasto(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->Txt[20]->text(), "123");
     w->close();
     delete w;
 }
