@@ -87,6 +87,15 @@ attendi_schermo_fermo() {
     prima="$ora"; sleep 0.5
   done
 }
+schermo() { import -window root -depth 8 rgb:- 2>/dev/null | md5sum; }
+# Presses the keys $@ and waits for the screen to change from what it was, then to settle: what
+# the keys start (a search listing its rows) may take a while on a loaded machine.
+tasti_e_attendi() {
+  local prima; prima="$(schermo)"
+  tasti "$@"
+  attendi "[ \"\$(schermo)\" != '$prima' ]" 10 || fallisci "nothing changed on the screen after $*"
+  attendi_schermo_fermo
+}
 clicca() { xdotool mousemove "$1" "$2" click 1; }
 doppio() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 100 1; }
 # No error box shows up within $1 seconds (default 1).
@@ -105,7 +114,7 @@ stampa_pdf() {
 cerca_cliente() {
   tasti F4
   finestra 'RICERCA ANAGRAFICHE' >/dev/null
-  tasti alt+e; sleep 0.5
+  tasti_e_attendi alt+e
   clicca 300 280; sleep 0.2
   tasti Return
   attendi "! xdotool search --onlyvisible --name 'RICERCA ANAGRAFICHE'" 5 || fallisci "the search stayed open"
