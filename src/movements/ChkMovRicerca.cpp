@@ -122,7 +122,7 @@ void ChkMov::EseguiRicerca()
     try {
         if (sql.isEmpty())
             dao::raise(dao::errObjectInvalid);
-        RecordsetPtr rs = glDbOperativo->OpenRecordset(sql, dao::dbOpenSnapshot, parametri);
+        RecordsetPtr rs = glDbOperativo->OpenRecordset(sql, dao::dbOpenForwardOnly, parametri);
         enum { fCodice, fMandato, fRagsoc, fProdotto, fTipo, fDescrizione, fSegno, fImporto, fQuote, fData, fIndice,
                fSpese, fCommissioni };
         const QString tab(QLatin1Char('\t'));
