@@ -2,6 +2,7 @@
 // screen, and one header click re-ordering them, each against a raw SQLite program running the
 // same query on the same file and reading every column of every row. The editor reads whole only
 // the rows it shows.
+#include "Misura.h"
 #include "dao/Database.h"
 #include "dao/Workspace.h"
 #include "products/AggProd.h"
@@ -29,14 +30,6 @@ const char *const kFiltro = " FROM TabProdotti INNER JOIN TabCategorie ON TabPro
 const char *const kOrdineCodice = " ORDER BY TabProdotti.Codice ASC";
 const char *const kOrdineMoneta = " ORDER BY TabProdotti.Moneta ASC";
 
-void controlla(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
 struct BaseProdotti {
     QTemporaryDir dir;
     QString operativo;
@@ -50,12 +43,12 @@ struct BaseProdotti {
             std::abort();
         }
         sqlite3 *db = nullptr;
-        controlla(sqlite3_open(QFile::encodeName(operativo).constData(), &db), db);
-        controlla(sqlite3_exec(db, "BEGIN; INSERT INTO TabCategorie (Codice, Tipo) VALUES ('AZ', 'N'), ('OB', 'N')", nullptr,
+        misura::ControllaSqlite(sqlite3_open(QFile::encodeName(operativo).constData(), &db), db);
+        misura::ControllaSqlite(sqlite3_exec(db, "BEGIN; INSERT INTO TabCategorie (Codice, Tipo) VALUES ('AZ', 'N'), ('OB', 'N')", nullptr,
                                nullptr, nullptr),
                   db);
         sqlite3_stmt *s = nullptr;
-        controlla(sqlite3_prepare_v2(db,
+        misura::ControllaSqlite(sqlite3_prepare_v2(db,
                                      "INSERT INTO TabProdotti (Codice, Descrizione, Categoria, DescrDitta, Gruppo, Gruppo2,"
                                      " Moneta, BuoniCattivi, Perc1, Perc2, ISIN, EmissioneDat, NoIndici, CategMacro)"
                                      " VALUES (?, ?, ?, ?, 'G1', 'H1', ?, 3, 1.5, 40, ?, 40000, 0, 'AZIONARIO')",
@@ -72,11 +65,11 @@ struct BaseProdotti {
             sqlite3_bind_text(s, 4, descrizione.constData(), int(descrizione.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(s, 5, monete[p % 5], 3, SQLITE_STATIC);
             sqlite3_bind_text(s, 6, isin.constData(), int(isin.size()), SQLITE_TRANSIENT);
-            controlla(sqlite3_step(s), db);
+            misura::ControllaSqlite(sqlite3_step(s), db);
             sqlite3_reset(s);
         }
         sqlite3_finalize(s);
-        controlla(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+        misura::ControllaSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
         sqlite3_close(db);
     }
 };
@@ -143,7 +136,7 @@ void leggiTutto(sqlite3 *db, const char *ordine)
 {
     const QByteArray sql = QByteArray("SELECT DISTINCT TabProdotti.*") + kFiltro + ordine;
     sqlite3_stmt *s = nullptr;
-    controlla(sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr), db);
+    misura::ControllaSqlite(sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr), db);
     int righe = 0;
     while (sqlite3_step(s) == SQLITE_ROW) {
         const int n = sqlite3_column_count(s);
@@ -161,7 +154,7 @@ void leggiTutto(sqlite3 *db, const char *ordine)
 void BM_SqliteGrezzo(benchmark::State &state)
 {
     sqlite3 *db = nullptr;
-    controlla(sqlite3_open(QFile::encodeName(baseProdotti().operativo).constData(), &db), db);
+    misura::ControllaSqlite(sqlite3_open(QFile::encodeName(baseProdotti().operativo).constData(), &db), db);
     for (auto _ : state)
         leggiTutto(db, state.range(0) == 0 ? kOrdineCodice : kOrdineMoneta);
     sqlite3_close(db);

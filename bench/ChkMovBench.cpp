@@ -2,6 +2,7 @@
 // from the click on "&?" until the grid has painted its first screen and the status bar is
 // written; against a raw SQLite program that steps the same query and builds the same cell texts
 // and totals. Goal: the window at most 2x.
+#include "Misura.h"
 #include "common/DbFixture.h"
 #include "common/Seams.h"
 #include "dao/DaoTypes.h"
@@ -30,14 +31,6 @@ namespace {
 constexpr int kMovimentiRicerca = 100000;
 constexpr int kMandatiRicerca = 100;
 
-void controlla(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
 qint32 oggiRicerca() { return qint32(dao::dayNumber(QDate::currentDate())); }
 
 BaseDiProva &baseRicerca()
@@ -51,8 +44,8 @@ BaseDiProva &baseRicerca()
         glLungMandato = 9;
         glAvvioAutonomo = true;
         sqlite3 *db = nullptr;
-        controlla(sqlite3_open(QFile::encodeName(glPathDbOperativo).constData(), &db), db);
-        controlla(sqlite3_exec(db,
+        misura::ControllaSqlite(sqlite3_open(QFile::encodeName(glPathDbOperativo).constData(), &db), db);
+        misura::ControllaSqlite(sqlite3_exec(db,
                                "BEGIN;"
                                "INSERT INTO TabCausali (Codice, Descrizione, Segno, Tipo, Azione) VALUES"
                                " ('001', 'VERSAMENTO', '+', 'V', 0), ('002', 'RIMBORSO', '-', 'P', 10),"
@@ -66,7 +59,7 @@ BaseDiProva &baseRicerca()
                                nullptr, nullptr, nullptr),
                   db);
         sqlite3_stmt *s = nullptr;
-        controlla(sqlite3_prepare_v2(db,
+        misura::ControllaSqlite(sqlite3_prepare_v2(db,
                                      "INSERT INTO Movimenti (MovCodice, MovMandato, MovRapporto, MovCausale, MovData, MovQuote,"
                                      " MovMonetaImp, MovImportoMon, MovSpese, MovCommissioni, MovMonetaInd, MovIndiceMon,"
                                      " MovIndiceCmb, MovImporto, MovIndice, MovTipo, MovPerc1, MovPerc2)"
@@ -83,11 +76,11 @@ BaseDiProva &baseRicerca()
             sqlite3_bind_double(s, 5, 10 + m % 7);
             sqlite3_bind_double(s, 6, 1000 + m % 97);
             sqlite3_bind_double(s, 7, m % 10 == 0 ? 1 : 12.5 + m % 13);
-            controlla(sqlite3_step(s), db);
+            misura::ControllaSqlite(sqlite3_step(s), db);
             sqlite3_reset(s);
         }
         sqlite3_finalize(s);
-        controlla(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+        misura::ControllaSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
         sqlite3_close(db);
         return out;
     }();
@@ -145,9 +138,9 @@ void BM_RicercaSqliteGrezzo(benchmark::State &state)
 {
     baseRicerca();
     sqlite3 *db = nullptr;
-    controlla(sqlite3_open(QFile::encodeName(glPathDbOperativo).constData(), &db), db);
+    misura::ControllaSqlite(sqlite3_open(QFile::encodeName(glPathDbOperativo).constData(), &db), db);
     sqlite3_stmt *s = nullptr;
-    controlla(sqlite3_prepare_v2(db,
+    misura::ControllaSqlite(sqlite3_prepare_v2(db,
                                  "SELECT T.MovCodice, T.MovMandato, Clienti.CliRagsoc, Mandati.ManProdotto, TabCausali.Tipo,"
                                  " TabCausali.Descrizione AS CauDescrizione, TabCausali.Segno, T.MovImporto, T.MovQuote,"
                                  " T.MovData, T.MovIndice, T.MovSpese, T.MovCommissioni"
@@ -210,7 +203,7 @@ void BM_RicercaSqliteGrezzo(benchmark::State &state)
                 spese += NumeroGrezzo(s, 11).value_or(0);
             }
         }
-        controlla(rc, db);
+        misura::ControllaSqlite(rc, db);
         sqlite3_reset(s);
         double costo = quote != 0 ? (importo - commissioni - spese) / quote : 0;
         if (costo < 0)

@@ -31,14 +31,6 @@ qint64 tableRows()
     return n > 0 ? n : 1000000;
 }
 
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
 struct Data {
     QTemporaryDir dir;
     QString file;
@@ -51,8 +43,8 @@ struct Data {
     Data()
     {
         file = dir.filePath("bench.db");
-        check(sqlite3_open(QFile::encodeName(file).constData(), &raw), raw);
-        check(sqlite3_exec(raw,
+        misura::ControllaSqlite(sqlite3_open(QFile::encodeName(file).constData(), &raw), raw);
+        misura::ControllaSqlite(sqlite3_exec(raw,
                            "PRAGMA journal_mode=DELETE;"
                            "CREATE TABLE T(K1 INTEGER, K2 DATETIME, Nome TEXT(30) COLLATE NOCASE, Importo CURRENCY, Flag BOOLEAN);"
                            "CREATE TABLE N(K1 INTEGER, K2 DATETIME, Nome TEXT(30) COLLATE NOCASE, Importo CURRENCY, Flag BOOLEAN);"
@@ -61,7 +53,7 @@ struct Data {
                            nullptr, nullptr, nullptr),
               raw);
         sqlite3_stmt* ins = nullptr;
-        check(sqlite3_prepare_v2(raw, "INSERT INTO T VALUES(?,?,?,?,?)", -1, &ins, nullptr), raw);
+        misura::ControllaSqlite(sqlite3_prepare_v2(raw, "INSERT INTO T VALUES(?,?,?,?,?)", -1, &ins, nullptr), raw);
         std::mt19937 rng(7);
         for (qint64 i = 0; i < rows; ++i) {
             // Keys inserted in random order of K1 so that the index order is not the rowid order.
@@ -72,15 +64,15 @@ struct Data {
             sqlite3_bind_text(ins, 3, name.constData(), int(name.size()), SQLITE_TRANSIENT);
             sqlite3_bind_double(ins, 4, double(i % 10000) * 1.25);
             sqlite3_bind_int(ins, 5, i % 2 ? -1 : 0);
-            check(sqlite3_step(ins), raw);
+            misura::ControllaSqlite(sqlite3_step(ins), raw);
             sqlite3_reset(ins);
         }
         sqlite3_finalize(ins);
-        check(sqlite3_exec(raw, "COMMIT; CREATE INDEX T__primaria ON T(K1, K2);", nullptr, nullptr, nullptr), raw);
+        misura::ControllaSqlite(sqlite3_exec(raw, "COMMIT; CREATE INDEX T__primaria ON T(K1, K2);", nullptr, nullptr, nullptr), raw);
 
         sqlite3_stmt* pick = nullptr;
-        check(sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr), raw);
-        check(sqlite3_prepare_v2(raw, "SELECT K1, K2 FROM T WHERE rowid = ?", -1, &pick, nullptr), raw);
+        misura::ControllaSqlite(sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr), raw);
+        misura::ControllaSqlite(sqlite3_prepare_v2(raw, "SELECT K1, K2 FROM T WHERE rowid = ?", -1, &pick, nullptr), raw);
         for (int i = 0; i < kSeeks; ++i) {
             sqlite3_bind_int64(pick, 1, 1 + qint64(rng() % quint64(rows)));
             sqlite3_step(pick);
@@ -88,7 +80,7 @@ struct Data {
             sqlite3_reset(pick);
         }
         sqlite3_finalize(pick);
-        check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), raw);
+        misura::ControllaSqlite(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), raw);
 
         ws = dao::Workspace::Create();
         db = ws->OpenDatabase(file);
@@ -112,7 +104,7 @@ void BM_ScanRaw(benchmark::State& state)
     Data& d = data();
     const misura::Memoria memoria;
     sqlite3_stmt* s = nullptr;
-    check(sqlite3_prepare_v2(d.raw, "SELECT K1, Nome, Importo FROM T ORDER BY K1, K2", -1, &s, nullptr), d.raw);
+    misura::ControllaSqlite(sqlite3_prepare_v2(d.raw, "SELECT K1, Nome, Importo FROM T ORDER BY K1, K2", -1, &s, nullptr), d.raw);
     for (auto _ : state) {
         qint64 n = 0;
         double sum = 0;
@@ -177,7 +169,7 @@ void BM_SeekRaw(benchmark::State& state)
 {
     Data& d = data();
     sqlite3_stmt* s = nullptr;
-    check(sqlite3_prepare_v2(d.raw, "SELECT K1, Nome, Importo FROM T WHERE K1 = ? AND K2 = ? ORDER BY K1, K2, rowid LIMIT 1", -1, &s, nullptr), d.raw);
+    misura::ControllaSqlite(sqlite3_prepare_v2(d.raw, "SELECT K1, Nome, Importo FROM T WHERE K1 = ? AND K2 = ? ORDER BY K1, K2, rowid LIMIT 1", -1, &s, nullptr), d.raw);
     for (auto _ : state) {
         double sum = 0;
         for (const auto& [k1, k2] : d.keys) {
@@ -216,16 +208,16 @@ void BM_SeekRecordset(benchmark::State& state)
 
 void emptyN(Data& d)
 {
-    check(sqlite3_exec(d.raw, "DELETE FROM N", nullptr, nullptr, nullptr), d.raw);
+    misura::ControllaSqlite(sqlite3_exec(d.raw, "DELETE FROM N", nullptr, nullptr, nullptr), d.raw);
 }
 
 void BM_AddNewRaw(benchmark::State& state)
 {
     Data& d = data();
     sqlite3_stmt* s = nullptr;
-    check(sqlite3_prepare_v2(d.raw, "INSERT INTO N(K1, K2, Nome, Importo, Flag) VALUES(?,?,?,?,?)", -1, &s, nullptr), d.raw);
+    misura::ControllaSqlite(sqlite3_prepare_v2(d.raw, "INSERT INTO N(K1, K2, Nome, Importo, Flag) VALUES(?,?,?,?,?)", -1, &s, nullptr), d.raw);
     for (auto _ : state) {
-        check(sqlite3_exec(d.raw, "BEGIN", nullptr, nullptr, nullptr), d.raw);
+        misura::ControllaSqlite(sqlite3_exec(d.raw, "BEGIN", nullptr, nullptr, nullptr), d.raw);
         for (int i = 0; i < kInserts; ++i) {
             sqlite3_bind_int(s, 1, i / 10);
             sqlite3_bind_int(s, 2, 40000 + i % 10);
@@ -233,10 +225,10 @@ void BM_AddNewRaw(benchmark::State& state)
             sqlite3_bind_text(s, 3, name.constData(), int(name.size()), SQLITE_TRANSIENT);
             sqlite3_bind_double(s, 4, i * 0.5);
             sqlite3_bind_int(s, 5, -1);
-            check(sqlite3_step(s), d.raw);
+            misura::ControllaSqlite(sqlite3_step(s), d.raw);
             sqlite3_reset(s);
         }
-        check(sqlite3_exec(d.raw, "COMMIT", nullptr, nullptr, nullptr), d.raw);
+        misura::ControllaSqlite(sqlite3_exec(d.raw, "COMMIT", nullptr, nullptr, nullptr), d.raw);
         state.PauseTiming();
         emptyN(d);
         state.ResumeTiming();

@@ -59,14 +59,6 @@ const char *const kPaginaRegistro =
     " FROM (Clienti INNER JOIN Distinte04 ON Clienti.CliCodice = Distinte04.dstCliente) INNER JOIN DistCausali"
     " ON Distinte04.dstCausale = DistCausali.Codice WHERE Distinte04.rowid IN (%1)";
 
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
 int oggi() { return int(QDate(1899, 12, 30).daysTo(QDate::currentDate())); }
 
 // An operational database with `righe` remittance movements and as many register rows, over ten
@@ -84,31 +76,31 @@ struct Base {
             std::abort();
         }
         sqlite3 *db = nullptr;
-        check(sqlite3_open(QFile::encodeName(file).constData(), &db), db);
-        check(sqlite3_exec(db,
+        misura::ControllaSqlite(sqlite3_open(QFile::encodeName(file).constData(), &db), db);
+        misura::ControllaSqlite(sqlite3_exec(db,
                            "BEGIN; INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES ('001', 'VERSAMENTO',"
                            " '+'), ('007', 'PRELIEVO', '-')",
                            nullptr, nullptr, nullptr),
               db);
         sqlite3_stmt *s = nullptr;
-        check(sqlite3_prepare_v2(db, "INSERT INTO Clienti (CliCodice, CliRagsoc) VALUES (?, ?)", -1, &s, nullptr), db);
+        misura::ControllaSqlite(sqlite3_prepare_v2(db, "INSERT INTO Clienti (CliCodice, CliRagsoc) VALUES (?, ?)", -1, &s, nullptr), db);
         for (int c = 1; c <= kClienti; ++c) {
             const QByteArray nome = QStringLiteral("CLIENTE %1").arg(c).toUtf8();
             sqlite3_bind_int(s, 1, c);
             sqlite3_bind_text(s, 2, nome.constData(), int(nome.size()), SQLITE_TRANSIENT);
-            check(sqlite3_step(s), db);
+            misura::ControllaSqlite(sqlite3_step(s), db);
             sqlite3_reset(s);
         }
         sqlite3_finalize(s);
         sqlite3_stmt *d = nullptr, *r = nullptr;
-        check(sqlite3_prepare_v2(db,
+        misura::ControllaSqlite(sqlite3_prepare_v2(db,
                                  "INSERT INTO Distinte (dstCodice, dstPrg, dstData, dstDitta, dstCliente, dstCausale,"
                                  " dstMoneta, dstImporto, dstAssegno, dstBanca, dstSpeseUT, dstCodP0, dstCodP1,"
                                  " dstCodP2, dstCodP3, dstCodP4, dstChiusa) VALUES (?, '0', ?, 'ALFA', ?, ?, 'EUR', ?,"
                                  " ' ', 'BPM', 0, ?, 'B', ' ', ' ', ' ', ' ')",
                                  -1, &d, nullptr),
               db);
-        check(sqlite3_prepare_v2(db,
+        misura::ControllaSqlite(sqlite3_prepare_v2(db,
                                  "INSERT INTO Distinte04 (dstCodice, dstData, dstDitta, dstCliente, dstCausale,"
                                  " dstMoneta, dstImporto, dstCodP, dstTrasfer) VALUES (?, ?, 'ALFA', ?, ?, 'EUR', ?, ?, 0)",
                                  -1, &r, nullptr),
@@ -123,13 +115,13 @@ struct Base {
                 sqlite3_bind_text(x, 4, m % 3 ? "001" : "007", 3, SQLITE_STATIC);
                 sqlite3_bind_double(x, 5, m * 1.5);
                 sqlite3_bind_text(x, 6, codice.constData(), int(codice.size()), SQLITE_TRANSIENT);
-                check(sqlite3_step(x), db);
+                misura::ControllaSqlite(sqlite3_step(x), db);
                 sqlite3_reset(x);
             }
         }
         sqlite3_finalize(d);
         sqlite3_finalize(r);
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+        misura::ControllaSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
         sqlite3_close(db);
     }
 };
@@ -275,7 +267,7 @@ void grezzo(benchmark::State &state, const char *chiaviSql, const char *paginaSq
     const misura::Memoria memoria;
     {
         sqlite3 *db = nullptr;
-        check(sqlite3_open(QFile::encodeName(base(righe).file).constData(), &db), db);
+        misura::ControllaSqlite(sqlite3_open(QFile::encodeName(base(righe).file).constData(), &db), db);
         const QByteArray sql = QString::fromLatin1(chiaviSql).arg(oggi()).toUtf8();
         const int colonne = int(griglia.larghezze.size());
         PrimoSchermo modello;
@@ -293,7 +285,7 @@ void grezzo(benchmark::State &state, const char *chiaviSql, const char *paginaSq
         const QLocale loc;
         for (auto _ : state) {
             sqlite3_stmt *s = nullptr;
-            check(sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr), db);
+            misura::ControllaSqlite(sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr), db);
             chiavi.clear();
             while (sqlite3_step(s) == SQLITE_ROW)
                 chiavi.push_back(sqlite3_column_int64(s, 0));
@@ -308,7 +300,7 @@ void grezzo(benchmark::State &state, const char *chiaviSql, const char *paginaSq
             }
             modello.celle.assign(primi, std::vector<QString>(static_cast<size_t>(colonne)));
             if (primi > 0) {
-                check(sqlite3_prepare_v2(db, QString::fromLatin1(paginaSql).arg(segni).toUtf8().constData(), -1, &s, nullptr),
+                misura::ControllaSqlite(sqlite3_prepare_v2(db, QString::fromLatin1(paginaSql).arg(segni).toUtf8().constData(), -1, &s, nullptr),
                       db);
                 for (size_t i = 0; i < primi; ++i)
                     sqlite3_bind_int64(s, int(i) + 1, chiavi[i]);

@@ -2,6 +2,7 @@
 // of a policy product (so the save looks for a movement of the same day) that holds 100,000
 // movements; against a raw SQLite program that runs the same queries and writes, one transaction
 // for the save and one for the deletion. Goal: the window at most 2x.
+#include "Misura.h"
 #include "common/DbFixture.h"
 #include "common/Seams.h"
 #include "dao/Database.h"
@@ -26,14 +27,6 @@ namespace {
 
 constexpr int kMovimenti = 100000;
 
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
 qint32 oggi() { return qint32(dao::dayNumber(QDate::currentDate())); }
 
 BaseDiProva &base()
@@ -49,8 +42,8 @@ BaseDiProva &base()
         glVitariv = QStringLiteral("POL1|");
         glAvvioAutonomo = true;
         sqlite3 *db = nullptr;
-        check(sqlite3_open(QFile::encodeName(glPathDbOperativo).constData(), &db), db);
-        check(sqlite3_exec(db,
+        misura::ControllaSqlite(sqlite3_open(QFile::encodeName(glPathDbOperativo).constData(), &db), db);
+        misura::ControllaSqlite(sqlite3_exec(db,
                            "BEGIN;"
                            "INSERT INTO Clienti (CliCodice, CliRagsoc) VALUES (1, 'ROSSI MARIO');"
                            "INSERT INTO TabCategorie (Codice, Tipo) VALUES ('POL', 'N');"
@@ -62,7 +55,7 @@ BaseDiProva &base()
                            nullptr, nullptr, nullptr),
               db);
         sqlite3_stmt *s = nullptr;
-        check(sqlite3_prepare_v2(db,
+        misura::ControllaSqlite(sqlite3_prepare_v2(db,
                                  "INSERT INTO Movimenti (MovCodice, MovMandato, MovRapporto, MovCausale, MovData, MovQuote,"
                                  " MovMonetaImp, MovImportoMon, MovSpese, MovCommissioni, MovMonetaInd, MovIndiceMon,"
                                  " MovIndiceCmb, MovImporto, MovIndice, MovTipo, MovPerc1, MovPerc2)"
@@ -72,11 +65,11 @@ BaseDiProva &base()
         for (int m = 1; m <= kMovimenti; ++m) {
             sqlite3_bind_int(s, 1, m);
             sqlite3_bind_int(s, 2, oggi() - 1 - m % 5000);  // never today: no duplicate question
-            check(sqlite3_step(s), db);
+            misura::ControllaSqlite(sqlite3_step(s), db);
             sqlite3_reset(s);
         }
         sqlite3_finalize(s);
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+        misura::ControllaSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
         sqlite3_close(db);
         return out;
     }();
@@ -133,7 +126,7 @@ BENCHMARK(BM_ConfermaEdEliminaGesMovim)->Unit(benchmark::kMillisecond);
 
 struct Istruzione {
     sqlite3_stmt *s = nullptr;
-    Istruzione(sqlite3 *db, const char *sql) { check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db); }
+    Istruzione(sqlite3 *db, const char *sql) { misura::ControllaSqlite(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db); }
     ~Istruzione() { sqlite3_finalize(s); }
     // Steps to the end; the rows met.
     int esegui(sqlite3 *db)
@@ -142,7 +135,7 @@ struct Istruzione {
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW)
             ++righe;
-        check(rc, db);
+        misura::ControllaSqlite(rc, db);
         sqlite3_reset(s);
         return righe;
     }
@@ -152,7 +145,7 @@ void BM_SalvaEdEliminaSqliteGrezzo(benchmark::State &state)
 {
     base();
     sqlite3 *db = nullptr;
-    check(sqlite3_open(QFile::encodeName(glPathDbOperativo).constData(), &db), db);
+    misura::ControllaSqlite(sqlite3_open(QFile::encodeName(glPathDbOperativo).constData(), &db), db);
     {
         Istruzione doppio(db, "SELECT MovCodice FROM Movimenti WHERE MovMandato = ? AND MovData = ? AND MovCodice <> ?");
         Istruzione cerca(db, "SELECT * FROM Movimenti WHERE MovCodice = ?");
@@ -174,7 +167,7 @@ void BM_SalvaEdEliminaSqliteGrezzo(benchmark::State &state)
             sqlite3_bind_int(doppio.s, 3, 0);
             if (doppio.esegui(db) != 0)
                 std::abort();
-            check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+            misura::ControllaSqlite(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
             sqlite3_bind_int(cerca.s, 1, 0);
             cerca.esegui(db);
             ultimo.esegui(db);
@@ -184,15 +177,15 @@ void BM_SalvaEdEliminaSqliteGrezzo(benchmark::State &state)
             mandato.esegui(db);
             aggiornaMandato.esegui(db);
             cliente.esegui(db);
-            check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+            misura::ControllaSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
 
-            check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+            misura::ControllaSqlite(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
             sqlite3_bind_int(cerca.s, 1, nuovo);
             cerca.esegui(db);
             sqlite3_bind_int(cancella.s, 1, nuovo);
             cancella.esegui(db);
             rimasti.esegui(db);
-            check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+            misura::ControllaSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
         }
     }
     sqlite3_close(db);

@@ -1,6 +1,7 @@
 // Saving a remittance of 5,000 movements (half of them with a giro record) through the engine's
 // recordsets, against a raw SQLite program doing the same inserts and deletes in one transaction
 // on its own copy of the same files.
+#include "Misura.h"
 #include "dao/Database.h"
 #include "dao/Recordset.h"
 #include "dao/Workspace.h"
@@ -17,14 +18,6 @@
 namespace {
 
 constexpr int kMovimenti = 5000;
-
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
 
 struct Files {
     QTemporaryDir dir;
@@ -46,16 +39,16 @@ struct Files {
     void verifica() const
     {
         sqlite3 *db = nullptr;
-        check(sqlite3_open(QFile::encodeName(operativo).constData(), &db), db);
+        misura::ControllaSqlite(sqlite3_open(QFile::encodeName(operativo).constData(), &db), db);
         const QByteArray attach = "ATTACH '" + QFile::encodeName(lavoro) + "' AS w";
-        check(sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr), db);
+        misura::ControllaSqlite(sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr), db);
         sqlite3_stmt *s = nullptr;
-        check(sqlite3_prepare_v2(db,
+        misura::ControllaSqlite(sqlite3_prepare_v2(db,
                                  "SELECT (SELECT count(*) FROM Distinte), (SELECT count(*) FROM Distinte04),"
                                  " (SELECT count(*) FROM w.BkDistinte)",
                                  -1, &s, nullptr),
               db);
-        check(sqlite3_step(s), db);
+        misura::ControllaSqlite(sqlite3_step(s), db);
         if (sqlite3_column_int(s, 0) != kMovimenti * 3 / 2 || sqlite3_column_int(s, 1) != kMovimenti / 2 ||
             sqlite3_column_int(s, 2) != 0) {
             std::fprintf(stderr, "incomplete save\n");
@@ -69,13 +62,13 @@ struct Files {
     void prepara() const
     {
         sqlite3 *db = nullptr;
-        check(sqlite3_open(QFile::encodeName(operativo).constData(), &db), db);
-        check(sqlite3_exec(db, "DELETE FROM Distinte; DELETE FROM Distinte04;", nullptr, nullptr, nullptr), db);
+        misura::ControllaSqlite(sqlite3_open(QFile::encodeName(operativo).constData(), &db), db);
+        misura::ControllaSqlite(sqlite3_exec(db, "DELETE FROM Distinte; DELETE FROM Distinte04;", nullptr, nullptr, nullptr), db);
         sqlite3_close(db);
-        check(sqlite3_open(QFile::encodeName(lavoro).constData(), &db), db);
-        check(sqlite3_exec(db, "DELETE FROM BkDistinte; BEGIN", nullptr, nullptr, nullptr), db);
+        misura::ControllaSqlite(sqlite3_open(QFile::encodeName(lavoro).constData(), &db), db);
+        misura::ControllaSqlite(sqlite3_exec(db, "DELETE FROM BkDistinte; BEGIN", nullptr, nullptr, nullptr), db);
         sqlite3_stmt *ins = nullptr;
-        check(sqlite3_prepare_v2(db,
+        misura::ControllaSqlite(sqlite3_prepare_v2(db,
                                  "INSERT INTO BkDistinte (dstCodice, dstPrg, dstData, dstDitta, dstCliente,"
                                  " dstCausale, dstMoneta, dstImporto, dstAssegno, dstBanca, dstSpeseUT, dstCodP0,"
                                  " dstCodP1, dstCodP2, dstCodP3, dstCodP4, dstChiusa)"
@@ -88,12 +81,12 @@ struct Files {
                 sqlite3_bind_int(ins, 1, i);
                 sqlite3_bind_text(ins, 2, prg ? "1" : "0", 1, SQLITE_STATIC);
                 sqlite3_bind_int(ins, 3, i % 300 + 1);
-                check(sqlite3_step(ins), db);
+                misura::ControllaSqlite(sqlite3_step(ins), db);
                 sqlite3_reset(ins);
             }
         }
         sqlite3_finalize(ins);
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+        misura::ControllaSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
         sqlite3_close(db);
     }
 };
@@ -130,19 +123,19 @@ void BM_SalvataggioSQLite(benchmark::State &state)
         state.PauseTiming();
         f.prepara();
         sqlite3 *db = nullptr;
-        check(sqlite3_open(QFile::encodeName(f.operativo).constData(), &db), db);
+        misura::ControllaSqlite(sqlite3_open(QFile::encodeName(f.operativo).constData(), &db), db);
         const QByteArray attach = "ATTACH '" + QFile::encodeName(f.lavoro) + "' AS w";
-        check(sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr), db);
+        misura::ControllaSqlite(sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr), db);
         // Read both schemas now, as the engine does when it opens its databases.
-        check(sqlite3_exec(db, "SELECT 1 FROM Distinte LIMIT 0; SELECT 1 FROM w.BkDistinte LIMIT 0", nullptr,
+        misura::ControllaSqlite(sqlite3_exec(db, "SELECT 1 FROM Distinte LIMIT 0; SELECT 1 FROM w.BkDistinte LIMIT 0", nullptr,
                            nullptr, nullptr),
               db);
         state.ResumeTiming();
 
-        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+        misura::ControllaSqlite(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
         auto ultimo = [db](const char *sql) {
             sqlite3_stmt *s = nullptr;
-            check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db);
+            misura::ControllaSqlite(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db);
             const int n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
             sqlite3_finalize(s);
             return n;
@@ -153,11 +146,11 @@ void BM_SalvataggioSQLite(benchmark::State &state)
                               " dstAssegno, dstBanca, dstSpeseUT, dstCodP0, dstCodP1, dstCodP2, dstCodP3, dstCodP4,"
                               " dstChiusa";
         const QByteArray selSql = QByteArray("SELECT ") + colonne + " FROM w.BkDistinte ORDER BY dstCodice, dstPrg";
-        check(sqlite3_prepare_v2(db, selSql.constData(), -1, &sel, nullptr), db);
+        misura::ControllaSqlite(sqlite3_prepare_v2(db, selSql.constData(), -1, &sel, nullptr), db);
         const QByteArray insSql = QByteArray("INSERT INTO Distinte (") + colonne +
                                   ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-        check(sqlite3_prepare_v2(db, insSql.constData(), -1, &ins, nullptr), db);
-        check(sqlite3_prepare_v2(db, "DELETE FROM w.BkDistinte WHERE dstCodice = ?", -1, &del, nullptr), db);
+        misura::ControllaSqlite(sqlite3_prepare_v2(db, insSql.constData(), -1, &ins, nullptr), db);
+        misura::ControllaSqlite(sqlite3_prepare_v2(db, "DELETE FROM w.BkDistinte WHERE dstCodice = ?", -1, &del, nullptr), db);
         struct Riga {
             int codice;
             std::string prg;
@@ -200,11 +193,11 @@ void BM_SalvataggioSQLite(benchmark::State &state)
                 sqlite3_bind_text(ins, 12 + c, codice.c_str(), -1, SQLITE_TRANSIENT);
             }
             sqlite3_bind_text(ins, 17, r.testo[10].c_str(), -1, SQLITE_TRANSIENT);
-            check(sqlite3_step(ins), db);
+            misura::ControllaSqlite(sqlite3_step(ins), db);
             sqlite3_reset(ins);
             if (r.prg == "1") {
                 sqlite3_bind_int(del, 1, r.codice);
-                check(sqlite3_step(del), db);
+                misura::ControllaSqlite(sqlite3_step(del), db);
                 sqlite3_reset(del);
             }
         }
@@ -213,12 +206,12 @@ void BM_SalvataggioSQLite(benchmark::State &state)
 
         numero = ultimo("SELECT max(dstCodice) FROM Distinte04 WHERE dstCodice < 800000000");
         sqlite3_stmt *resto = nullptr, *reg = nullptr;
-        check(sqlite3_prepare_v2(db,
+        misura::ControllaSqlite(sqlite3_prepare_v2(db,
                                  "SELECT dstData, dstDitta, dstCliente, dstCausale, dstMoneta, dstImporto, dstCodP0,"
                                  " dstCodP1, dstCodP2, dstCodP3, dstCodP4 FROM w.BkDistinte ORDER BY dstCodice, dstPrg",
                                  -1, &resto, nullptr),
               db);
-        check(sqlite3_prepare_v2(db,
+        misura::ControllaSqlite(sqlite3_prepare_v2(db,
                                  "INSERT INTO Distinte04 (dstCodice, dstData, dstDitta, dstCliente, dstCausale,"
                                  " dstMoneta, dstImporto, dstCodP) VALUES (?,?,?,?,?,?,?,?)",
                                  -1, &reg, nullptr),
@@ -237,12 +230,12 @@ void BM_SalvataggioSQLite(benchmark::State &state)
             for (int c = 0; c < 6; ++c)
                 sqlite3_bind_value(reg, 2 + c, sqlite3_column_value(resto, c));
             sqlite3_bind_text(reg, 8, uniti.c_str(), -1, SQLITE_TRANSIENT);
-            check(sqlite3_step(reg), db);
+            misura::ControllaSqlite(sqlite3_step(reg), db);
             sqlite3_reset(reg);
         }
         sqlite3_finalize(resto);
         sqlite3_finalize(reg);
-        check(sqlite3_exec(db, "DELETE FROM w.BkDistinte; COMMIT", nullptr, nullptr, nullptr), db);
+        misura::ControllaSqlite(sqlite3_exec(db, "DELETE FROM w.BkDistinte; COMMIT", nullptr, nullptr, nullptr), db);
 
         state.PauseTiming();
         sqlite3_close(db);

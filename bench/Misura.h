@@ -1,5 +1,6 @@
 #pragma once
-// What the benchmarks share: the row counts they run at and a memory counter.
+// What the benchmarks share: the row counts they run at, a memory counter and the raw SQLite
+// baselines' error check.
 //
 // Row counts: 1,000, 10,000 and 100,000; 1,000,000 too when QUORVAN_BENCH_1M is set (its data
 // take a while to build). Memory: the process's peak resident size (Linux), reset when a measure
@@ -7,7 +8,9 @@
 // the peak of its own work; run one benchmark per process (--benchmark_filter) for figures that
 // nothing earlier in the process can colour.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -15,6 +18,15 @@
 #include <string>
 
 namespace misura {
+
+// A raw baseline that fails has no figure worth reporting: say why and stop.
+inline void ControllaSqlite(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
 
 inline void Righe(benchmark::internal::Benchmark *b)
 {

@@ -28,14 +28,6 @@
 
 namespace {
 
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
 QString reportsDir()
 {
     return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../reports"));
@@ -55,14 +47,14 @@ struct Lavoro {
             std::abort();
         }
         sqlite3 *db = nullptr;
-        check(sqlite3_open(QFile::encodeName(file).constData(), &db), db);
-        check(sqlite3_exec(db,
+        misura::ControllaSqlite(sqlite3_open(QFile::encodeName(file).constData(), &db), db);
+        misura::ControllaSqlite(sqlite3_exec(db,
                            "BEGIN; INSERT INTO PrtTesta (TCampo1, TCampo2, TCampo4, TNumero1) VALUES ('01/01/2024',"
                            " '31/12/2024', 'ALFA SPA', 0)",
                            nullptr, nullptr, nullptr),
               db);
         sqlite3_stmt *s = nullptr;
-        check(sqlite3_prepare_v2(db,
+        misura::ControllaSqlite(sqlite3_prepare_v2(db,
                                  "INSERT INTO PrtCorpo (CNumero1, CNumero2, CNumero3, CCampo1, CCampo2, CCampo3,"
                                  " CCampo4, CCampo5, CCampo6, CCampo8, CCampo9, CCampo10, CCampo12, CCampo13, CCampo14)"
                                  " VALUES (?, ?, ?, ?, ?, '*FND001', 'POL22', '', '', 'VERSAMENTO', ?, 'BANCA DI ROMA',"
@@ -82,11 +74,11 @@ struct Lavoro {
             sqlite3_bind_text(s, 4, data.constData(), int(data.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(s, 5, cliente.constData(), int(cliente.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(s, 6, assegno.constData(), int(assegno.size()), SQLITE_TRANSIENT);
-            check(sqlite3_step(s), db);
+            misura::ControllaSqlite(sqlite3_step(s), db);
             sqlite3_reset(s);
         }
         sqlite3_finalize(s);
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+        misura::ControllaSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
         sqlite3_close(db);
     }
 };
@@ -137,17 +129,17 @@ void BM_ReportPdfGrezzo(benchmark::State &state)
     const misura::Memoria memoria;
     {
         sqlite3 *db = nullptr;
-        check(sqlite3_open(QFile::encodeName(lavoro(righe).file).constData(), &db), db);
+        misura::ControllaSqlite(sqlite3_open(QFile::encodeName(lavoro(righe).file).constData(), &db), db);
         const QLocale loc;
         QString celle[14];
         for (auto _ : state) {
             sqlite3_stmt *s = nullptr;
-            check(sqlite3_prepare_v2(db, "SELECT count(*) FROM PrtCorpo", -1, &s, nullptr), db);
+            misura::ControllaSqlite(sqlite3_prepare_v2(db, "SELECT count(*) FROM PrtCorpo", -1, &s, nullptr), db);
             sqlite3_step(s);
             const qint64 n = sqlite3_column_int64(s, 0);
             sqlite3_finalize(s);
             TabellaPdf tabella(pdf, QStringLiteral("DISTINTA VERSAMENTI"), colonne, titoli, 4, n);
-            check(sqlite3_prepare_v2(db,
+            misura::ControllaSqlite(sqlite3_prepare_v2(db,
                                      "SELECT CCampo1, CNumero1, CCampo2, CCampo8, CCampo12, CCampo13, CNumero2, CNumero3,"
                                      " CCampo9, CCampo10, CCampo3, CCampo4, CCampo5, CCampo6 FROM PrtCorpo ORDER BY rowid",
                                      -1, &s, nullptr),
