@@ -1,5 +1,6 @@
 #include "clients/GesCli.h"
 
+#include "clients/AggClTab.h"
 #include "clients/FinestreAnagrafiche.h"
 #include "clients/GesCliC.h"
 #include "clients/GrigliaContatti.h"
@@ -14,6 +15,7 @@
 #include "shell/SubRoutines.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -495,6 +497,11 @@ void GesCli::Click(QAbstractButton *button)
         pctMappa->show();
     else if (button == cmdMappaX)
         pctMappa->hide();
-    else
+    else if (const auto riga = std::find(cmdParMappa.begin(), cmdParMappa.end(), button); riga != cmdParMappa.end()) {
+        // The code field and its description keep what they show until the field is checked again.
+        SaltaVerifica(true);
+        glNomeTabella = TabelleMappa[size_t(riga - cmdParMappa.begin())];
+        ApriModale([this] { AggClTab::Esegui(this); });
+    } else
         SchedaCliente::Click(button);
 }

@@ -646,13 +646,18 @@ void AggRecord::Conferma()
             } catch (const dao::Error &) {
             }
         }
-        glMessaggio = QStringLiteral("NON REGISTRO ") + codice + QLatin1Char('\n') + QString::number(e.Number()) +
-                      QStringLiteral(": ") + e.Description();
-        glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly, titolo(" -ERRORE"));
+        ErroreScrittura(codice, e);
         return;
     }
     DopoConferma();
     dopoAzione();
+}
+
+void AggRecord::ErroreScrittura(const QString &codice, const dao::Error &e)
+{
+    glMessaggio = QStringLiteral("NON REGISTRO ") + codice + QLatin1Char('\n') + QString::number(e.Number()) +
+                  QStringLiteral(": ") + e.Description();
+    glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly, titolo(" -ERRORE"));
 }
 
 void AggRecord::dopoAzione()

@@ -128,6 +128,8 @@ protected:
     virtual qint32 ColoreNuovoCodice(const QString &codice) { Q_UNUSED(codice); return 0; }
     // After a row is written by "&CONFERMA", before the code box is entered again.
     virtual void DopoConferma() {}
+    // A write "&CONFERMA" could not make, after its transaction was rolled back.
+    virtual void ErroreScrittura(const QString &codice, const dao::Error &e);
     // Enter on the last field sends a Tab instead of moving to the first field.
     virtual bool InvioSuUltimoPassaOltre() const { return false; }
 

@@ -6,6 +6,8 @@
 #include "shell/Global.h"
 
 #include <QString>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <QVariantList>
 
 namespace clienti_prova {
@@ -30,6 +32,16 @@ inline void cliente(qint32 codice, const QString &nome, const QString &cf = QStr
                           "CliLocalita, CliProvincia, CliVisite) VALUES (?, ?, ?, ?, 'VIA ROMA 1', 'MILANO', 'MI', ?)"),
            {codice, nome, cf.isEmpty() ? QVariant() : QVariant(cf), piva.isEmpty() ? QVariant() : QVariant(piva),
             QString(12, QLatin1Char(' ')) + QLatin1Char('S')});
+}
+
+// A TEMP trigger of the connection: the engine refuses the statement the way a locked or
+// damaged table would.
+inline void rifiuta(const char *evento, const char *tabella)
+{
+    const QString sql = QStringLiteral("CREATE TEMP TRIGGER rifiuto_%1 BEFORE %2 ON \"%3\".%1 BEGIN "
+                                       "SELECT RAISE(ABORT, 'scrittura rifiutata'); END")
+                            .arg(QLatin1String(tabella), QLatin1String(evento), glDbOperativo->SchemaName());
+    ASSERT_EQ(sqlite3_exec(glWsOperativo->handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
 inline void localita(const QString &nome, const QString &cap, const QString &provincia)

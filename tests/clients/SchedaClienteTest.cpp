@@ -36,16 +36,6 @@ constexpr qint32 kGialloRicerca = 255 | (255 << 8) | (192 << 16);
 
 double giorno(int a, int m, int g) { return dao::dayNumber(QDate(a, m, g)); }
 
-// A TEMP trigger of the connection: the engine refuses the statement the way a locked or
-// damaged table would.
-void rifiuta(const char *evento, const char *tabella)
-{
-    const QString sql = QStringLiteral("CREATE TEMP TRIGGER rifiuto_%1 BEFORE %2 ON \"%3\".%1 BEGIN "
-                                       "SELECT RAISE(ABORT, 'scrittura rifiutata'); END")
-                            .arg(QLatin1String(tabella), QLatin1String(evento), glDbOperativo->SchemaName());
-    ASSERT_EQ(sqlite3_exec(glWsOperativo->handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-}
-
 class SchedaClienteTest : public DbTest {
 protected:
     void SetUp() override
