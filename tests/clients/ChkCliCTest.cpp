@@ -3,9 +3,12 @@
 #include "common/DbFixture.h"
 #include "common/KeyInput.h"
 #include "common/Seams.h"
+#include "dao/DaoTypes.h"
+#include "output/EsportaCsv.h"
 #include "shell/Forms.h"
 
 #include <QAbstractItemModel>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -45,6 +48,7 @@ protected:
     void TearDown() override
     {
         glRicercaDaScheda = false;
+        glCartellaTemp.clear();
         ScaricaForm(ChkCliC::Caricata());
         pump();
     }
@@ -118,6 +122,43 @@ TEST_F(ChkCliCTest, PrefillAndLookupMode)
     EXPECT_EQ(glCollegato.CliRagsoc.trimmed(), "ROSSI LUCA");
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(ChkCliC::Caricata(), w);
+}
+
+// "Excel": the grid as shown, its captions and rows in the search's order, into "EXPChkCliC.csv"
+// of the temporary folder, which is then opened.
+TEST_F(ChkCliCTest, ExportWritesTheGridAsShown)
+{
+    esegui(QStringLiteral("UPDATE CliCollegati SET CliTipoCollegamento = 'FIGLIO', CliNatoIl = ?, CliNote = 'A;B', "
+                          "CliSesso = 'M' WHERE CliCodice = 3"),
+           {dao::dayNumber(QDate(1970, 5, 4))});
+    QTemporaryDir temp;
+    glCartellaTemp = temp.path() + QLatin1Char('/');
+    RecordingLauncher lanci;
+    struct Esportatore {
+        RicercaGriglia::EsportaGrigliaHandler prima = RicercaGriglia::ImpostaEsportaGriglia(EsportaSituazione);
+        ~Esportatore() { RicercaGriglia::ImpostaEsportaGriglia(std::move(prima)); }
+    } esportatore;
+    ChkCliC *w = mostra();
+    w->IntestazionePremuta(3, 1);
+    ASSERT_EQ(codici(w), (QStringList{"4", "1", "2", "3"}));
+    tastiera::clic(w->cmdExcel);
+    pump();
+    EXPECT_TRUE(box.calls.empty());
+    const QString percorso = glCartellaTemp + QStringLiteral("EXPChkCliC.csv");
+    QFile file(percorso);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> righe = file.readAll().split('\n');
+    ASSERT_EQ(righe.size(), 6);   // captions, four persons, nothing after the last line end
+    EXPECT_EQ(righe[0], "CODICE;BASE;TIPO;RAGIONE SOCIALE;INDIRIZZO;CAP;LOCALITA';PV;S;PART. IVA;CODICE FISCALE;"
+                        "NATO A;PRV;IL;NOTE;\r");
+    EXPECT_EQ(righe[1], "4;5;;AMATI ELIO;;;TORINO;;;;;;;;;\r");
+    EXPECT_EQ(righe[2], "1;6;;BIANCHI ELSA;;;ROMA;;;;;;;;;\r");
+    EXPECT_EQ(righe[3], "2;5;;D'AMICO PIA;;;MILANO;;;;;;;;;\r");
+    EXPECT_EQ(righe[4], "3;5;FIGLIO;ROSSI LUCA;;;MILANO;;M;12345678901;;;;04/05/70;A:B;\r");
+    EXPECT_TRUE(righe[5].isEmpty());
+    ASSERT_EQ(lanci.requests.size(), 1u);
+    // Opened by the spreadsheet program set up, or else by the desktop.
+    EXPECT_TRUE(lanci.requests[0].program == percorso || lanci.requests[0].arguments.contains(percorso));
 }
 
 } // namespace
