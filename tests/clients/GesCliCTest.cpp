@@ -1,17 +1,24 @@
 #include "ClientiDiProva.h"
 #include "clients/GesCli.h"
 #include "clients/GesCliC.h"
+#include "clients/FinestreAnagrafiche.h"
 #include "clients/GrigliaContatti.h"
 #include "common/DbFixture.h"
 #include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "dao/DaoTypes.h"
 #include "data/ClienteCorrente.h"
+#include "dialogs/ChkCli.h"
+#include "movements/AggTipi.h"
+#include "shell/Forms.h"
+#include "shell/Geometria.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -27,12 +34,24 @@ namespace {
 
 constexpr qint32 kGialloCollegati = 255 | (255 << 8) | (192 << 16);
 
-void collegato(qint32 codice, qint32 base, const QString &nome, const QString &cf = QStringLiteral(" "))
+void collegato(qint32 codice, qint32 base, const QString &nome, const QString &cf = QStringLiteral(" "),
+               const QString &tipo = QStringLiteral("FIGLIO"), double nato = 0)
 {
     esegui(QStringLiteral("INSERT INTO CliCollegati (CliCodice, CliBase, CliRagsoc, CliCodiceFiscale, CliPartitaIva, "
-                          "CliTipoCollegamento, CliNatoIl) VALUES (?, ?, ?, ?, ' ', 'FIGLIO', 0)"),
-           {codice, base, nome, cf});
+                          "CliTipoCollegamento, CliNatoIl) VALUES (?, ?, ?, ?, ' ', ?, ?)"),
+           {codice, base, nome, cf, tipo, nato});
 }
+
+// The windows of other folders the cards open, as the test sets them, for the test's length.
+class FinestreProva {
+public:
+    FinestreProva() : prima_(FinestreDiAnagrafica()) {}
+    ~FinestreProva() { ImpostaFinestreAnagrafiche(prima_); }
+    void imposta(FinestreAnagrafiche f) { ImpostaFinestreAnagrafiche(std::move(f)); }
+
+private:
+    FinestreAnagrafiche prima_;
+};
 
 class GesCliCTest : public DbTest {
 protected:
@@ -59,6 +78,7 @@ protected:
         if (scheda)
             scheda->close();
         scheda.reset();
+        ScaricaForm(ChkCli::Caricata());
         pump();
     }
 
@@ -311,6 +331,122 @@ TEST_F(GesCliCTest, ProposedCodeTakenMeanwhileIsNotOverwritten)
     EXPECT_EQ(colonna(2, "CliBase").toInt(), 5);
 }
 
+// "&Anagrafiche": a client picked in the client search becomes a linked person of the card's
+// base, stored at once with the client's data; a name a linked person already has creates nothing.
+TEST_F(GesCliCTest, CopyingAClientOfTheRegistry)
+{
+    collegato(3, 5, QStringLiteral("VERDI ANNA"));
+    cliente(7, QStringLiteral("GIALLI PIETRO"), QStringLiteral("GLLPTR80A01F205Z"), QStringLiteral("01234567890"));
+    esegui(QStringLiteral("UPDATE Clienti SET CliIndirizzo = ' VIA PO 3 ', CliCap = '20100', CliSesso = 'M', "
+                          "CliNatoA = 'PAVIA', CliNatoProv = 'PV', CliNatoIl = ?, CliNote = ' nota ' WHERE CliCodice = 7"),
+           {dao::dayNumber(QDate(1980, 1, 1))});
+    // The client search comes up empty: the name typed, the search run, Enter on the row found.
+    const auto scegli = [&](const QString &nome) {
+        tastiera::quandoModale([nome](QWidget *m) {
+            auto *r = qobject_cast<ChkCli *>(m);
+            if (!r) {
+                ADD_FAILURE() << "not the client search";
+                m->close();
+                return;
+            }
+            EXPECT_EQ(r->modello->rowCount(), 1);
+            tastiera::clic(r->Txt[3]);
+            tastiera::tasti(nome);
+            tastiera::clic(r->CmdR[2]);
+            r->GridRic->setFocus();
+            pump();
+            QTest::keyClick(r->GridRic, Qt::Key_Return);
+            pump();
+        });
+    };
+    // The card shows a stored person: the copy becomes a new one beside it.
+    GesCliC *c = apri(3);
+    ASSERT_EQ(c->StatoScheda, 2);
+
+    scegli(QStringLiteral("VERDI"));
+    tastiera::clic(c->cmdClienti);
+    pump();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "CLIENTE COLLEGATO GIA' ESISTENTE!\ncodice = 3");
+    EXPECT_EQ(box.calls[0].title, "COLLEGATO ESISTENTE");
+    EXPECT_EQ(box.calls[0].style, vb::Critical);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CliCollegati")), 1);
+
+    scegli(QStringLiteral("GIALLI"));
+    tastiera::clic(c->cmdClienti);
+    pump();
+    EXPECT_EQ(box.calls.size(), 1u);
+    const QVariantList atteso = {5, " ", "GIALLI PIETRO", "VIA PO 3", "MILANO", "20100", "MI", "01234567890",
+                                 "GLLPTR80A01F205Z", "M", "PAVIA", "PV", dao::dayNumber(QDate(1980, 1, 1)), " nota "};
+    const char *const colonne[] = {"CliBase",       "CliTipoCollegamento", "CliRagsoc",   "CliIndirizzo", "CliLocalita",
+                                   "CliCap",        "CliProvincia",        "CliPartitaIva", "CliCodiceFiscale", "CliSesso",
+                                   "CliNatoA",      "CliNatoProv",         "CliNatoIl",   "CliNote"};
+    for (size_t i = 0; i < std::size(colonne); ++i)
+        EXPECT_EQ(colonna(4, colonne[i]).toString(), atteso[qsizetype(i)].toString()) << colonne[i];
+    // Shown at once as a new person of the base, with no link type, its code locked.
+    EXPECT_EQ(c->StatoScheda, 1);
+    EXPECT_EQ(c->windowTitle(), "INSERIMENTO ANAGRAFICHE COLLEGATE");
+    EXPECT_EQ(c->Txt[0]->text(), "4");
+    EXPECT_FALSE(c->Txt[0]->isEnabled());
+    EXPECT_EQ(c->Txt[1]->text(), "5");
+    EXPECT_EQ(c->Txt[5]->text(), "GIALLI PIETRO");
+    EXPECT_EQ(c->Txt[3]->text(), "GLLPTR80A01F205Z");
+    EXPECT_EQ(c->cmbTipColl->currentIndex(), -1);
+    EXPECT_FALSE(c->CmdI[2]->isVisible());
+    EXPECT_EQ(colonna(3, "CliRagsoc").toString(), "VERDI ANNA");
+    // Closed without a save: the person stays, the card's base client is current again.
+    tastiera::clic(c->CmdI[1]);
+    pump();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CliCollegati WHERE CliCodice = 4")), 1);
+    EXPECT_EQ(glCliente.CliCodice, 5);
+    EXPECT_EQ(glCliente.CliRagsoc.trimmed(), "ROSSI MARIO");
+}
+
+// "&Tipi Collegam": after the types editor the list offers the types as edited and selects the
+// person's stored type, not the one picked meanwhile, also when the stored type was only just added.
+TEST_F(GesCliCTest, LinkTypesEditedMeanwhile)
+{
+    collegato(3, 5, QStringLiteral("NERI PAOLO"), QStringLiteral(" "), QStringLiteral("NIPOTE"));
+    FinestreProva finestre;
+    FinestreAnagrafiche f;
+    f.aggTipi = [](QWidget *owner, const QString &tabella, const QString &titolo, const QString &descrizione,
+                   float x, float y) { AggTipi::Mostra(owner, tabella, titolo, descrizione, x, y); };
+    finestre.imposta(f);
+    GesCliC *c = apri(3);
+    ASSERT_TRUE(c->cmdTipColl->isVisible());
+    EXPECT_EQ(c->cmbTipColl->count(), 2);
+    EXPECT_EQ(c->cmbTipColl->currentIndex(), -1);
+    c->cmbTipColl->setCurrentIndex(c->cmbTipColl->findText(QStringLiteral("CONIUGE")));
+
+    bool editore = false;
+    tastiera::quandoModale([&](QWidget *m) {
+        auto *e = qobject_cast<AggTipi *>(m);
+        if (!e) {
+            ADD_FAILURE() << "not the types editor";
+            m->close();
+            return;
+        }
+        editore = true;
+        EXPECT_EQ(e->windowTitle(), "  GESTIONE TIPI COLLEGAMENTO CLIENTI");
+        tastiera::clic(e->Cod1);
+        tastiera::tasti(QStringLiteral("nipote"));
+        tastiera::tasto(Qt::Key_Return);
+        EXPECT_EQ(box.calls.back().text, "TIPO INESISTENTE: INSERISCI");
+        tastiera::clic(e->Cmdv[0]);
+    });
+    tastiera::clic(c->cmdTipColl);
+    pump();
+    ASSERT_TRUE(editore);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM TipiCollegati WHERE Codice = 'NIPOTE'")), 1);
+    QStringList offerti;
+    for (int i = 0; i < c->cmbTipColl->count(); ++i)
+        offerti << c->cmbTipColl->itemText(i).trimmed();
+    offerti.sort();
+    EXPECT_EQ(offerti, (QStringList{"CONIUGE", "FIGLIO", "NIPOTE"}));
+    EXPECT_EQ(c->cmbTipColl->currentText(), "NIPOTE");
+    EXPECT_TRUE(c->isVisible());
+}
+
 } // namespace
 
 namespace {
@@ -393,6 +529,185 @@ TEST_F(GesCliCTest, MailingFrameAndTestBox)
     tastiera::clic(carta.chkFinto);
     EXPECT_EQ(carta.cmbSesso->currentIndex(), 0);
     EXPECT_EQ(carta.Txt[6]->text(), " ");
+    carta.close();
+}
+
+} // namespace
+
+namespace {
+
+// The client card's list of linked persons: a release on a column header sorts by that column,
+// ascending for the left button and descending for any other; only the shown client's persons.
+TEST_F(GesCliCTest, LinkedPersonListSortsByHeader)
+{
+    const auto nato = [](int a) { return dao::dayNumber(QDate(a, 1, 1)); };
+    collegato(3, 5, QStringLiteral("NERI PAOLO"), QStringLiteral(" "), QStringLiteral("FIGLIO"), nato(1990));
+    collegato(4, 5, QStringLiteral("BIANCHI LIA"), QStringLiteral(" "), QStringLiteral("CONIUGE"), nato(1960));
+    collegato(8, 5, QStringLiteral("AMATI EVA"), QStringLiteral(" "), QStringLiteral("NIPOTE"), nato(2010));
+    collegato(2, 6, QStringLiteral("ALTRO"), QStringLiteral(" "), QStringLiteral("AMICO"), nato(2000));
+    GesCli carta;
+    ASSERT_TRUE(mostraCliente(carta, 5));
+    tastiera::clic(carta.cmdAnaColl);
+    QTableView *lista = carta.TDBGrid2;
+    QHeaderView *testata = lista->horizontalHeader();
+    const auto codici = [&] {
+        QStringList c;
+        for (int r = 0; r < lista->model()->rowCount(); ++r)
+            c << lista->model()->index(r, 0).data().toString();
+        return c;
+    };
+    EXPECT_EQ(codici(), (QStringList{"4", "3", "8"}));   // by link type at the load
+
+    struct Caso {
+        Qt::MouseButton tasto;
+        int colonna;
+        QStringList codici;
+    };
+    const Caso casi[] = {
+        {Qt::LeftButton, 2, {"8", "4", "3"}},   {Qt::RightButton, 2, {"3", "4", "8"}}, {Qt::RightButton, 0, {"8", "4", "3"}},
+        {Qt::LeftButton, 0, {"3", "4", "8"}},   {Qt::MiddleButton, 3, {"8", "3", "4"}}, {Qt::LeftButton, 3, {"4", "3", "8"}},
+        {Qt::RightButton, 1, {"8", "3", "4"}},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(testing::Message() << k.tasto << " on column " << k.colonna);
+        const int x = testata->sectionViewportPosition(k.colonna) + testata->sectionSize(k.colonna) / 2;
+        QTest::mouseClick(testata->viewport(), k.tasto, {}, QPoint(x, testata->height() / 2));
+        pump();
+        EXPECT_EQ(codici(), k.codici);
+    }
+    // A release over the rows is no header click.
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(lista->model()->index(0, 2)).center());
+    pump();
+    EXPECT_EQ(codici(), (QStringList{"8", "3", "4"}));
+    EXPECT_EQ(lista->model()->index(0, 2).data().toString(), "AMATI EVA");
+    EXPECT_EQ(lista->model()->index(0, 3).data().toString(), "01/01/2010");
+    carta.close();
+}
+
+// The visits buttons with the visits windows as recording stand-ins: what each hands over in
+// the program-wide variables before its window, and what the card shows after it.
+TEST_F(GesCliCTest, VisitsButtonsAroundTheirWindows)
+{
+    glOpzioni = QStringLiteral("    S");
+    esegui(QStringLiteral("UPDATE Clienti SET CliVisite = '  S   S      ', CliOraVisita = '09:30' WHERE CliCodice = 5"));
+    struct Aperta {
+        QString finestra;
+        qint32 cliente = 0;
+        int esito = 0;
+        QString visite, ora;
+        bool comandi = false;   // the card's command buttons shown while the window is open
+        QPoint posizione;
+    };
+    std::vector<Aperta> aperte;
+    GesCli carta;
+    const auto registra = [&](const char *finestra) {
+        Aperta a;
+        a.finestra = QString::fromLatin1(finestra);
+        a.cliente = glCliente.CliCodice;
+        a.esito = glEsito;
+        a.visite = glCliente.CliVisite;
+        a.ora = glCliente.CliOraVisita;
+        a.comandi = carta.CmdI[0]->isVisible();
+        aperte.push_back(a);
+        return &aperte.back();
+    };
+    FinestreProva finestre;
+    FinestreAnagrafiche f;
+    f.gesVisit = [&](QWidget *) {
+        registra("gesVisit");
+        glCliente.CliUltimaVisita = qint32(dao::dayNumber(QDate(2024, 2, 9)));
+    };
+    f.abbinamenti = [&](QWidget *) {
+        registra("abbinamenti");
+        glCliente.CliAbbinamento = 42;
+    };
+    f.gesTeam = [&](QWidget *) {
+        registra("gesTeam");
+        glCliente.CliRagsocEstesa = QStringLiteral("17");
+    };
+    f.insAzion = [&](QWidget *, qint32 x, qint32 y) { registra("insAzion")->posizione = QPoint(x, y); };
+    f.insAssis = [&](QWidget *) {
+        registra("insAssis");
+        glDbVisite->Execute(QStringLiteral("INSERT INTO Appuntamenti (ApCliente, ApData, ApAzione, ApDelete) "
+                                           "VALUES (?, ?, 'TEL', ' ')"),
+                            {glCliente.CliCodice, dao::dayNumber(QDate(1900, glEsito, 1))});
+    };
+    finestre.imposta(f);
+    ASSERT_TRUE(mostraCliente(carta, 5));
+    ASSERT_TRUE(carta.cmdVisite->isVisible());
+    ASSERT_TRUE(carta.cmdCau[3]->isVisible());
+    EXPECT_EQ(carta.cmdCau[3]->text(), "");
+    {
+        const QSignalBlocker fermo(carta.Txt[26]);
+        carta.Txt[26]->setText(QStringLiteral("10:15"));
+    }
+    const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
+    struct Caso {
+        const char *nome;
+        QAbstractButton *pulsante;
+        const char *finestra;   // "" none
+        int esito;              // glEsito handed over
+        bool comandi;
+        std::function<void(const Aperta &)> durante;
+        std::function<void()> dopo;
+    };
+    const Caso casi[] = {
+        {"?", carta.cmdVisite, "gesVisit", -1, true, {}, [&] {
+             EXPECT_EQ(carta.Txt[23]->text(), "09");
+             EXPECT_EQ(carta.Txt[24]->text(), "02");
+             EXPECT_EQ(carta.Txt[25]->text(), "2024");
+         }},
+        {"A&BBINAMENTO", carta.cmdAbbin, "abbinamenti", -1, false,
+         [](const Aperta &a) {
+             EXPECT_EQ(a.visite, "  S   S      ");
+             EXPECT_EQ(a.ora, "10:15");
+         },
+         [&] { EXPECT_EQ(carta.LabAbb->text(), "42"); }},
+        {"&GRUPPO", carta.cmdTeam, "gesTeam", -1, false, {}, [&] { EXPECT_EQ(carta.Txt[11]->text().trimmed(), "17"); }},
+        {"March", carta.cmdCau[3], "insAssis", 3, true, {}, [&] {
+             EXPECT_EQ(carta.cmdCau[3]->text(), "TEL");
+             EXPECT_EQ(carta.cmdCau[7]->text(), "");
+         }},
+        {"&INTERVENTI", carta.cmdAzione, "insAzion", -1, true,
+         [&](const Aperta &a) {
+             EXPECT_EQ(a.posizione.x(), qRound((carta.pctComandi[1]->x() + carta.geometry().x()) * tx) - 5940);
+             EXPECT_EQ(a.posizione.y(), -qRound((carta.height() + carta.geometry().y()) * ty));
+         },
+         {}},
+        {"A&PPUNTAMENTI", carta.cmdAppuntamenti, "", -1, true, {}, [] {
+             EXPECT_EQ(glDataDal, 0);
+             EXPECT_EQ(glDataAl, 0);
+             EXPECT_EQ(glEsito, 0);
+         }},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        ASSERT_TRUE(k.pulsante->isVisible());
+        aperte.clear();
+        glEsito = 9;
+        glDataDal = 1;
+        glDataAl = 1;
+        glCliente.CliCodice = 5;
+        tastiera::clic(k.pulsante);
+        pump();
+        if (!*k.finestra) {
+            EXPECT_TRUE(aperte.empty());
+        } else {
+            ASSERT_EQ(aperte.size(), 1u);
+            const Aperta &a = aperte[0];
+            EXPECT_EQ(a.finestra, k.finestra);
+            EXPECT_EQ(a.cliente, 5);
+            if (k.esito >= 0)
+                EXPECT_EQ(a.esito, k.esito);
+            EXPECT_EQ(a.comandi, k.comandi);
+            if (k.durante)
+                k.durante(a);
+        }
+        // The command buttons are back whatever the window did.
+        EXPECT_TRUE(carta.CmdI[0]->isVisible());
+        if (k.dopo)
+            k.dopo();
+    }
     carta.close();
 }
 
