@@ -23,7 +23,6 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
-#include <QStandardItemModel>
 
 namespace {
 
@@ -210,10 +209,12 @@ void ChkCliC::EseguiRicerca()
     ultimiParametri_ = parametri;
 
     SvuotaGriglia();
+    std::vector<QStringList> righe;
     try {
         if (!glDbOperativo)
             dao::raise(dao::errObjectInvalid);
-        RecordsetPtr rs = glDbOperativo->OpenRecordset(sql, dao::dbOpenSnapshot, parametri);
+        // Read forward as the rows are listed: the grid keeps their texts, nothing needs the rows twice.
+        RecordsetPtr rs = glDbOperativo->OpenRecordset(sql, dao::dbOpenForwardOnly, parametri);
         const char *const testi[12] = {"CliTipoCollegamento", "CliRagsoc",        "CliIndirizzo", "CliCap",
                                        "CliLocalita",         "CliProvincia",     "CliSesso",     "CliPartitaIva",
                                        "CliCodiceFiscale",    "CliNatoA",         "CliNatoProv",  nullptr};
@@ -225,17 +226,17 @@ void ChkCliC::EseguiRicerca()
         dao::Field &nato = rs->Fields(QStringLiteral("CliNatoIl"));
         dao::Field &note = rs->Fields(QStringLiteral("CliNote"));
         const QLocale locale;
+        const QString bianco = QStringLiteral(" ");
         for (; !rs->Eof(); rs->MoveNext()) {
-            QList<QStandardItem *> riga;
+            QStringList riga;
             riga.reserve(15);
-            riga << new QStandardItem(CodiceInGriglia(codice.Value())) << new QStandardItem(CodiceInGriglia(base.Value()));
+            riga << CodiceInGriglia(codice.Value()) << CodiceInGriglia(base.Value());
             for (dao::Field *f : campi)
-                riga << new QStandardItem(ValoreTesto(f->Value(), QStringLiteral(" ")));
+                riga << ValoreTesto(f->Value(), bianco);
             const double giorno = ValoreNumerico(nato.Value()).toDouble();
-            riga << new QStandardItem(qRound64(giorno) == 0 ? QStringLiteral(" ")
-                                                            : locale.toString(dao::dateFromDayNumber(giorno), QLocale::ShortFormat));
-            riga << new QStandardItem(ValoreTesto(note.Value(), QStringLiteral(" ")));
-            modello->appendRow(riga);
+            riga << (qRound64(giorno) == 0 ? bianco : locale.toString(dao::dateFromDayNumber(giorno), QLocale::ShortFormat));
+            riga << ValoreTesto(note.Value(), bianco);
+            righe.push_back(std::move(riga));
         }
         rs->Close();
     } catch (const dao::Error &e) {
@@ -243,7 +244,7 @@ void ChkCliC::EseguiRicerca()
                    e.Description(),
                vb::Exclamation);
     }
-    FineRicerca();
+    FineRicerca(std::move(righe));
     MouseNormale();
 }
 

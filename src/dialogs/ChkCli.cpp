@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <array>
@@ -299,6 +298,7 @@ void ChkCli::EseguiRicerca()
     r.criteri = Criteri();
     r.query = QueryRicercaClienti(r.criteri);
     SvuotaGriglia();
+    std::vector<QStringList> righe;
     try {
         if (!glDbOperativo)
             throw dao::Error(dao::errReserved, QStringLiteral("database non aperto"));
@@ -308,7 +308,6 @@ void ChkCli::EseguiRicerca()
             auto f = [&rs](const char *nome) { return rs->Fields(QLatin1String(nome)).Value(); };
             bool numerico = false;
             const qint64 gruppo = testoCampo(f("CliRagsocEstesa")).trimmed().toLongLong(&numerico);
-            QList<QStandardItem *> riga;
             const QString celle[] = {
                 RiempiSpazi(cancelletto(f("CliCodice").toLongLong()), 6),
                 RiempiSpazi(cancelletto(f("CliAbbinamento").toLongLong()), 6),
@@ -318,9 +317,7 @@ void ChkCli::EseguiRicerca()
                 bloccoVuoto(f("CliSesso")), QString(), QString(), QString(), QString(),
                 testoCampo(f("CliCodiceFiscale")), testoCampo(f("CliContoCo")), bloccoVuoto(f("CliAttivita")),
                 bloccoVuoto(f("CliRelazione")), bloccoVuoto(f("CliReferenze")), bloccoVuoto(f("CliRiconosci"))};
-            for (const QString &c : celle)
-                riga << new QStandardItem(c);
-            modello->appendRow(riga);
+            righe.emplace_back(std::begin(celle), std::end(celle));
         }
         rs->Close();
     } catch (const dao::Error &e) {
@@ -329,7 +326,7 @@ void ChkCli::EseguiRicerca()
                    + e.Description(), vb::Exclamation);
     }
     ultima_ = r;
-    FineRicerca();
+    FineRicerca(std::move(righe));
     MouseNormale();
 }
 

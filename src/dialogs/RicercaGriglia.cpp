@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 
 RicercaGriglia::RicercaGriglia(const QString &Chiave, std::vector<Colonna> Colonne, const QString &Seleziona,
@@ -23,6 +22,54 @@ RicercaGriglia::RicercaGriglia(const QString &Chiave, std::vector<Colonna> Colon
 }
 
 RicercaGriglia::~RicercaGriglia() = default;
+
+RicercaGriglia::Righe::Righe(int Colonne, QObject *parent)
+    : QAbstractTableModel(parent), colonne_(Colonne), titoli_(size_t(Colonne))
+{
+}
+
+void RicercaGriglia::Righe::Intestazione(int Colonna, const QString &Titolo)
+{
+    titoli_[size_t(Colonna)] = Titolo;
+    emit headerDataChanged(Qt::Horizontal, Colonna, Colonna);
+}
+
+void RicercaGriglia::Righe::Imposta(std::vector<QStringList> Righe)
+{
+    beginResetModel();
+    righe_ = std::move(Righe);
+    endResetModel();
+}
+
+QString RicercaGriglia::Righe::cella(int Riga, int Colonna) const
+{
+    if (Riga < 0 || Riga >= rowCount() || Colonna < 0 || Colonna >= colonne_)
+        return {};
+    if (righe_.empty())
+        return Colonna == 0 ? QStringLiteral(" ") : QString();
+    return righe_[size_t(Riga)].value(Colonna);
+}
+
+int RicercaGriglia::Righe::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : qMax(1, int(righe_.size()));
+}
+
+int RicercaGriglia::Righe::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : colonne_; }
+
+QVariant RicercaGriglia::Righe::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return cella(index.row(), index.column());
+}
+
+QVariant RicercaGriglia::Righe::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= colonne_)
+        return {};
+    return titoli_[size_t(section)];
+}
 
 namespace {
 RicercaGriglia::EsportaGrigliaHandler &esportatore()
@@ -51,7 +98,7 @@ void RicercaGriglia::RegistraComandi()
     GridRic = new QTableView(this);
     GridRic->setObjectName(QStringLiteral("GridRic"));
     GridRic->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    modello = new QStandardItemModel(0, int(colonne_.size()), this);
+    modello = new Righe(int(colonne_.size()), this);
     GridRic->setModel(modello);
     GridRic->verticalHeader()->hide();
     GridRic->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -75,7 +122,7 @@ void RicercaGriglia::IntestaGriglia()
     for (int c = 0; c < int(colonne_.size()); ++c) {
         const Colonna &colonna = colonne_[size_t(c)];
         const QString titolo = QString::fromLatin1(colonna.titolo);
-        modello->setHorizontalHeaderItem(c, new QStandardItem(titolo));
+        modello->Intestazione(c, titolo);
         int minimo = titoli.horizontalAdvance(titolo);
         if (colonna.cifre > 0)
             minimo = qMax(minimo, cifre.horizontalAdvance(QString(colonna.cifre, QLatin1Char('0'))));
@@ -87,21 +134,13 @@ void RicercaGriglia::IntestaGriglia()
     CaricaLayoutGriglia(GridRic, chiave_, mappa, numero);
 }
 
-void RicercaGriglia::SvuotaGriglia()
-{
-    modello->setRowCount(0);
-    modello->appendRow(new QStandardItem(QStringLiteral(" ")));
-}
+void RicercaGriglia::SvuotaGriglia() { modello->Imposta({}); }
 
-void RicercaGriglia::FineRicerca()
+void RicercaGriglia::FineRicerca(std::vector<QStringList> Trovate)
 {
+    modello->Imposta(std::move(Trovate));
     CmdR[1]->setText(seleziona_);
-    if (modello->rowCount() >= 2) {
-        CmdR[1]->show();
-        modello->removeRow(0);
-    } else {
-        CmdR[1]->hide();
-    }
+    CmdR[1]->setVisible(modello->conRisultati());
 }
 
 void RicercaGriglia::IntestazionePremuta(int colonna, int pulsante)
@@ -124,8 +163,7 @@ void RicercaGriglia::Scegli()
     colonnaSalvata_ = attuale.column();
     caricamento_ = true;
     GridRic->setCurrentIndex(modello->index(attuale.row(), 0));
-    const QStandardItem *cella = modello->item(attuale.row(), 0);
-    CaricaScelta(cella ? qint32(ValoreNumerico(cella->text()).toDouble()) : 0);
+    CaricaScelta(qint32(ValoreNumerico(modello->cella(attuale.row(), 0)).toDouble()));
     caricamento_ = false;
     Uscita();
 }

@@ -12,12 +12,13 @@
 // the toggle), builds its query in EseguiRicerca and loads the chosen code in CaricaScelta.
 #include "shell/EntryForm.h"
 
+#include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 
 class RicercaGriglia : public EntryForm {
@@ -28,6 +29,28 @@ public:
         qint32 larghezza;   // twips
         int cifre = 0;      // digits the column must show whole (codes, postcodes)
     };
+    // The grid's texts, a row's cells in one list, a whole search set at once, so that a list of
+    // any length costs its texts and no object per cell. Without results it holds one blank row.
+    class Righe : public QAbstractTableModel {
+    public:
+        Righe(int Colonne, QObject *parent);
+        void Intestazione(int Colonna, const QString &Titolo);
+        // Replaces every row (a row's missing cells are empty); none leaves the blank row.
+        void Imposta(std::vector<QStringList> Righe);
+        bool conRisultati() const { return !righe_.empty(); }
+        QString cella(int Riga, int Colonna) const;
+
+        int rowCount(const QModelIndex &parent = {}) const override;
+        int columnCount(const QModelIndex &parent = {}) const override;
+        QVariant data(const QModelIndex &index, int role) const override;
+        QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    private:
+        int colonne_;
+        std::vector<QStringList> righe_;
+        std::vector<QString> titoli_;
+    };
+
     ~RicercaGriglia() override;
 
     // What activation does: the search again when an editor changed the rows, then the grid
@@ -50,7 +73,7 @@ public:
     std::vector<QPushButton *> CmdR;
     QPushButton *cmdExcel = nullptr;
     QTableView *GridRic = nullptr;
-    QStandardItemModel *modello = nullptr;
+    Righe *modello = nullptr;
 
 protected:
     // Chiave: the layout key of the grid; Seleziona: the toggle's caption while the criteria have
@@ -62,8 +85,9 @@ protected:
     void IntestaGriglia();
     // Before a search: the header and one blank row.
     void SvuotaGriglia();
-    // After a search: with results the blank row goes and the toggle shows; without, both stay.
-    void FineRicerca();
+    // After a search: its rows fill the grid and the toggle shows; without any the blank row
+    // stays and the toggle hides.
+    void FineRicerca(std::vector<QStringList> Trovate);
     // The choice of the grid's current row: its position is kept, CaricaScelta gets the number
     // in column 0 (0 when blank), then the window exits.
     void Scegli();

@@ -55,7 +55,7 @@ protected:
     {
         QStringList r;
         for (int i = 0; i < w->modello->rowCount(); ++i)
-            r << w->modello->item(i, 0)->text().trimmed();
+            r << w->modello->cella(i, 0).trimmed();
         return r;
     }
     void mostra()
