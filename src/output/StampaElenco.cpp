@@ -29,6 +29,18 @@ void passo(F &&f)
 
 QString oBianco(const QString &t) { return t.isEmpty() ? QStringLiteral(" ") : t; }
 
+// Whether the search finds anything: its first row is enough (a failed query finds nothing).
+bool TrovaQualcosa(const QString &Sql, const QVariantList &Parametri)
+{
+    bool trovato = false;
+    passo([&] {
+        RecordsetPtr rs = glDbOperativo->OpenRecordset(Sql, dao::dbOpenForwardOnly, Parametri);
+        trovato = !rs->Eof();
+        rs->Close();
+    });
+    return trovato;
+}
+
 // The report header row: TCampoN for each N given, in one transaction.
 void ScriviTesta(const QMap<int, QString> &Campi)
 {
@@ -67,7 +79,8 @@ QString NomeEtichetta(const QString &Ragsoc)
 void RaggruppaPerNome(const QString &Sql, const QVariantList &Parametri, const QString &Tabella,
                       const QVariantList &ChiaveSeguente)
 {
-    RecordsetPtr q = glDbOperativo->OpenRecordset(Sql, dao::dbOpenSnapshot, Parametri);
+    // Each row is read once, in order: no copy of the whole result is needed.
+    RecordsetPtr q = glDbOperativo->OpenRecordset(Sql, dao::dbOpenForwardOnly, Parametri);
     RecordsetPtr w = glDbLavoro->OpenRecordset(Tabella, dao::dbOpenTable);
     w->SetIndex(QStringLiteral("PerNome"));
     const int colonne = qMin(w->FieldCount(), q->FieldCount());
@@ -128,15 +141,7 @@ void RiempiMesi()
 void StampaElenco(const UltimaRicercaClienti &Ricerca, const QString &Chiave)
 {
     // Printed when the last search found at least one client.
-    if (!Ricerca.eseguita || !glDbOperativo || !glDbLavoro)
-        return;
-    bool vuota = true;
-    passo([&] {
-        RecordsetPtr rs = glDbOperativo->OpenRecordset(Ricerca.query.testo(), dao::dbOpenSnapshot, Ricerca.query.parametri);
-        vuota = rs->Eof();
-        rs->Close();
-    });
-    if (vuota)
+    if (!Ricerca.eseguita || !glDbOperativo || !glDbLavoro || !TrovaQualcosa(Ricerca.query.testo(), Ricerca.query.parametri))
         return;
 
     passo([] { glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtTesta")); });
@@ -175,16 +180,15 @@ void StampaElenco(const UltimaRicercaClienti &Ricerca, const QString &Chiave)
 void StampaCollegati(const QString &Sql, const QVariantList &Parametri, const QStringList &Filtri,
                      const QString &Chiave)
 {
-    if (Sql.isEmpty() || !glDbOperativo || !glDbLavoro)
+    if (Sql.isEmpty() || !glDbOperativo || !glDbLavoro || !TrovaQualcosa(Sql, Parametri))
         return;
-    bool vuota = true;
+    // The work tables are the print's own scratch: they are refilled in one transaction (one
+    // write to disk), a step that fails still being passed over.
+    bool transazione = false;
     passo([&] {
-        RecordsetPtr rs = glDbOperativo->OpenRecordset(Sql, dao::dbOpenSnapshot, Parametri);
-        vuota = rs->Eof();
-        rs->Close();
+        glWsLavoro->BeginTrans();
+        transazione = true;
     });
-    if (vuota)
-        return;
     passo([] { glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtTesta")); });
     passo([] { glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtCollegati")); });
     passo([] { glDbLavoro->Execute(QStringLiteral("DELETE FROM WPrtCollegati")); });
@@ -201,6 +205,14 @@ void StampaCollegati(const QString &Sql, const QVariantList &Parametri, const QS
             testa[i + 1] = oBianco(Filtri[i]);
         ScriviTesta(testa);
     });
+    if (transazione)
+        passo([] {
+            try {
+                glWsLavoro->CommitTrans();
+            } catch (const dao::Error &) {
+                glWsLavoro->Rollback();
+            }
+        });
     glModuloStampa = LeggiModuloStampa(Chiave);
     Gstampe::Stampa();
 }
