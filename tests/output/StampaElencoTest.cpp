@@ -4,6 +4,7 @@
 #include "dao/Database.h"
 #include "dao/Field.h"
 #include "dao/Recordset.h"
+#include "dao/Workspace.h"
 #include "dialogs/RicercaClienti.h"
 #include "output/StampaElenco.h"
 
@@ -195,6 +196,26 @@ TEST_F(StampaElencoTest, LinkedPersonsGroupedByStemInTheSearchOrder)
     EXPECT_EQ(testa("TCampo4"), " ");
     EXPECT_EQ(testa("TCampo6"), "9");
     EXPECT_EQ(glModuloStampa, "CollTel");
+}
+
+// The work tables are refilled in one transaction: a step that fails (here the header, its table
+// gone) is passed over, what the others wrote is kept, and no transaction stays open.
+TEST_F(StampaElencoTest, LinkedPersonsStepThatFailsIsPassedOver)
+{
+    AmbienteStampa::crea(amb.cartella("generale") + "CollTel.rpt");
+    glDbOperativo->Execute("INSERT INTO CliCollegati (CliCodice, CliBase, CliRagsoc, CliIndirizzo) VALUES (1, 9, 'ROSSI', 'X')");
+    glDbLavoro->Execute("INSERT INTO PrtCollegati (CliCodice, CliRagsoc) VALUES (99, 'VECCHIA STAMPA')");
+    glDbLavoro->Execute("DROP TABLE PrtTesta");
+    StampaCollegati(QStringLiteral("SELECT * FROM CliCollegati WHERE CliBase = ? ORDER BY CliCodice"), {9},
+                    {QStringLiteral("1"), QString(), QString(), QString(), QString(), QString()}, QStringLiteral("CollTel"));
+    EXPECT_EQ(glWsLavoro->TransactionLevel(), 0);
+    RecordsetPtr rs = glDbLavoro->OpenRecordset("SELECT CliCodice FROM PrtCollegati", dao::dbOpenSnapshot);
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields(0).Value().toInt(), 1);
+    rs->MoveNext();
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_EQ(glModuloStampa, "CollTel");
+    EXPECT_TRUE(box.calls.empty());
 }
 
 } // namespace
