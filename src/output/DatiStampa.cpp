@@ -89,7 +89,7 @@ private:
 ReportData LeggiDatiStampa(const DatabasePtr &db, const QString &tabellaCorpo)
 {
     // The body table comes from a report file: only the work tables that prints fill are read.
-    static const QString ammesse[] = {QStringLiteral("PrtCorpo"), QStringLiteral("PrtClienti")};
+    static const QString ammesse[] = {QStringLiteral("PrtCorpo"), QStringLiteral("PrtClienti"), QStringLiteral("PrtCollegati")};
     QString corpo;
     for (const QString &t : ammesse)
         if (t.compare(tabellaCorpo, Qt::CaseInsensitive) == 0)

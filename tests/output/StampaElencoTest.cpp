@@ -151,6 +151,13 @@ TEST_F(StampaElencoTest, ShippedLabelsAndListPrintToPdf)
     const QString elenco = testoPdf(amb.cartella("pdf") + "CliTel.pdf");
     EXPECT_TRUE(elenco.contains(QStringLiteral("ROSSI MARIO 2"))) << elenco.toStdString();
     EXPECT_TRUE(elenco.contains(QStringLiteral("ELENCO CLIENTI")));
+
+    glDbOperativo->Execute("INSERT INTO CliCollegati (CliCodice, CliBase, CliRagsoc, CliIndirizzo) VALUES (1, 9, 'VERDI ANNA 2', 'VIA NUOVA 5')");
+    StampaCollegati(QStringLiteral("SELECT * FROM CliCollegati ORDER BY CliCodice"), {}, {" ", " ", " ", " ", " ", "9"},
+                    QStringLiteral("CollTel"));
+    const QString collegati = testoPdf(amb.cartella("pdf") + "CollTel.pdf");
+    EXPECT_TRUE(collegati.contains(QStringLiteral("VERDI ANNA"))) << collegati.toStdString();
+    EXPECT_TRUE(collegati.contains(QStringLiteral("VIA NUOVA 5")));
     EXPECT_TRUE(box.calls.empty());
 }
 
