@@ -139,6 +139,9 @@ void RicercaGriglia::SvuotaGriglia() { modello->Imposta({}); }
 void RicercaGriglia::FineRicerca(std::vector<QStringList> Trovate)
 {
     modello->Imposta(std::move(Trovate));
+    // Every search leaves the first row current, so that Enter (or a click made while the rows
+    // were coming) chooses it and not nothing.
+    GridRic->setCurrentIndex(modello->index(0, 0));
     CmdR[1]->setText(seleziona_);
     CmdR[1]->setVisible(modello->conRisultati());
 }

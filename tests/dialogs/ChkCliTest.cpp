@@ -204,6 +204,22 @@ TEST_F(ChkCliTest, EnterInTheGridLoadsTheChosenClient)
     EXPECT_EQ(codici(), (QStringList{"3", "5", "2", "1"}));
 }
 
+// A search leaves its first row current: a row clicked while the results were coming, or none
+// clicked at all, chooses the first client found, never nothing.
+TEST_F(ChkCliTest, EachSearchLeavesItsFirstRowCurrent)
+{
+    mostra();
+    w->GridRic->setCurrentIndex(w->modello->index(0, 4));
+    w->IntestazionePremuta(3, 2);  // by name, descending: ROSSI MARIO first
+    ASSERT_EQ(codici().value(0), QStringLiteral("1"));
+    EXPECT_EQ(w->GridRic->currentIndex().row(), 0);
+    w->GridRic->setFocus();
+    pump();
+    QTest::keyClick(w->GridRic, Qt::Key_Return);
+    pump();
+    EXPECT_EQ(glCliente.CliCodice, 1);
+}
+
 TEST_F(ChkCliTest, ExitChoosesNothingAndCurrentClientPrefillsTheCriteria)
 {
     glCliente.CliRagsoc = QStringLiteral("VERDI SRL");
