@@ -4,7 +4,6 @@
 #include "dao/DaoError.h"
 #include "dao/Field.h"
 #include "dao/Recordset.h"
-#include "data/TabellaComune.h"
 #include "dialogs/GesTabel.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
@@ -129,10 +128,7 @@ void AggClTab::ErroreScrittura(const QString &codice, const dao::Error &e)
 void AggClTab::Ricerca()
 {
     glNomeTabella = m_tabella;
-    GesTabel finestra(this);
-    finestra.Carica();
-    if (glStatoTabellaComune != statoTabella::FinestraFallita)
-        EseguiModale(&finestra, this);
+    GesTabel::EseguiSeAperta(this);
 }
 
 void AggClTab::DopoRicerca()

@@ -4,7 +4,6 @@
 #include "dao/DaoTypes.h"
 #include "dao/Recordset.h"
 #include "data/SubRecord.h"
-#include "data/TabellaComune.h"
 #include "dialogs/EleCli.h"
 #include "dialogs/GesTabel.h"
 #include "platform/Modal.h"
@@ -261,12 +260,7 @@ bool SchedaAnagrafica::RicercaTabella(int campo, const QString &tabella)
     glCodiceScelto.clear();
     glDescrizioneScelta.clear();
     glNomeTabella = tabella;
-    ApriModale([this] {
-        GesTabel finestra(this);
-        finestra.Carica();
-        if (glStatoTabellaComune < statoTabella::FinestraFallita)
-            EseguiModale(&finestra, this);
-    });
+    ApriModale([this] { GesTabel::EseguiSeAperta(this); });
     if (glCodiceScelto.trimmed().isEmpty())
         return false;
     Testo(campo, glCodiceScelto);

@@ -127,6 +127,14 @@ void GesTabel::Esegui(QWidget *owner)
     EseguiModale(&finestra, owner);
 }
 
+void GesTabel::EseguiSeAperta(QWidget *owner)
+{
+    GesTabel finestra(owner);
+    finestra.Carica();
+    if (glStatoTabellaComune < statoTabella::FinestraFallita)
+        EseguiModale(&finestra, owner);
+}
+
 bool GesTabel::TabellaDiCodici(const QString &nome)
 {
     const TableSpec *t = Schema::tabella(nome, DbKind::Operativo);

@@ -25,6 +25,8 @@ public:
 
     // Loads a window, runs it modally and gives it up.
     static void Esegui(QWidget *owner = nullptr);
+    // The same, shown only when its table opened (glStatoTabellaComune below 99 after the load).
+    static void EseguiSeAperta(QWidget *owner = nullptr);
 
     // Load: opens the table and sets the window up; glStatoTabellaComune is 99 when it failed.
     void Carica();

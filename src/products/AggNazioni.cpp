@@ -3,7 +3,6 @@
 #include "dao/DaoError.h"
 #include "dao/Recordset.h"
 #include "data/SubRecord.h"
-#include "data/TabellaComune.h"
 #include "dialogs/GesTabel.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
@@ -101,10 +100,7 @@ void AggNazioni::MostraErrore()
 void AggNazioni::Ricerca()
 {
     glNomeTabella = QStringLiteral("TabNazioni");
-    GesTabel finestra(this);
-    finestra.Carica();
-    if (glStatoTabellaComune != statoTabella::FinestraFallita)
-        EseguiModale(&finestra, this);
+    GesTabel::EseguiSeAperta(this);
 }
 
 void AggNazioni::DopoRicerca()
