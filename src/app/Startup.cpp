@@ -384,8 +384,34 @@ bool Startup::MDIForm_Load()
 void Startup::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        FuocoNelSuoFiglio();
         QMetaObject::invokeMethod(this, &Startup::AttivazioneDifferita, Qt::QueuedConnection);
+    }
+}
+
+// A panel hidden while another top-level window (a print preview) had the keyboard leaves its
+// hidden button as this window's focus; coming back, the focus would move on along the whole
+// window's chain, into another child window, which then comes to the front. It moves on inside
+// the child that held it instead, as it does when the panel hides under the user's eyes. This
+// runs before the activation hands the focus back.
+void Startup::FuocoNelSuoFiglio()
+{
+    QWidget *nascosto = focusWidget();
+    if (!nascosto || nascosto->isVisible())
+        return;
+    QWidget *cornice = nascosto->parentWidget();
+    while (cornice && !qobject_cast<QMdiSubWindow *>(cornice))
+        cornice = cornice->parentWidget();
+    QWidget *figlio = cornice ? static_cast<QMdiSubWindow *>(cornice)->widget() : nullptr;
+    if (!figlio || !cornice->isVisible())
+        return;
+    for (QWidget *w = nascosto->nextInFocusChain(); w && w != nascosto; w = w->nextInFocusChain()) {
+        if (figlio->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+    }
 }
 
 void Startup::AttivazioneDifferita()

@@ -89,6 +89,7 @@ private:
     void MostraFiglio(int indice, QWidget *w);
     void AccogliFiglio(QWidget *w);
     void AttivazioneDifferita();
+    void FuocoNelSuoFiglio();
     void ImponiMinimoPrincipale();
     void TieniNelloSchermo();
     void FiglioNellArea(QMdiSubWindow *sub);

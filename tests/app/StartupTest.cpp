@@ -15,10 +15,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFrame>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -348,6 +351,60 @@ TEST_F(StartupTest, AClientPickedInAModalSearchReachesItsCaller)
     EXPECT_EQ(glCliente.CliCodice, 7);
     QTest::qWait(100);
     EXPECT_EQ(glCliente.CliCodice, 0);
+    db.chiudi();
+}
+
+// Closing a print preview must not bring another child window to the front: the panel that
+// started the print hid while the preview had the keyboard.
+TEST_F(StartupTest, PanelHiddenUnderAPreviewKeepsItsWindowInFront)
+{
+    BaseDiProva db(false, QStringLiteral("DEMO"));
+    scriviIni(db.base(), db.lavoro());
+    ScriptedMsgBox box;
+    RecordingProgramEnd fine;
+    ASSERT_TRUE(avvia(QString()));
+    QPushButton *altroBottone = nullptr;
+    QLineEdit *campo = nullptr;
+    QFrame *pannello = nullptr;
+    QPushButton *stampa = nullptr;
+    Startup::RegistraFinestra(1, [&] {
+        auto *w = new FinestraDisegnata(QStringLiteral("GesDist"), QSize(300, 200));
+        altroBottone = new QPushButton(QStringLiteral("USCITA"), w);
+        return w;
+    });
+    Startup::RegistraFinestra(3, [&] {
+        auto *w = new FinestraDisegnata(QStringLiteral("GesIntMd"), QSize(300, 200));
+        campo = new QLineEdit(w);
+        pannello = new QFrame(w);
+        stampa = new QPushButton(QStringLiteral("STAMPA"), pannello);
+        new QPushButton(QStringLiteral("USCITA"), pannello);
+        return w;
+    });
+    principale->Mu_GesDis_Click(1);
+    principale->Mu_GesDis_Click(3);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(campo && altroBottone);
+    QWidget *figlio = principale->finestra(3);
+    ASSERT_EQ(principale->mdiArea->activeSubWindow()->widget(), figlio);
+    stampa->setFocus();
+
+    QDialog anteprima(principale.get());
+    auto *suoCampo = new QLineEdit(&anteprima);
+    anteprima.show();
+    anteprima.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&anteprima));
+    suoCampo->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), suoCampo);
+    pannello->hide();
+    anteprima.close();
+
+    principale->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(principale.get()));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(principale->mdiArea->activeSubWindow()->widget(), figlio);
+    EXPECT_EQ(QApplication::focusWidget(), campo);
     db.chiudi();
 }
 

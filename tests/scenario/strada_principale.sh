@@ -35,6 +35,10 @@ chiudi_tutto() {
 PASSO="avvio"
 fallisci() {
   echo "FAIL [$PASSO]: $*" >&2
+  if [ -s "$LAVORO/quorvan.log" ]; then
+    echo "the program's output, last lines:" >&2
+    tail -n 20 "$LAVORO/quorvan.log" >&2
+  fi
   if [ -n "$FOTO" ]; then
     mkdir -p "$FOTO" && import -window root "$FOTO/scenario-fallito.png" 2>/dev/null && echo "screenshot: $FOTO/scenario-fallito.png"
   fi
@@ -207,6 +211,7 @@ nessun_errore 1
 tasti alt+s; attendi_schermo_fermo               # the print panel, its STAMPA focused
 tasti Return
 stampa_pdf InterMed1 "Tasso interno"
+titolo 'INTERESSI MEDI'                          # the preview gone, the statement is still in front
 
 passo "chart"
 tasti alt+g; attendi_schermo_fermo               # the chart panel, its STAMPA focused
