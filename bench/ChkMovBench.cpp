@@ -2,6 +2,7 @@
 // from the click on "&?" until the grid has painted its first screen and the status bar is
 // written; against a raw SQLite program that steps the same query and builds the same cell texts
 // and totals. Goal: the window at most 2x.
+#include "MainWidgets.h"
 #include "Misura.h"
 #include "common/DbFixture.h"
 #include "common/Seams.h"
@@ -225,12 +226,4 @@ BENCHMARK(BM_RicercaSqliteGrezzo)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUORVAN_BENCHMARK_MAIN_WIDGETS()

@@ -2,6 +2,7 @@
 // query and building the same lines, in one run: the tax-code search over 100,000 clients (a
 // whole code, and a start of code matching about 150) and the locality search of a prefix over
 // 20,000 localities. Goal: at most 1.5x.
+#include "MainWidgets.h"
 #include "clients/CercaPivaCf.h"
 #include "clients/GesLocalita.h"
 #include "common/DbFixture.h"
@@ -207,12 +208,4 @@ BENCHMARK_CAPTURE(BM_CercaClientiGrezza, InizioCodice, kInizioCodice, kSimili)->
 BENCHMARK(BM_Localita)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LocalitaGrezza)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUORVAN_BENCHMARK_MAIN_WIDGETS()

@@ -8,6 +8,7 @@
 //   address into WPrtCollegati, the body copied into PrtCollegati in the search's order and the
 //   header row; against the same seeks and inserts in one raw transaction.
 // Goal: each at most 2x its baseline.
+#include "MainWidgets.h"
 #include "Misura.h"
 #include "clients/ChkCliC.h"
 #include "common/DbFixture.h"
@@ -373,12 +374,4 @@ BENCHMARK(BM_StampaSqliteGrezzo)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUORVAN_BENCHMARK_MAIN_WIDGETS()

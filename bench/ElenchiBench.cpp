@@ -5,6 +5,7 @@
 // of the rows under the same joins, filter and order, stepped to the last one; the list's columns
 // of the first rows read by key and made into the same texts (dates, amounts); and those rows
 // painted by a QTableView of the same size and column widths over a bare model.
+#include "MainWidgets.h"
 #include "dao/Database.h"
 #include "dao/Workspace.h"
 #include "register04/GesDist4.h"
@@ -343,13 +344,4 @@ BENCHMARK(BM_Registro04Grezzo)->Apply(misura::Righe)->Unit(benchmark::kMilliseco
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUORVAN_BENCHMARK_MAIN_WIDGETS()

@@ -2,6 +2,7 @@
 // of a policy product (so the save looks for a movement of the same day) that holds 100,000
 // movements; against a raw SQLite program that runs the same queries and writes, one transaction
 // for the save and one for the deletion. Goal: the window at most 2x.
+#include "MainWidgets.h"
 #include "Misura.h"
 #include "common/DbFixture.h"
 #include "common/Seams.h"
@@ -194,12 +195,4 @@ BENCHMARK(BM_SalvaEdEliminaSqliteGrezzo)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUORVAN_BENCHMARK_MAIN_WIDGETS()

@@ -2,6 +2,7 @@
 // is filled, against a raw prepared SQLite statement running the same client query and building
 // the same fixed-pitch lines, in one run, with the client table held open as the client card that
 // opens them holds it. Goal: at most 2x.
+#include "MainWidgets.h"
 #include "common/DbFixture.h"
 #include "dao/Database.h"
 #include "dao/Workspace.h"
@@ -113,15 +114,7 @@ BENCHMARK_CAPTURE(BM_Grezzo, Abbinamenti, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Apri, GesTeam)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Grezzo, GesTeam, false)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUORVAN_BENCHMARK_MAIN_WIDGETS()
 // The pairing window's query through the data-access layer alone, read whole: the floor under
 // both windows.
 static void BM_SoloDao(benchmark::State &state)
