@@ -23,54 +23,6 @@ RicercaGriglia::RicercaGriglia(const QString &Chiave, std::vector<Colonna> Colon
 
 RicercaGriglia::~RicercaGriglia() = default;
 
-RicercaGriglia::Righe::Righe(int Colonne, QObject *parent)
-    : QAbstractTableModel(parent), colonne_(Colonne), titoli_(size_t(Colonne))
-{
-}
-
-void RicercaGriglia::Righe::Intestazione(int Colonna, const QString &Titolo)
-{
-    titoli_[size_t(Colonna)] = Titolo;
-    emit headerDataChanged(Qt::Horizontal, Colonna, Colonna);
-}
-
-void RicercaGriglia::Righe::Imposta(std::vector<QStringList> Righe)
-{
-    beginResetModel();
-    righe_ = std::move(Righe);
-    endResetModel();
-}
-
-QString RicercaGriglia::Righe::cella(int Riga, int Colonna) const
-{
-    if (Riga < 0 || Riga >= rowCount() || Colonna < 0 || Colonna >= colonne_)
-        return {};
-    if (righe_.empty())
-        return Colonna == 0 ? QStringLiteral(" ") : QString();
-    return righe_[size_t(Riga)].value(Colonna);
-}
-
-int RicercaGriglia::Righe::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : qMax(1, int(righe_.size()));
-}
-
-int RicercaGriglia::Righe::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : colonne_; }
-
-QVariant RicercaGriglia::Righe::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return {};
-    return cella(index.row(), index.column());
-}
-
-QVariant RicercaGriglia::Righe::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= colonne_)
-        return {};
-    return titoli_[size_t(section)];
-}
-
 namespace {
 RicercaGriglia::EsportaGrigliaHandler &esportatore()
 {
@@ -98,7 +50,8 @@ void RicercaGriglia::RegistraComandi()
     GridRic = new QTableView(this);
     GridRic->setObjectName(QStringLiteral("GridRic"));
     GridRic->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    modello = new Righe(int(colonne_.size()), this);
+    // The blank row of the empty grid starts with a space, as the grid always showed it.
+    modello = new GrigliaTesti(int(colonne_.size()), this, QStringLiteral(" "));
     GridRic->setModel(modello);
     GridRic->verticalHeader()->hide();
     GridRic->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -143,7 +96,7 @@ void RicercaGriglia::FineRicerca(std::vector<QStringList> Trovate)
     // were coming) chooses it and not nothing.
     GridRic->setCurrentIndex(modello->index(0, 0));
     CmdR[1]->setText(seleziona_);
-    CmdR[1]->setVisible(modello->conRisultati());
+    CmdR[1]->setVisible(modello->conRighe());
 }
 
 void RicercaGriglia::IntestazionePremuta(int colonna, int pulsante)

@@ -10,9 +10,9 @@
 //
 // A window derives from it, creates its criterion fields and buttons (CmdR(0) the exit, CmdR(1)
 // the toggle), builds its query in EseguiRicerca and loads the chosen code in CaricaScelta.
+#include "dialogs/GrigliaTesti.h"
 #include "shell/EntryForm.h"
 
-#include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -28,27 +28,6 @@ public:
         const char *titolo;
         qint32 larghezza;   // twips
         int cifre = 0;      // digits the column must show whole (codes, postcodes)
-    };
-    // The grid's texts, a row's cells in one list, a whole search set at once, so that a list of
-    // any length costs its texts and no object per cell. Without results it holds one blank row.
-    class Righe : public QAbstractTableModel {
-    public:
-        Righe(int Colonne, QObject *parent);
-        void Intestazione(int Colonna, const QString &Titolo);
-        // Replaces every row (a row's missing cells are empty); none leaves the blank row.
-        void Imposta(std::vector<QStringList> Righe);
-        bool conRisultati() const { return !righe_.empty(); }
-        QString cella(int Riga, int Colonna) const;
-
-        int rowCount(const QModelIndex &parent = {}) const override;
-        int columnCount(const QModelIndex &parent = {}) const override;
-        QVariant data(const QModelIndex &index, int role) const override;
-        QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-    private:
-        int colonne_;
-        std::vector<QStringList> righe_;
-        std::vector<QString> titoli_;
     };
 
     ~RicercaGriglia() override;
@@ -73,7 +52,7 @@ public:
     std::vector<QPushButton *> CmdR;
     QPushButton *cmdExcel = nullptr;
     QTableView *GridRic = nullptr;
-    Righe *modello = nullptr;
+    GrigliaTesti *modello = nullptr;
 
 protected:
     // Chiave: the layout key of the grid; Seleziona: the toggle's caption while the criteria have

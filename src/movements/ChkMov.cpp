@@ -10,7 +10,7 @@
 #include "data/TabellaComune.h"
 #include "dialogs/Datario.h"
 #include "dialogs/ListaCli.h"
-#include "movements/ElencoMovimentiTrovati.h"
+#include "dialogs/GrigliaTesti.h"
 #include "movements/GesCaus.h"
 #include "movements/LineeIntestatari.h"
 #include "platform/KeyCodes.h"
@@ -141,7 +141,7 @@ void ChkMov::creaControlli()
     Grid1->setFocusPolicy(Qt::ClickFocus);
     Grid1->verticalHeader()->hide();
     Grid1->horizontalHeader()->setSectionsClickable(false);
-    modello = new ElencoMovimentiTrovati(NumColonne, this);
+    modello = new GrigliaTesti(NumColonne, this);
     Grid1->setModel(modello);
     Grid1->viewport()->installEventFilter(this);
     Grid1->horizontalHeader()->viewport()->installEventFilter(this);
@@ -224,7 +224,7 @@ void ChkMov::Form_Load()
     Txt[1]->setMaxLength(glLungMandato > 0 ? glLungMandato : 9);
     Txt[1]->setFixedWidth(PixelDaTwipsX((Txt[1]->maxLength() + 1) * 120) + 8);
     for (int c = 0; c < NumColonne; ++c) {
-        modello->impostaIntestazione(c, QString::fromLatin1(kColonneRicerca[c].titolo), kColonneRicerca[c].allineamento);
+        modello->Intestazione(c, QString::fromLatin1(kColonneRicerca[c].titolo), kColonneRicerca[c].allineamento);
         const qint32 larghezza = c == ColMandato ? (glLungMandato + 1) * 100 : kColonneRicerca[c].larghezza;
         Grid1->setColumnWidth(c, PixelDaTwipsX(larghezza));
     }
@@ -266,7 +266,7 @@ void ChkMov::PulisciScheda()
 }
 
 QString ChkMov::cella(int riga, int colonna) const { return modello->cella(riga, colonna); }
-int ChkMov::righe() const { return modello->conLinee() ? modello->rowCount() : 0; }
+int ChkMov::righe() const { return modello->conRighe() ? modello->rowCount() : 0; }
 
 // ---------------------------------------------------------------------------------------------
 // Field checks
@@ -561,7 +561,7 @@ void ChkMov::LostFocus(QWidget *control, bool skipped)
     }
     if (control == Grid1) {
         CmdR[1]->setText(kSelezionaMov);
-        if (modello->conLinee())
+        if (modello->conRighe())
             Grid1->setCurrentIndex(modello->index(0, ColCodice));
         return;
     }

@@ -12,7 +12,7 @@
 #include <QtGlobal>
 #include <array>
 
-class ElencoMovimentiTrovati;
+class GrigliaTesti;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -46,7 +46,7 @@ public:
     std::array<QPushButton *, 2> cmdData{}; // calendars of the first and the last day
     QListWidget *Lista = nullptr;
     QTableView *Grid1 = nullptr;
-    ElencoMovimentiTrovati *modello = nullptr;
+    GrigliaTesti *modello = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     std::array<QLabel *, 6> Pannello{};    // panels 1..5
 

@@ -9,7 +9,7 @@
 #include "dao/Recordset.h"
 #include "data/Cambi.h"
 #include "data/SubRecord.h"
-#include "movements/ElencoMovimentiTrovati.h"
+#include "dialogs/GrigliaTesti.h"
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
 #include "shell/Global.h"
@@ -115,7 +115,7 @@ void ChkMov::EseguiRicerca()
     }
 
     InCaricamento = true;
-    std::vector<QString> linee;
+    std::vector<QStringList> righe;
     double importo = 0, quote = 0, spese = 0, commissioni = 0;
     QString prodotto;
     qint32 contatore = 0;
@@ -125,7 +125,6 @@ void ChkMov::EseguiRicerca()
         RecordsetPtr rs = glDbOperativo->OpenRecordset(sql, dao::dbOpenForwardOnly, parametri);
         enum { fCodice, fMandato, fRagsoc, fProdotto, fTipo, fDescrizione, fSegno, fImporto, fQuote, fData, fIndice,
                fSpese, fCommissioni };
-        const QString tab(QLatin1Char('\t'));
         for (; !rs->Eof(); rs->MoveNext()) {
             ++contatore;
             if (contatore % 1000 == 0) {
@@ -139,27 +138,23 @@ void ChkMov::EseguiRicerca()
             const QVariant indice = rs->Fields(fIndice).Value();
             const bool senzaIndice = NumeroColonna(indice).value_or(0) == 1;
             const QString prodottoRiga = rs->Fields(fProdotto).Value().toString();
-            QString linea = RiempiSpazi(QString::number(contatore), 4);
-            linea += tab + TestoDiValore(rs->Fields(fCodice).Value());
-            linea += tab + rs->Fields(fMandato).Value().toString();
-            linea += tab + (data.isNull() ? QString() : dao::dateFromDayNumber(data.toDouble()).toString(QStringLiteral("dd/MM/yy")));
-            linea += tab + rs->Fields(fRagsoc).Value().toString();
-            linea += tab + prodottoRiga;
-            linea += tab + rs->Fields(fDescrizione).Value().toString();
+            QStringList riga;
+            riga.reserve(NumColonne);
+            riga << RiempiSpazi(QString::number(contatore), 4) << TestoDiValore(rs->Fields(fCodice).Value())
+                 << rs->Fields(fMandato).Value().toString()
+                 << (data.isNull() ? QString() : dao::dateFromDayNumber(data.toDouble()).toString(QStringLiteral("dd/MM/yy")))
+                 << rs->Fields(fRagsoc).Value().toString() << prodottoRiga << rs->Fields(fDescrizione).Value().toString();
             const QString segno = rs->Fields(fSegno).Value().toString();
-            linea += tab + segno;
-            linea += tab + Formattato(rs->Fields(fImporto).Value(), 2, 15);
+            riga << segno << Formattato(rs->Fields(fImporto).Value(), 2, 15);
             if (senzaIndice) {
-                linea += tab + RiempiSpazi(QStringLiteral("="), 7) + tab + RiempiSpazi(QStringLiteral("="), 6);
+                riga << RiempiSpazi(QStringLiteral("="), 7) << RiempiSpazi(QStringLiteral("="), 6);
             } else {
                 const std::optional<double> n = NumeroColonna(indice);
-                linea += tab + RiempiSpazi(n ? FormattaConFormatoImporto(*n) : QString(), 13);
-                linea += tab + Formattato(rs->Fields(fQuote).Value(), 3, 10);
+                riga << RiempiSpazi(n ? FormattaConFormatoImporto(*n) : QString(), 13)
+                     << Formattato(rs->Fields(fQuote).Value(), 3, 10);
             }
-            linea += tab + Formattato(rs->Fields(fSpese).Value(), 2, 13);
-            linea += tab + Formattato(rs->Fields(fCommissioni).Value(), 2, 13);
-            linea += tab;
-            linee.push_back(std::move(linea));
+            riga << Formattato(rs->Fields(fSpese).Value(), 2, 13) << Formattato(rs->Fields(fCommissioni).Value(), 2, 13);
+            righe.push_back(std::move(riga));
 
             if (prodotto.isEmpty())
                 prodotto = prodottoRiga;
@@ -186,7 +181,7 @@ void ChkMov::EseguiRicerca()
         rs->Close();
     } catch (const dao::Error &e) {
         // A search that the database refuses lists nothing.
-        linee.clear();
+        righe.clear();
         importo = quote = spese = commissioni = 0;
         prodotto.clear();
         contatore = 0;
@@ -195,7 +190,7 @@ void ChkMov::EseguiRicerca()
     }
     InCaricamento = false;
 
-    modello->imposta(std::move(linee));
+    modello->Imposta(std::move(righe));
     if (contatore > 0)
         Grid1->setCurrentIndex(modello->index(0, ColCodice));
 
