@@ -132,7 +132,8 @@ void BM_StampaInteressiMedi(benchmark::State &state)
     const misura::Memoria memoria;
     {
         const ReportEngine motore = ReportEngine::fromFile(modulo());
-        const auto prima = ImpostaLancioStampaInteressi([&] { motore.toPdf(LeggiDatiStampa(glDbLavoro), pdf); });
+        const auto prima = ImpostaLancioStampaInteressi(
+            [&](const QString &) { motore.toPdf(LeggiDatiStampa(glDbLavoro), pdf); });
         std::vector<qint32> membri;
         const QString elenco = ElencoGruppo(kGruppo, membri);
         for (auto _ : state) {

@@ -38,7 +38,11 @@ void Gstampe::Form_Load()
     const QString gesStampe = LeggiIni(glFileIni, QStringLiteral("PARAMETRI"), QStringLiteral("GesStampe"),
                                        TipoIni::NumeroZero);
     bool fatta = false;
-    if (gesStampe.toDouble() == 1) {
+    // Report Manager prints on the current printer: the one chosen for the print, when it is
+    // installed; one that is not is left to the launcher, which says so.
+    const QString scelta = StampanteInstallata(plStampante);
+    if (gesStampe.toDouble() == 1 && (plStampante.trimmed().isEmpty() || !scelta.isEmpty())) {
+        ProponiStampante(scelta);
         fatta = StampaReportMan() != 0;
         if (!fatta && !m_errore.trimmed().isEmpty())
             MsgBox(m_errore, vb::OKOnly);
@@ -49,6 +53,7 @@ void Gstampe::Form_Load()
     if (StampanteCorrente() != precedente)
         ImpostaStampantePredefinita(precedente);
     plTipoPrt.clear();
+    plStampante.clear();
     glEsito = 0;
     MouseNormale();
 }
@@ -70,6 +75,10 @@ int Gstampe::StampaReportMan()
     motore.rpSetAdoConnectionString(handle, QStringLiteral("VARNIX"),
                                     QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + plPathDB
                                         + QStringLiteral(";Persist Security Info=False"));
+    // The printer dialog starts from the printer chosen for the print, else from its last pick.
+    const bool dialogo = glTipoStampa == QLatin1String("P");
+    if (dialogo && plStampante.trimmed().isEmpty())
+        ProponiStampante(StampanteSceltaNelDialogo());
     int esito = 0;
     for (int tentativi = 0;;) {
         QCoreApplication::processEvents();
@@ -86,6 +95,8 @@ int Gstampe::StampaReportMan()
     }
     if (esito == 0)
         m_errore = motore.rpLastError();
+    else if (dialogo && esito > 0)
+        StampanteSceltaNelDialogo() = StampanteCorrente();
     motore.rpClose(handle);
     return esito;
 }
@@ -99,5 +110,6 @@ void Gstampe::StampaCrystal()
     s.stCopie = 1;
     s.stStringaSQL.clear();
     s.stMask = QApplication::activeWindow();
+    s.stStampante = plStampante;
     s.lancioStampa();
 }

@@ -14,6 +14,8 @@ class Gstampe {
 public:
     QString plPathDB;   // database of the report-manager path; blank: the work database
     QString plTipoPrt;  // "V", "P" or "D"; blank: glTipoStampa; emptied after every print
+    QString plStampante; // printer the caller chose for this print; blank: glStampante; emptied
+                         // after every print
 
     static Gstampe &Predefinita();
     // Load and unload of the default instance: the print runs in between.

@@ -45,13 +45,11 @@ void stampaSuCorrente(const ReportEngine &engine, const ReportData &dati, const 
         }
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(nome);
-    if (!printer.isValid())
+    // A printer gone, or a print system down, is said: the job never lands on another printer.
+    const std::unique_ptr<QPrinter> printer = ApriStampante(nome, titolo, copie);
+    if (!printer)
         throw ReportError(QStringLiteral("STAMPANTE %1 NON DISPONIBILE").arg(nome));
-    printer.setCopyCount(qMax(1, copie));
-    printer.setDocName(titolo);
-    engine.print(dati, printer);
+    engine.print(dati, *printer);
 }
 
 QString sorgenteDati(const QString &connessione)
@@ -91,7 +89,7 @@ public:
     {
         return esegui(handle, [&](const Aperto &a) {
             a.engine.preview(datiPer(a.engine, a.database), titolo, QApplication::activeWindow(), QRect(), 0,
-                             FileStampantePdf(a.nome));
+                             StampanteAnteprima(StampanteCorrente(), a.nome));
         });
     }
     int rpPrint(int handle, const QString &titolo, int copie, int dialogo) override
@@ -108,8 +106,9 @@ public:
     void anteprima(const QString &percorso, const QString &titolo, const QRect &rettangolo, int zoom) override
     {
         const ReportEngine engine = ReportEngine::fromFile(percorso);
+        // Its print dialog starts from the printer of the print; the job is named by its report.
         engine.preview(datiPer(engine), titolo, QApplication::activeWindow(), rettangolo, zoom > 2 ? zoom : 0,
-                       FileStampantePdf(QFileInfo(percorso).completeBaseName()));
+                       StampanteAnteprima(StampanteCorrente(), QFileInfo(percorso).completeBaseName()));
     }
     void stampa(const QString &percorso, const QString &titolo, int copie) override
     {

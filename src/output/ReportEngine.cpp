@@ -75,22 +75,21 @@ void ReportEngine::print(const ReportData &data, QPrinter &printer) const
 }
 
 QPrintPreviewDialog *ReportEngine::preview(const ReportData &data, const QString &title, QWidget *parent,
-                                           const QRect &geometry, int zoomPercent, const QString &pdfFile) const
+                                           const QRect &geometry, int zoomPercent,
+                                           std::unique_ptr<QPrinter> printer) const
 {
     auto doc = std::make_shared<const ReportDocument>(layout(data));
-    auto *printer = new QPrinter(QPrinter::HighResolution);
+    if (!printer) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setDocName(title);
+    }
     printer->setFullPage(true);
     printer->setPageLayout(doc->pageLayout());
-    printer->setDocName(title);
-    if (!pdfFile.isEmpty()) {
-        // Without it the dialog offers the title as a file name in the home folder.
-        printer->setOutputFileName(pdfFile);
-        printer->setOutputFormat(QPrinter::NativeFormat);
-    }
-    auto *dialog = new QPrintPreviewDialog(printer, parent);
+    QPrinter *device = printer.release();
+    auto *dialog = new QPrintPreviewDialog(device, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(title);
-    QObject::connect(dialog, &QObject::destroyed, [printer] { delete printer; });
+    QObject::connect(dialog, &QObject::destroyed, [device] { delete device; });
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [doc](QPrinter *p) {
         p->setFullPage(true);
         doc->paintAll(*p);

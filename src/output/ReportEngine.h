@@ -10,6 +10,7 @@
 
 #include <QRect>
 #include <QString>
+#include <memory>
 
 class QPrinter;
 class QPrintPreviewDialog;
@@ -32,11 +33,12 @@ public:
     void print(const ReportData &data, QPrinter &printer) const;
     // Shows a preview window (not modal; it deletes itself when closed) with its own print button.
     // `geometry` in screen pixels, an empty one leaves the window's default; either way the window
-    // stays inside the screen. `zoomPercent` 0 fits the page width. `pdfFile` is the file its
-    // print dialog offers for printing to a PDF file (a printer of the system stays the choice).
+    // stays inside the screen. `zoomPercent` 0 fits the page width. `printer` is where its print
+    // dialog starts from (printer chosen, job name, PDF file offered); the window takes it over.
+    // Without one the dialog starts from the system's default printer, the job named `title`.
     QPrintPreviewDialog *preview(const ReportData &data, const QString &title, QWidget *parent = nullptr,
                                  const QRect &geometry = QRect(), int zoomPercent = 0,
-                                 const QString &pdfFile = QString()) const;
+                                 std::unique_ptr<QPrinter> printer = nullptr) const;
 
 private:
     ReportDefinition m_def;

@@ -10,6 +10,7 @@
 #include "shell/TastiFunzione.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -166,8 +167,12 @@ void ApriStampaGrafica()
         l.dpi = pdf.resolution();
         dispositivo = &pdf;
     } else {
-        l.stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        l.stampante->setPrinterName(StampanteCorrente());
+        // The job goes to the printer named, or nowhere: never to the default in its place.
+        l.stampante = ApriStampante(gmStampanteGrafica, QFileInfo(gmFilePdf).completeBaseName());
+        if (!l.stampante) {
+            MsgBox(TestoStampanteNonDisponibile(gmStampanteGrafica), vb::Exclamation);
+            return;
+        }
         l.stampante->setPageLayout(pagina);
         l.dpi = l.stampante->resolution();
         dispositivo = l.stampante.get();
@@ -176,7 +181,7 @@ void ApriStampaGrafica()
         // Nothing can be drawn: said now, not discovered later as a missing page.
         l.pdf.reset();
         l.stampante.reset();
-        MsgBox(QStringLiteral("STAMPA NON ESEGUITA\nSTAMPANTE %1 NON DISPONIBILE").arg(gmStampanteGrafica), vb::Exclamation);
+        MsgBox(TestoStampanteNonDisponibile(gmStampanteGrafica), vb::Exclamation);
         return;
     }
     // Positions in twips from here on.

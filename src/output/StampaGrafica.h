@@ -3,7 +3,9 @@
 // corner of the printable area (line widths in printer pixels, 600 to the inch on the PDF
 // printer). On the built-in PDF printer "PDFCreator" the page is saved as gmFilePdf in the
 // printer's auto-save folder, and can be opened afterwards; a PDF that cannot be written whole
-// (a full or read-only folder) is reported with its path and neither kept nor opened.
+// (a full or read-only folder) is reported with its path and neither kept nor opened. A printer
+// that is not installed, or cannot take the job, is reported ("STAMPA NON ESEGUITA") and nothing
+// is drawn.
 //
 //   gmStampanteGrafica = "PDFCreator"; gmFilePdf = "Grafico.pdf";
 //   ApriStampaGrafica();

@@ -100,13 +100,21 @@ void StampaReport::lancioStampa()
             glStampantePorta.clear();
         };
         if (stTipoStampa == QLatin1String("P")) {
+            // The dialog starts from the printer chosen for the print, else from its own last pick.
+            ProponiStampante(!stStampante.trimmed().isEmpty() ? stStampante : StampanteSceltaNelDialogo());
             const bool scelta = motore.dialogoStampante(stMask, stNomeModuloStampa);
             stMask = nullptr;
             if (scelta) {
+                StampanteSceltaNelDialogo() = StampanteCorrente();
                 annotaStampante();
                 motore.stampa(percorso, titolo, copie);
             }
         } else if (stTipoStampa == QLatin1String("V")) {
+            // The preview's print dialog starts from the printer of the print.
+            const QString scelta = !stStampante.trimmed().isEmpty() ? stStampante : glStampante;
+            if (!scelta.trimmed().isEmpty() && StampanteInstallata(scelta).isEmpty())
+                MsgBox(QStringLiteral("STAMPANTE %1 NON DISPONIBILE").arg(scelta.trimmed()), vb::Exclamation);
+            ProponiStampante(scelta);
             LeggiBarraApplicazioni();
             Schermo s;
             s.larghezza = LarghezzaSchermo();
@@ -118,9 +126,18 @@ void StampaReport::lancioStampa()
             s.barraPosizione = gmBarraPosizione;
             motore.anteprima(percorso, stIntestazioneVideo, RettangoloAnteprima(glPreview, s), ZoomAnteprima(glZoom));
         } else if (stTipoStampa == QLatin1String("D")) {
-            ImpostaStampantePredefinita(glStampante.isEmpty() ? StampanteDiSistema() : glStampante);
-            annotaStampante();
-            motore.stampa(percorso, titolo, copie);
+            const QString scelta = !stStampante.trimmed().isEmpty() ? stStampante
+                                   : !glStampante.trimmed().isEmpty() ? glStampante
+                                                                       : StampanteDiSistema();
+            // A printer removed, or a print system down, is said: the report never goes elsewhere.
+            const QString stampante = StampanteInstallata(scelta);
+            if (stampante.isEmpty()) {
+                MsgBox(TestoStampanteNonDisponibile(scelta), vb::Exclamation);
+            } else {
+                ImpostaStampantePredefinita(stampante);
+                annotaStampante();
+                motore.stampa(percorso, titolo, copie);
+            }
         }
     } catch (const ReportError &e) {
         // A print that failed is said so: the user must not take it for a finished one.

@@ -2,7 +2,9 @@
 // The report launcher: runs one ".rpt" report file over the report work tables to a preview
 // window ("V", placed by glPreview and zoomed by glZoom), to a printer chosen in the printer
 // dialog ("P") or to the report printer glStampante ("D"), then puts back the printer that was
-// current before.
+// current before. A printer the caller chose for the print (stStampante) takes the place of the
+// report printer, and the preview's and the printer dialog start from it; a direct print whose
+// printer is not installed is reported and not done.
 //
 //   StampaReport s;  s.stTipoStampa = "V";  s.stNomeModuloStampa = "DistXcli.rpt";  s.lancioStampa();
 #include <QRect>
@@ -19,6 +21,7 @@ public:
     QString stNomeModuloStampa;     // report file name with extension
     QString stStringaSQL;           // kept for the callers: the reports select from the work tables
     QString stIntestazioneVideo;    // title of the preview window
+    QString stStampante;            // printer chosen for this print; blank: glStampante
 
     void lancioStampa();
 

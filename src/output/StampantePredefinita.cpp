@@ -1,12 +1,13 @@
 #include "output/StampantePredefinita.h"
 
 #include "platform/Paths.h"
+#include "platform/SistemaStampa.h"
 #include "shell/GestReg.h"
 #include "shell/SubRoutines.h"
 #include "shell/TastiFunzione.h"
 
 #include <QCoreApplication>
-#include <QPrinterInfo>
+#include <QPrinter>
 #include <optional>
 
 namespace {
@@ -25,7 +26,7 @@ std::optional<QString> &corrente()
 
 QStringList stampantiDiSistema()
 {
-    QStringList nomi = QPrinterInfo::availablePrinterNames();
+    QStringList nomi = SistemaStampa::attuale().stampanti();
     nomi.removeIf([](const QString &n) { return n.compare(kStampantePdf, Qt::CaseInsensitive) == 0; });
     nomi << kStampantePdf;
     return nomi;
@@ -82,7 +83,7 @@ ElencoStampanti ImpostaElencoStampanti(ElencoStampanti nuovo)
 
 QString StampanteDiSistema()
 {
-    const QString sistema = elenco() ? QString() : QPrinterInfo::defaultPrinterName();
+    const QString sistema = elenco() ? QString() : SistemaStampa::attuale().predefinita();
     return !sistema.isEmpty() ? sistema : StampantiInstallate().value(0);
 }
 
@@ -171,4 +172,53 @@ QString FileStampantePdf(const QString &Titolo, bool *Aprire)
     if (!nome.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         nome += QStringLiteral(".pdf");
     return Paths::conBarra(cartella) + nome;
+}
+
+QString StampanteInstallata(const QString &Nome)
+{
+    for (const QString &nome : StampantiInstallate())
+        if (nome.compare(Nome.trimmed(), Qt::CaseInsensitive) == 0)
+            return nome;
+    return QString();
+}
+
+QString TestoStampanteNonDisponibile(const QString &Nome)
+{
+    return QStringLiteral("STAMPA NON ESEGUITA\nSTAMPANTE %1 NON DISPONIBILE").arg(Nome.trimmed());
+}
+
+std::unique_ptr<QPrinter> ApriStampante(const QString &Nome, const QString &Lavoro, int Copie)
+{
+    const QString nome = StampanteInstallata(Nome);
+    if (nome.isEmpty() || nome == kStampantePdf)
+        return nullptr;
+    return SistemaStampa::attuale().dispositivo(nome, Lavoro, Copie);
+}
+
+std::unique_ptr<QPrinter> StampanteAnteprima(const QString &Nome, const QString &Lavoro)
+{
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setDocName(Lavoro);
+    // Without a file the dialog offers the job's name in the home folder.
+    p->setOutputFileName(FileStampantePdf(Lavoro));
+    const QString nome = StampanteInstallata(Nome);
+    if (nome != kStampantePdf) {
+        p->setOutputFormat(QPrinter::NativeFormat);
+        if (!nome.isEmpty())
+            p->setPrinterName(nome);
+    }
+    return p;
+}
+
+void ProponiStampante(const QString &Nome)
+{
+    const QString nome = StampanteInstallata(Nome);
+    if (!nome.isEmpty())
+        ImpostaStampantePredefinita(nome);
+}
+
+QString &StampanteSceltaNelDialogo()
+{
+    static QString scelta;
+    return scelta;
 }

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+class QPrinter;
 
 inline const QString kStampantePdf = QStringLiteral("PDFCreator");
 inline const QString kChiaveStampantePdf = QStringLiteral("SOFTWARE\\PDFCreator\\Program");
@@ -20,7 +23,7 @@ QStringList StampantiInstallate();
 using ElencoStampanti = std::function<QStringList()>;
 ElencoStampanti ImpostaElencoStampanti(ElencoStampanti elenco);
 
-// The system's default printer, else the first installed one.
+// The system's default printer (platform/SistemaStampa.h), else the first installed one.
 QString StampanteDiSistema();
 // The device name of the program's current printer: at first the system's default printer.
 QString StampanteCorrente();
@@ -39,3 +42,23 @@ void VerificaPDFCreator();
 // added when missing); otherwise the title in the temporary folder, and Aprire tells the caller
 // to open it, the user having no folder to find it in.
 QString FileStampantePdf(const QString &Titolo, bool *Aprire = nullptr);
+
+// The installed printer named Nome without regard to case, as the system spells it; "" when there
+// is none (a printer removed, or the print system down).
+QString StampanteInstallata(const QString &Nome);
+// What a print that cannot reach its printer says.
+QString TestoStampanteNonDisponibile(const QString &Nome);
+// The device of a job named Lavoro on the system printer Nome; nullptr when Nome is not installed,
+// is the PDF printer, or cannot take the job now.
+std::unique_ptr<QPrinter> ApriStampante(const QString &Nome, const QString &Lavoro, int Copie = 1);
+// The printer a preview's print dialog starts from: the job named Lavoro, the
+// installed printer Nome chosen, or the PDF printer's file when Nome is the PDF printer; a name
+// that is not installed leaves the system's default.
+std::unique_ptr<QPrinter> StampanteAnteprima(const QString &Nome, const QString &Lavoro);
+
+// Makes the installed printer named Nome (without regard to case) the current one, where a dialog
+// or a preview starts from; a name not installed changes nothing.
+void ProponiStampante(const QString &Nome);
+// The printer last picked in the program's printer dialog during this run ("" before the first
+// pick): the next dialog starts from it.
+QString &StampanteSceltaNelDialogo();

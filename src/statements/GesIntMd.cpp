@@ -345,9 +345,7 @@ void GesIntMd::Form_Load()
     gmStampanteGrafica = testoIni(QStringLiteral("STAMPANTE"));
     if (gmStampanteGrafica.isEmpty())
         gmStampanteGrafica = StampanteCorrente();
-    cbPrinter->clear();
-    cbPrinter->addItems(StampantiInstallate());
-    cbPrinter->setCurrentIndex(cbPrinter->findText(gmStampanteGrafica, Qt::MatchFixedString));
+    RiempiStampanti();
     const int stile = stileRiempimento_;  // filling the box selects its first entry
     cbStyle->clear();
     cbStyle->addItems(kStili);
@@ -482,6 +480,7 @@ void GesIntMd::ApriStampa()
         return;
     // A negative balance converts like a positive one.
     saldoFinale_ = ArrotondaComeTesto(saldoFinale_ / LeggiCambio(Txt[18]->text().trimmed(), dataFine_), 2);
+    RiempiStampanti();
     cbPrinter->setParent(pctInterMed);
     cbPrinter->move(84, 80);
     cbPrinter->show();
@@ -490,8 +489,33 @@ void GesIntMd::ApriStampa()
     cmdInterMedB[0]->setFocus();
 }
 
+void GesIntMd::RiempiStampanti()
+{
+    cbPrinter->clear();
+    cbPrinter->addItems(StampantiInstallate());
+    int indice = -1;
+    for (int i = 0; i < cbPrinter->count(); ++i)
+        if (cbPrinter->itemText(i).compare(gmStampanteGrafica, Qt::CaseInsensitive) == 0)
+            indice = i;
+    cbPrinter->setCurrentIndex(indice);
+}
+
+bool GesIntMd::StampanteDisponibile()
+{
+    if (!StampanteInstallata(gmStampanteGrafica).isEmpty())
+        return true;
+    // The printer was removed, or the print system is down: said, and the panel offers the
+    // printers there are now, so that another can be chosen.
+    MsgBox(TestoStampanteNonDisponibile(gmStampanteGrafica), vb::Exclamation);
+    RiempiStampanti();
+    cbPrinter->setFocus();
+    return false;
+}
+
 void GesIntMd::cmdInterMed(int indice)
 {
+    if (indice == 0 && !StampanteDisponibile())
+        return;
     if (indice == 0) {
         statements::DatiStampaInteressi d;
         d.queryLista = queryLista_;
@@ -500,6 +524,7 @@ void GesIntMd::cmdInterMed(int indice)
         d.gruppo = lbTeam->text();
         d.nomeCliente = Txt[21]->text();
         d.ditta = cmbSoc[1]->currentText();
+        d.stampante = gmStampanteGrafica;
         const QString elenco = statements::ElencoGruppo(gruppo(), membri_);
         const statements::RisultatoStampa r = Option1[0]->isChecked()
                                                   ? statements::StampaInteressiMedi(d, elenco)
@@ -522,6 +547,7 @@ void GesIntMd::ApriGrafico()
         return;
     for (int i = 0; i < 3; ++i)
         TxtGrf[size_t(i)]->setText(titoli_[size_t(i)]);
+    RiempiStampanti();
     cbStyle->setCurrentIndex(stileRiempimento_);
     DisegnaCampione();
     MostraPannelloDentro(pctGrafico);
@@ -532,6 +558,8 @@ void GesIntMd::ApriGrafico()
 
 void GesIntMd::cmdGrafico(int indice)
 {
+    if (indice == 0 && !StampanteDisponibile())
+        return;
     if (indice == 0) {
         for (int i = 0; i < 3; ++i) {
             titoli_[size_t(i)] = TxtGrf[size_t(i)]->text().trimmed();

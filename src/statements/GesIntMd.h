@@ -107,6 +107,10 @@ private:
     void ScriviSaldoIniziale();
     bool ClienteESaldo();       // the client and the final balance typed, else the box
     void DisegnaCampione();
+    // The printer list of the panels: the printers installed now, the chart printer chosen.
+    void RiempiStampanti();
+    // The chart printer is installed; otherwise the box says so and the list is offered again.
+    bool StampanteDisponibile();
     qint32 gruppo() const;
     void Form_Unload();
 

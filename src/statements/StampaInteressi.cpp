@@ -21,9 +21,15 @@
 namespace statements {
 namespace {
 
+void dispatcher(const QString &stampante)
+{
+    Gstampe::Predefinita().plStampante = stampante;
+    Gstampe::Stampa();
+}
+
 LancioStampaInteressi &lancio()
 {
-    static LancioStampaInteressi l = [] { Gstampe::Stampa(); };
+    static LancioStampaInteressi l = dispatcher;
     return l;
 }
 
@@ -217,7 +223,7 @@ RisultatoStampa stampa(const DatiStampaInteressi &D, const QString &elencoGruppo
             MsgBox(QString::fromLatin1(messaggi[fase]), vb::OKOnly);
         return r;
     }
-    lancio()();
+    lancio()(D.stampante);
     return r;
 }
 
@@ -258,7 +264,7 @@ QString ModuloStampaInteressi(const QString &Chiave, const QString &Gruppo)
 LancioStampaInteressi ImpostaLancioStampaInteressi(LancioStampaInteressi l)
 {
     LancioStampaInteressi prima = lancio();
-    lancio() = l ? std::move(l) : LancioStampaInteressi([] { Gstampe::Stampa(); });
+    lancio() = l ? std::move(l) : LancioStampaInteressi(dispatcher);
     return prima;
 }
 

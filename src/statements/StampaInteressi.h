@@ -17,6 +17,7 @@ struct DatiStampaInteressi {
     QString gruppo;              // the group label's caption; blank: one client
     QString nomeCliente;         // Txt(21)
     QString ditta;               // the company filter's text
+    QString stampante;           // the printer chosen in the print panel
 };
 
 // The rules of the statements from the program-wide values: glCodiceLire, glCodiceEuro,
@@ -33,8 +34,9 @@ RisultatoStampa StampaInteressiCumulati(const DatiStampaInteressi &Dati, const Q
 // The report file of the key, its "1" variant when the group label is blank.
 QString ModuloStampaInteressi(const QString &Chiave, const QString &Gruppo);
 
-// The hand-over to the print dispatcher (Gstampe::Stampa unless replaced); returns the previous.
-using LancioStampaInteressi = std::function<void()>;
+// The hand-over to the print dispatcher (Gstampe::Stampa on the printer given, unless replaced);
+// returns the previous.
+using LancioStampaInteressi = std::function<void(const QString &Stampante)>;
 LancioStampaInteressi ImpostaLancioStampaInteressi(LancioStampaInteressi lancio);
 
 }  // namespace statements

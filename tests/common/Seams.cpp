@@ -1,5 +1,7 @@
 #include "common/Seams.h"
 
+#include <QPrinter>
+
 ScriptedMsgBox::ScriptedMsgBox(int fallback_) : fallback(fallback_)
 {
     previous = SetMsgBoxHandler([this](const MsgBoxCall &c) {
@@ -36,3 +38,27 @@ RecordingProgramEnd::RecordingProgramEnd()
     });
 }
 RecordingProgramEnd::~RecordingProgramEnd() { ProgramEnd::impostaHandler(previous); }
+
+FakePrintSystem::FakePrintSystem(QStringList printers_, QString defaultPrinter_)
+    : printers(std::move(printers_)), defaultPrinter(std::move(defaultPrinter_))
+{
+    previous = SistemaStampa::imposta(std::shared_ptr<SistemaStampa>(this, [](SistemaStampa *) {}));
+}
+FakePrintSystem::~FakePrintSystem() { SistemaStampa::imposta(previous); }
+
+std::unique_ptr<QPrinter> FakePrintSystem::dispositivo(const QString &nome, const QString &lavoro, int copie)
+{
+    if (!printers.contains(nome))
+        return nullptr;
+    if (!folder)
+        folder = std::make_unique<QTemporaryDir>();
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(QPrinter::PdfFormat);
+    const QString file = broken.contains(nome) ? QStringLiteral("/nonexistent-printer/job.pdf")
+                                               : folder->filePath(QStringLiteral("job%1.pdf").arg(jobs.size() + 1));
+    p->setOutputFileName(file);
+    p->setDocName(lavoro);
+    p->setCopyCount(qMax(1, copie));
+    jobs.push_back(Job{nome, lavoro, file, qMax(1, copie)});
+    return p;
+}

@@ -5,7 +5,9 @@
 #include "platform/Launcher.h"
 #include "platform/MsgBox.h"
 #include "platform/ProgramEnd.h"
+#include "platform/SistemaStampa.h"
 
+#include <QTemporaryDir>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -55,4 +57,29 @@ public:
     int lastCode = -1;
 private:
     ProgramEnd::Handler previous;
+};
+
+// A print system with the printers given (none unless set), in place of the machine's: no test
+// reaches a real printer. Each job is written as a PDF file in a folder of its own and recorded; a
+// printer listed in `broken` is offered but a job on it cannot start.
+class FakePrintSystem : public SistemaStampa {
+public:
+    explicit FakePrintSystem(QStringList printers = {}, QString defaultPrinter = {});
+    ~FakePrintSystem() override;
+    struct Job {
+        QString printer, name, file;
+        int copies = 0;
+    };
+    QStringList printers;
+    QString defaultPrinter;
+    QStringList broken;
+    std::vector<Job> jobs;
+
+    QStringList stampanti() override { return printers; }
+    QString predefinita() override { return defaultPrinter; }
+    std::unique_ptr<QPrinter> dispositivo(const QString &nome, const QString &lavoro, int copie) override;
+
+private:
+    std::shared_ptr<SistemaStampa> previous;
+    std::unique_ptr<QTemporaryDir> folder;
 };

@@ -2,6 +2,7 @@
 // platform unless the caller chose another, and a fixed locale so that number formats do not
 // depend on the machine.
 #include "common/KeyInput.h"
+#include "common/Seams.h"
 #include "platform/ApplicazioneQuorvan.h"
 
 #include <QLocale>
@@ -14,6 +15,9 @@ int main(int argc, char **argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ApplicazioneQuorvan app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    // The machine's printers stay out of every test: a job never reaches a real printer, and no
+    // result depends on which printers the machine has.
+    FakePrintSystem stampanti;
     ::testing::InitGoogleTest(&argc, argv);
     // A wait for a modal window that a test left pending must not act in the next test.
     struct FineTest : ::testing::EmptyTestEventListener {

@@ -283,12 +283,16 @@ TEST(ReportEngine, PreviewStaysOnTheScreenAndOffersItsPdfFile)
 {
     const ReportEngine engine(ReportDefinition::parse(QString::fromUtf8(kGrouped)));
     const QString pdf = QStringLiteral("/tmp/quorvan-pdf/DistXdit.pdf");
+    auto stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    stampante->setOutputFileName(pdf);
+    stampante->setDocName(QStringLiteral("DistXdit"));
     // A place asked for that the screen cannot hold.
     QPrintPreviewDialog *anteprima = engine.preview(ReportData(), QStringLiteral("Modulo:  'DistXdit'"), nullptr,
-                                                    QRect(0, 0, 9000, 9000), 0, pdf);
+                                                    QRect(0, 0, 9000, 9000), 0, std::move(stampante));
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(anteprima->geometry()));
-    // The print dialog offers the PDF in the folder of the settings, not the title in the home folder.
+    // The print dialog starts from the printer given: its PDF file and the report's name for the job.
     EXPECT_EQ(anteprima->printer()->outputFileName(), pdf);
+    EXPECT_EQ(anteprima->printer()->docName(), "DistXdit");
     anteprima->close();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the print tests share: a recording engine, a fixed list of printers, an isolated settings
 // store and report folders of their own.
+#include "common/Seams.h"
 #include "output/MotoreStampa.h"
 #include "output/StampantePredefinita.h"
 #include "platform/IniFile.h"
@@ -21,6 +22,7 @@ public:
     QString errore = QStringLiteral("REPORT RIFIUTATO");
     QString sceltaDialogo;          // "" cancels the printer dialog
     QString stampanteInStampa;      // current printer when stampa() ran
+    QString stampanteProposta;      // current printer when the preview or the dialog opened
 
     int rpOpen(const QString &p) override { chiamate.push_back("rpOpen " + p); return handle; }
     int rpSetAdoConnectionString(int, const QString &n, const QString &c) override
@@ -31,6 +33,8 @@ public:
     int rpPreview(int, const QString &t) override { chiamate.push_back("rpPreview " + t); return prossimo(); }
     int rpPrint(int, const QString &t, int, int d) override
     {
+        if (d)
+            stampanteProposta = StampanteCorrente();
         chiamate.push_back(QStringLiteral("rpPrint %1 %2").arg(t).arg(d));
         return prossimo();
     }
@@ -38,6 +42,7 @@ public:
     void rpClose(int) override { chiamate.push_back("rpClose"); }
     void anteprima(const QString &p, const QString &t, const QRect &, int z) override
     {
+        stampanteProposta = StampanteCorrente();
         chiamate.push_back(QStringLiteral("anteprima %1 %2 %3").arg(p, t).arg(z));
     }
     void stampa(const QString &p, const QString &t, int c) override
@@ -47,6 +52,7 @@ public:
     }
     bool dialogoStampante(QWidget *, const QString &t) override
     {
+        stampanteProposta = StampanteCorrente();
         chiamate.push_back("dialogo " + t);
         if (sceltaDialogo.isEmpty())
             return false;
@@ -65,8 +71,9 @@ private:
     }
 };
 
-// Printers "Ufficio" (current), "Magazzino" and the PDF printer; the settings store in a folder of
-// its own; empty report folders; the recording engine installed. All put back at the end.
+// A print system with "Ufficio" (its default, current) and "Magazzino", then the PDF printer; the
+// settings store in a folder of its own; empty report folders; the recording engine installed.
+// All put back at the end.
 class AmbienteStampa {
 public:
     AmbienteStampa()
@@ -77,9 +84,8 @@ public:
         QDir().mkpath(m_dir.path() + "/operatore");
         QDir().mkpath(m_dir.path() + "/generale");
         QDir().mkpath(m_dir.path() + "/pdf");
-        m_elenco = ImpostaElencoStampanti([] {
-            return QStringList{QStringLiteral("Ufficio"), QStringLiteral("Magazzino"), kStampantePdf};
-        });
+        // No list in place of the system's: the current printer starts again from its default.
+        m_elenco = ImpostaElencoStampanti({});
         m_ini = glFileIni;
         m_operatore = glCartellaModuliOperatore;
         m_generale = glCartellaModuli;
@@ -124,6 +130,7 @@ public:
     }
 
     std::shared_ptr<MotoreRegistrato> motore;
+    FakePrintSystem sistema{{QStringLiteral("Ufficio"), QStringLiteral("Magazzino")}, QStringLiteral("Ufficio")};
 
 private:
     QTemporaryDir m_dir;

@@ -187,7 +187,7 @@ TEST_F(Estrazione, AveragePrintFillsTheWorkTablesAndItsReportLaysThemOut)
     glCambioLire = 1936.27;
     glCartellaModuli = QStringLiteral(QUORVAN_REPORTS_DIR "/");
     int lanci = 0;
-    const auto prima = ImpostaLancioStampaInteressi([&lanci] { ++lanci; });
+    const auto prima = ImpostaLancioStampaInteressi([&lanci](const QString &) { ++lanci; });
     FiltroEstrazione f;
     f.al = 40500;
     f.cliente = 12;
@@ -223,7 +223,7 @@ TEST_F(Estrazione, GroupPrintReadFromTheTableMatchesTheStatementOfItsRows)
     glCodiceLire = "LIT";
     glCodiceEuro = "EUR";
     glCambioLire = 1936.27;
-    const auto prima = ImpostaLancioStampaInteressi([] {});
+    const auto prima = ImpostaLancioStampaInteressi([](const QString &) {});
     FiltroEstrazione f;
     f.al = 41500;
     f.gruppo = 3;

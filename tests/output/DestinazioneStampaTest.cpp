@@ -1,0 +1,147 @@
+// Where prints go: the printer chosen for a print, a printer that is gone or cannot take the job,
+// the printer dialog's last pick, and the name each job carries.
+#include "StampeProva.h"
+#include "common/Seams.h"
+#include "output/Gstampe.h"
+#include "output/StampaGrafica.h"
+#include "shell/SubFile.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DestinazioneStampa : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AmbienteStampa::crea(amb.cartella("generale") + "Cliente1.rpt");
+        glTipoStampa = QStringLiteral("D");
+        glStampante = QStringLiteral("Ufficio");
+        StampanteSceltaNelDialogo().clear();
+        gmAttesaFile = 0;
+    }
+    void stampa(const QString &tipo, const QString &stampante = QString())
+    {
+        glModuloStampa = QStringLiteral("Cliente1.rpt");
+        glTipoStampa = tipo;
+        Gstampe::Predefinita().plStampante = stampante;
+        Gstampe::Stampa();
+    }
+
+    AmbienteStampa amb;
+    ScriptedMsgBox box;
+    RecordingLauncher lanci;
+};
+
+TEST_F(DestinazioneStampa, PrinterChosenForThePrintIsWhereEveryKindStarts)
+{
+    stampa("D", "magazzino");
+    EXPECT_EQ(amb.motore->stampanteInStampa, "Magazzino");
+    EXPECT_EQ(glStampanteDevice, "Magazzino");
+    stampa("V", "Magazzino");
+    EXPECT_EQ(amb.motore->stampanteProposta, "Magazzino");
+    stampa("P", "Magazzino");  // cancelled
+    EXPECT_EQ(amb.motore->stampanteProposta, "Magazzino");
+    EXPECT_EQ(StampanteCorrente(), "Ufficio");
+    EXPECT_TRUE(box.calls.empty());
+    // The choice is the print's own: the next one goes to the report printer again.
+    EXPECT_TRUE(Gstampe::Predefinita().plStampante.isEmpty());
+    stampa("D");
+    EXPECT_EQ(amb.motore->stampanteInStampa, "Ufficio");
+}
+
+TEST_F(DestinazioneStampa, PrinterThatIsGoneIsSaidAndNothingPrints)
+{
+    struct Caso {
+        const char *nome;
+        QString scelta;
+        std::function<void(FakePrintSystem &)> guasto;
+    };
+    const Caso casi[] = {
+        {"report printer removed", {}, [](FakePrintSystem &s) { s.printers.removeAll("Ufficio"); }},
+        {"chosen printer removed", "Magazzino", [](FakePrintSystem &s) { s.printers.removeAll("Magazzino"); }},
+        {"print system down", "Magazzino", [](FakePrintSystem &s) { s.printers.clear(); s.defaultPrinter.clear(); }},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        amb.sistema.printers = QStringList{"Ufficio", "Magazzino"};
+        amb.motore->chiamate.clear();
+        box.calls.clear();
+        c.guasto(amb.sistema);
+        stampa("D", c.scelta);
+        EXPECT_TRUE(amb.motore->chiamate.empty());
+        ASSERT_EQ(box.calls.size(), 1u);
+        EXPECT_EQ(box.calls[0].text, "STAMPA NON ESEGUITA\nSTAMPANTE " + (c.scelta.isEmpty() ? QString("Ufficio") : c.scelta)
+                                         + " NON DISPONIBILE");
+    }
+    // A preview still shows, but says its printer is not there.
+    box.calls.clear();
+    stampa("V", "Magazzino");
+    EXPECT_EQ(amb.motore->chiamate.size(), 1u);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "STAMPANTE Magazzino NON DISPONIBILE");
+}
+
+TEST_F(DestinazioneStampa, PrinterDialogStartsFromItsLastPick)
+{
+    amb.motore->sceltaDialogo = QStringLiteral("Magazzino");
+    stampa("P");
+    EXPECT_EQ(amb.motore->stampanteProposta, "Ufficio");
+    EXPECT_EQ(amb.motore->stampanteInStampa, "Magazzino");
+    EXPECT_EQ(StampanteCorrente(), "Ufficio");
+    amb.motore->sceltaDialogo.clear();  // looked at, then cancelled
+    stampa("P");
+    EXPECT_EQ(amb.motore->stampanteProposta, "Magazzino");
+    // Report Manager's dialog too.
+    ini::Scrivi(glFileIni, "PARAMETRI", "GesStampe", "1");
+    AmbienteStampa::crea(amb.cartella("generale") + "Cliente1.rep");
+    stampa("P");
+    EXPECT_EQ(amb.motore->stampanteProposta, "Magazzino");
+    EXPECT_EQ(StampanteCorrente(), "Ufficio");
+}
+
+// The graphic printing on the print system itself: the job on the printer named, named by its
+// report; one that cannot start is said.
+TEST_F(DestinazioneStampa, JobsReachTheirPrinterNamedByTheirReport)
+{
+    for (const bool guasta : {false, true}) {
+        SCOPED_TRACE(guasta);
+        amb.sistema.jobs.clear();
+        amb.sistema.broken = guasta ? QStringList{"Magazzino"} : QStringList{};
+        box.calls.clear();
+        gmStampanteGrafica = QStringLiteral("Magazzino");
+        gmFilePdf = QStringLiteral("InterMedGrafico.pdf");
+        ApriStampaGrafica();
+        StampaTesto(QStringLiteral("Titolo"), -1, 300, 0);
+        ChiudiStampaGrafica(true);
+        ASSERT_EQ(amb.sistema.jobs.size(), 1u);
+        EXPECT_EQ(amb.sistema.jobs[0].printer, "Magazzino");
+        EXPECT_EQ(amb.sistema.jobs[0].name, "InterMedGrafico");
+        if (guasta) {
+            ASSERT_EQ(box.calls.size(), 1u);
+            EXPECT_EQ(box.calls[0].text, "STAMPA NON ESEGUITA\nSTAMPANTE Magazzino NON DISPONIBILE");
+        } else {
+            EXPECT_TRUE(box.calls.empty());
+            EXPECT_GT(QFileInfo(amb.sistema.jobs[0].file).size(), 100);
+        }
+        EXPECT_TRUE(lanci.requests.empty());
+        EXPECT_EQ(StampanteCorrente(), "Ufficio");
+    }
+}
+
+TEST_F(DestinazioneStampa, PreviewDialogStartsFromThePrinterOfThePrint)
+{
+    amb.pdfAutomatico();
+    const std::unique_ptr<QPrinter> pdf = StampanteAnteprima(QStringLiteral("pdfcreator"), QStringLiteral("DistXdit"));
+    EXPECT_EQ(pdf->outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(pdf->outputFileName(), amb.cartella("pdf") + "DistXdit.pdf");
+    EXPECT_EQ(pdf->docName(), "DistXdit");
+    // A printer of the system: the dialog still offers the PDF file under the report's name.
+    const std::unique_ptr<QPrinter> sistema = StampanteAnteprima(QStringLiteral("Magazzino"), QStringLiteral("DistXdit"));
+    EXPECT_EQ(sistema->docName(), "DistXdit");
+    EXPECT_EQ(sistema->outputFileName(), amb.cartella("pdf") + "DistXdit.pdf");
+}
+
+} // namespace
