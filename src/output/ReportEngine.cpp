@@ -3,10 +3,13 @@
 #include "output/PdfSuFile.h"
 #include "output/ReportLayout.h"
 
+#include <QChildEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -34,6 +37,25 @@ bool paintStreamed(const ReportDefinition &def, const ReportData &data, QPagedPa
     });
     return painter.end() && ok;
 }
+
+// Qt's print dialog starts from a printer of the system even when the printer it is given writes
+// a PDF file (it picks its first printer before it lists the file entry). On a preview whose
+// printer writes a file, the dialog's file entry, its last one, is chosen each time it shows.
+class PrintToFileChoice : public QObject {
+public:
+    explicit PrintToFileChoice(QObject *preview) : QObject(preview) { preview->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && watched == parent())
+            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+        else if (event->type() == QEvent::Show && qobject_cast<QPrintDialog *>(watched))
+            if (auto *printers = watched->findChild<QComboBox *>(QStringLiteral("printers")))
+                printers->setCurrentIndex(printers->count() - 1);
+        return false;
+    }
+};
 
 } // namespace
 
@@ -87,6 +109,8 @@ QPrintPreviewDialog *ReportEngine::preview(const ReportData &data, const QString
     printer->setPageLayout(doc->pageLayout());
     QPrinter *device = printer.release();
     auto *dialog = new QPrintPreviewDialog(device, parent);
+    if (device->outputFormat() == QPrinter::PdfFormat)
+        new PrintToFileChoice(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(title);
     QObject::connect(dialog, &QObject::destroyed, [device] { delete device; });

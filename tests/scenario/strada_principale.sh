@@ -130,6 +130,18 @@ passo "setup"
 OPERATORE="$(sed -n 's/^OPERATORE=//p' "$XDG_CONFIG_HOME/quorvan/quorvan.ini")"
 DATI="$QUORVAN_BASE/$OPERATORE/DatiKZ.mdb"
 PDF="$QUORVAN_BASE/pdf"
+# Every print of the road goes to the program's PDF printer, chosen here as the report printer and
+# as the printer of the statement's panels: none may reach a printer of the machine.
+INI="$XDG_CONFIG_HOME/quorvan/quorvan.ini"
+sed -i '/^\[STAMPA\]/a STAMPANTE=PDFCreator' "$INI"
+printf '[INTERMED]\nSTAMPANTE=PDFCreator\n' >>"$INI"
+grep -qx 'STAMPANTE=PDFCreator' "$INI" || fallisci "the PDF printer could not be chosen"
+# Jobs of the machine's print system, when it has one running: the road must add none.
+lavori_stampa() {
+  command -v lpstat >/dev/null && lpstat -r 2>/dev/null | grep -q 'is running' && lpstat -W all -o 2>/dev/null | wc -l \
+    || echo 0
+}
+LAVORI_PRIMA="$(lavori_stampa)"
 
 openbox >/dev/null 2>&1 & PID_WM=$!
 attendi "xdotool search --class openbox" 5 || true
@@ -208,9 +220,9 @@ clicca 439 132; scrivi "EUR0"
 clicca 652 132; scrivi "EUR520"; tasti Tab
 tasti alt+e
 nessun_errore 1
-tasti alt+s; attendi_schermo_fermo               # the print panel, its STAMPA focused
+tasti alt+s; attendi_schermo_fermo               # the print panel, its STAMPA focused, the PDF printer chosen
 tasti Return
-stampa_pdf InterMed1 "Tasso interno"
+stampa_pdf InterMed1 "Tasso interno"             # its print dialog starts from the panel's printer
 titolo 'INTERESSI MEDI'                          # the preview gone, the statement is still in front
 
 passo "chart"
@@ -220,6 +232,9 @@ attendi "ls '$PDF' | grep -qiv 'DistXdit\|InterMed1'" 15 || fallisci "no chart p
 # 13: the desktop has no program for the PDF: a box says where it is.
 finestra '^Quorvan$' 5 >/dev/null; tasti Return
 nessuna '^Quorvan$' 1
+
+passo "no job reached a printer of the machine"
+[ "$(lavori_stampa)" = "$LAVORI_PRIMA" ] || fallisci "a print went to the machine's printer: $(lpstat -W all -o | tail -1)"
 
 passo "6 Uscita with two windows open ends at once"
 vivo
