@@ -218,19 +218,21 @@ bool PreparaDatabase(const QString &base, const QString &lavoro, const QString &
 
 // The base named on the command line wins over the one an existing settings file names: [PATH]
 // FILE becomes it, and the folders the file keeps inside the old base move with it (folders kept
-// elsewhere stay where they are).
-bool ImpostaBase(const QString &file, const QString &base)
+// elsewhere stay where they are). Vecchia is the base the file named, when another.
+bool ImpostaBase(const QString &file, const QString &base, QString &vecchia)
 {
     const QString scritta = ini::Leggi(file, QStringLiteral("PATH"), QStringLiteral("FILE")).value_or(QString()).trimmed();
-    const QString vecchia = Paths::conBarra(QDir::cleanPath(scritta));
-    if (!scritta.isEmpty() && vecchia == base)
+    vecchia = scritta.isEmpty() ? QString() : Paths::conBarra(QDir::cleanPath(scritta));
+    if (vecchia == base) {
+        vecchia.clear();
         return true;
+    }
     struct Cartella { const char *sezione, *chiave; };
     for (const Cartella &c : {Cartella{"PATH", "WORK"}, Cartella{"PATH", "SAVE"}, Cartella{"PATH", "TEMP"},
                               Cartella{"REPORT", "MODULI"}}) {
         const QString sezione = QString::fromLatin1(c.sezione), chiave = QString::fromLatin1(c.chiave);
         const QString valore = Paths::conBarra(QDir::cleanPath(ini::Leggi(file, sezione, chiave).value_or(QString()).trimmed()));
-        if (scritta.isEmpty() || !valore.startsWith(vecchia))
+        if (vecchia.isEmpty() || !valore.startsWith(vecchia))
             continue;
         if (!ini::Scrivi(file, sezione, chiave, base + valore.mid(vecchia.size())))
             return Errore(QStringLiteral("cannot set the base %1 in %2").arg(base, file));
@@ -257,7 +259,8 @@ bool Prepara(const QString &cartellaBase, const QString &cartellaReport)
     if (!QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner))
         return Errore(QStringLiteral("cannot restrict %1").arg(file));
 
-    if (!ImpostaBase(file, base))
+    QString vecchia;
+    if (!ImpostaBase(file, base, vecchia))
         return false;
     // An existing file may name other folders or another operator: follow it.
     const QString baseIni = Paths::conBarra(Impostazione(file, QStringLiteral("PATH"), QStringLiteral("FILE"), base));
@@ -278,6 +281,13 @@ bool Prepara(const QString &cartellaBase, const QString &cartellaReport)
             || !RegistryScrivi(chiavePdf, QStringLiteral("UseAutosave"), QStringLiteral("1"))
             || !RegistryScrivi(chiavePdf, QStringLiteral("AutosaveFilename"), QStringLiteral("<Title>"))
             || !RegistryScrivi(chiavePdf, QStringLiteral("AutosaveDirectory"), cartellaPdf))
+            return Errore(QStringLiteral("cannot write the PDF printer settings"));
+    }
+    // A pdf folder of the old base moves with it.
+    const QString pdfSalvata = Paths::conBarra(RegistryLeggi(chiavePdf, QStringLiteral("AutosaveDirectory")));
+    if (!vecchia.isEmpty() && pdfSalvata.startsWith(vecchia)) {
+        const QString cartellaPdf = base + pdfSalvata.mid(vecchia.size());
+        if (!CreaCartella(cartellaPdf) || !RegistryScrivi(chiavePdf, QStringLiteral("AutosaveDirectory"), cartellaPdf))
             return Errore(QStringLiteral("cannot write the PDF printer settings"));
     }
     return cartellaReport.isEmpty() || CopiaReport(Paths::conBarra(cartellaReport), moduli);

@@ -1,6 +1,8 @@
 // quorvan-setup typed by hand, with the settings file of the default settings folder already
 // there: the base folder it is given is the one set up and named, or it says why not and fails.
+#include "output/StampantePredefinita.h"
 #include "platform/IniFile.h"
+#include "shell/GestReg.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,6 +49,12 @@ TEST_F(SetupBaseTest, TheBaseGivenWinsOverTheOneTheSettingsFileNames)
                                              {"EMAIL", "PASSWD", QString("segreta")}})
         ASSERT_TRUE(ini::Scrivi(impostazioni, sezione, chiave, v));
 
+    // The PDF printer saves into the old base's pdf folder.
+    const QString registro = cartella + "registry.ini";
+    const QString stampantePdf = SezioneRegistro(RadiceRegistro::CurrentUser, kChiaveStampantePdf);
+    ASSERT_TRUE(ini::Scrivi(registro, stampantePdf, "UseAutosave", "1"));
+    ASSERT_TRUE(ini::Scrivi(registro, stampantePdf, "AutosaveDirectory", vecchia + "pdf/"));
+
     ASSERT_EQ(setup(nuova), 0) << errori.toStdString();
     EXPECT_TRUE(QFileInfo(nuova + "ROSSI").isDir());
     EXPECT_FALSE(QDir(nuova + "ROSSI").entryList({"*.mdb"}, QDir::Files).isEmpty());
@@ -55,6 +63,8 @@ TEST_F(SetupBaseTest, TheBaseGivenWinsOverTheOneTheSettingsFileNames)
     EXPECT_EQ(valore("PATH", "WORK"), nuova);
     EXPECT_EQ(valore("PATH", "SAVE"), nuova + "save/");
     EXPECT_EQ(valore("REPORT", "MODULI"), nuova + "report/");
+    EXPECT_EQ(ini::Leggi(registro, stampantePdf, "AutosaveDirectory"), nuova + "pdf/");
+    EXPECT_TRUE(QFileInfo(nuova + "pdf").isDir());
     // What lies outside the old base, and the rest of the file, stay.
     EXPECT_EQ(valore("PATH", "TEMP"), altrove);
     EXPECT_EQ(valore("BASE", "OPERATORE"), "ROSSI");
