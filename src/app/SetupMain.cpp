@@ -1,7 +1,8 @@
 // quorvan-setup <base folder> <report definitions folder>
 // Prepares a demo installation: the base folder, a local settings file in the settings folder
 // that points the program at it, the operator's folder and the shipped report definitions.
-// A second run keeps the settings file and the folders that exist.
+// A second run keeps the settings file and the folders that exist; a settings file that names
+// another base is pointed at the one given.
 #include "dao/DaoError.h"
 #include "dao/Database.h"
 #include "dao/DaoTypes.h"
@@ -215,6 +216,35 @@ bool PreparaDatabase(const QString &base, const QString &lavoro, const QString &
     return !fallito;
 }
 
+// The base named on the command line wins over the one an existing settings file names: [PATH]
+// FILE becomes it, and the folders the file keeps inside the old base move with it (folders kept
+// elsewhere stay where they are). Vecchia is the base the file named, when another.
+bool ImpostaBase(const QString &file, const QString &base, QString &vecchia)
+{
+    const QString scritta = ini::Leggi(file, QStringLiteral("PATH"), QStringLiteral("FILE")).value_or(QString()).trimmed();
+    vecchia = scritta.isEmpty() ? QString() : Paths::conBarra(QDir::cleanPath(scritta));
+    if (vecchia == base) {
+        vecchia.clear();
+        return true;
+    }
+    struct Cartella { const char *sezione, *chiave; };
+    for (const Cartella &c : {Cartella{"PATH", "WORK"}, Cartella{"PATH", "SAVE"}, Cartella{"PATH", "TEMP"},
+                              Cartella{"REPORT", "MODULI"}}) {
+        const QString sezione = QString::fromLatin1(c.sezione), chiave = QString::fromLatin1(c.chiave);
+        const QString valore = Paths::conBarra(QDir::cleanPath(ini::Leggi(file, sezione, chiave).value_or(QString()).trimmed()));
+        if (vecchia.isEmpty() || !valore.startsWith(vecchia))
+            continue;
+        if (!ini::Scrivi(file, sezione, chiave, base + valore.mid(vecchia.size())))
+            return Errore(QStringLiteral("cannot set the base %1 in %2").arg(base, file));
+    }
+    if (!ini::Scrivi(file, QStringLiteral("PATH"), QStringLiteral("FILE"), base))
+        return Errore(QStringLiteral("cannot set the base %1 in %2").arg(base, file));
+    if (!scritta.isEmpty())
+        std::printf("quorvan-setup: %s now names the base %s (it named %s)\n", qPrintable(file), qPrintable(base),
+                    qPrintable(scritta));
+    return true;
+}
+
 bool Prepara(const QString &cartellaBase, const QString &cartellaReport)
 {
     const QString base = Paths::conBarra(QDir(cartellaBase).absolutePath());
@@ -229,6 +259,9 @@ bool Prepara(const QString &cartellaBase, const QString &cartellaReport)
     if (!QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner))
         return Errore(QStringLiteral("cannot restrict %1").arg(file));
 
+    QString vecchia;
+    if (!ImpostaBase(file, base, vecchia))
+        return false;
     // An existing file may name other folders or another operator: follow it.
     const QString baseIni = Paths::conBarra(Impostazione(file, QStringLiteral("PATH"), QStringLiteral("FILE"), base));
     const QString operatore = Impostazione(file, QStringLiteral("BASE"), QStringLiteral("OPERATORE"),
@@ -248,6 +281,13 @@ bool Prepara(const QString &cartellaBase, const QString &cartellaReport)
             || !RegistryScrivi(chiavePdf, QStringLiteral("UseAutosave"), QStringLiteral("1"))
             || !RegistryScrivi(chiavePdf, QStringLiteral("AutosaveFilename"), QStringLiteral("<Title>"))
             || !RegistryScrivi(chiavePdf, QStringLiteral("AutosaveDirectory"), cartellaPdf))
+            return Errore(QStringLiteral("cannot write the PDF printer settings"));
+    }
+    // A pdf folder of the old base moves with it.
+    const QString pdfSalvata = Paths::conBarra(RegistryLeggi(chiavePdf, QStringLiteral("AutosaveDirectory")));
+    if (!vecchia.isEmpty() && pdfSalvata.startsWith(vecchia)) {
+        const QString cartellaPdf = base + pdfSalvata.mid(vecchia.size());
+        if (!CreaCartella(cartellaPdf) || !RegistryScrivi(chiavePdf, QStringLiteral("AutosaveDirectory"), cartellaPdf))
             return Errore(QStringLiteral("cannot write the PDF printer settings"));
     }
     return cartellaReport.isEmpty() || CopiaReport(Paths::conBarra(cartellaReport), moduli);

@@ -180,6 +180,11 @@ void ApriDatabase(QLabel *Etichetta)
             if (glCodiceRete == QLatin1String("HRJ") || glCodiceRete == QLatin1String("UGE"))
                 ApriDatabasePrevidenza(Etichetta);
             return;
+        } catch (const dao::Error &e) {
+            // glMessaggio names the step that failed; a base that another program keeps busy past
+            // the wait of a save is told as such, and Retry tries again.
+            if (e.Number() == dao::errLockedByOther)
+                glMessaggio += QLatin1Char('\n') + QString::number(e.Number()) + QStringLiteral(": ") + e.Description();
         } catch (const std::exception &) {
             // glMessaggio names the step that failed
         }

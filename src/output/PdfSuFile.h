@@ -6,7 +6,6 @@
 //   if (!pdf.aperto()) { report pdf.messaggio(); }
 //   ... paint on pdf.writer() and end the painter ...
 //   if (!pdf.chiudi()) { report pdf.messaggio(); }   // the partial file is gone
-#include <QFile>
 #include <QString>
 #include <memory>
 
@@ -25,15 +24,19 @@ public:
     // exists with the size written). Otherwise the partial file is removed.
     bool chiudi();
     // What went wrong, naming the file: "IMPOSSIBILE SCRIVERE IL FILE " + path, a line feed and
-    // the reason (the file-error text for a full disk and its like, else the system's).
+    // the reason (the file-error text for a full disk and its like, else the system's). The reason
+    // is that of the system call that failed, even when part of its data was written.
     QString messaggio() const;
     const QString &percorso() const { return m_percorso; }
+
+    // The file's device: each write goes to the file at once, and the first failure is kept.
+    class Uscita;
 
 private:
     void fallito(int codice);
 
     QString m_percorso;
-    QFile m_file;
+    std::unique_ptr<Uscita> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     QString m_motivo;
 };

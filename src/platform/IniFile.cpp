@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -349,10 +350,17 @@ bool Scrivi(const QString &nomeFile, const QString &sezione, const QString &chia
     for (size_t i = 0; i < f.righe.size(); ++i)
         dati += f.righe[i] + f.fini[i];
     Cache().dimentica(nomeFile);
+    const bool nuovo = !QFileInfo::exists(nomeFile);
     QSaveFile file(nomeFile);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // A settings file may hold the mail password: one made here is its owner's alone, before a
+    // byte is written. A file that exists keeps its mode.
+    if (nuovo && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        file.cancelWriting();
+        return false;
+    }
     file.write(dati);
     return file.commit();
 }

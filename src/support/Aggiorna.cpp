@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/Launcher.h"
+#include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
@@ -95,6 +96,14 @@ qint32 NumeroVersione(const QStringList &parti)
 {
     const auto parte = [&](int i) { return i < parti.size() ? parti.at(i).trimmed().toInt() : 0; };
     return parte(0) * 10000 + parte(1) * 100 + parte(2);
+}
+
+// The three numbers of a version, each with at least two digits: 15.1.22 gives "15.01.22".
+QString TestoVersione(qint32 numero)
+{
+    const auto dueCifre = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    return dueCifre(numero / 10000) + QLatin1Char('.') + dueCifre(numero / 100 % 100) + QLatin1Char('.') +
+           dueCifre(numero % 100);
 }
 
 qint32 OggiA() { return qint32(dao::dayNumber(Clock::oggi())); }
@@ -255,9 +264,7 @@ void Aggiorna::Form_Load()
 
     const QStringList parti = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
     versioneInUso = NumeroVersione(parti);
-    const auto dueCifre = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    testoVersione = dueCifre(versioneInUso / 10000) + QLatin1Char('.') + dueCifre(versioneInUso / 100 % 100) +
-                    QLatin1Char('.') + dueCifre(versioneInUso % 100);
+    testoVersione = TestoVersione(versioneInUso);
     lbVersion[0]->setText(testoVersione);
     lbVersion[1]->clear();
 
@@ -513,29 +520,46 @@ void Aggiorna::cmdAggiorna_Click(int Index)
     }
     if (Index != 1)
         return;
+    // The update program comes with its manifest and the manifest's signature; the three are kept
+    // or fetched together.
     const QString file = FileAggiornamento();
-    const QString firma = file + QStringLiteral(".sig");
+    const QString manifesto = file + QStringLiteral(".manifest");
+    const QString firma = manifesto + QStringLiteral(".sig");
+    const auto togliTutti = [&] {
+        QFile::remove(file);
+        QFile::remove(manifesto);
+        QFile::remove(firma);
+    };
     QString esistente = file;
     if (EsistePercorso(esistente, vbAttr::Normal, true) && LeggiVersioneFile(file) < QLatin1String("150122")) {
         CancellaFile(file);
-        QFile::remove(firma);
+        togliTutti();
     }
     const QString indirizzo = QStringLiteral("https://") + Sito() + QStringLiteral("/Programmi/") + kFileAggiornamento;
-    if (!QFileInfo::exists(file)) {
-        if (!ScaricaFile(indirizzo, file) || !ScaricaFile(indirizzo + QStringLiteral(".sig"), firma)) {
-            QFile::remove(file);
+    if (!QFileInfo::exists(file) || !QFileInfo::exists(manifesto) || !QFileInfo::exists(firma)) {
+        togliTutti();
+        if (!ScaricaFile(indirizzo + QStringLiteral(".manifest"), manifesto) ||
+            !ScaricaFile(indirizzo + QStringLiteral(".manifest.sig"), firma) || !ScaricaFile(indirizzo, file)) {
+            togliTutti();
             AggiornamentoNonRiuscito(indirizzo);
             return;
         }
         Clock::attendiFinche([&file] { return QFileInfo::exists(file); }, 30000);
     }
-    // Only the maker's own program runs: checked against the maker's key every time.
-    const QString chiave = ValoreTesto(LeggiIni(glFileIni, kSezioneAggiorna, QStringLiteral("CHIAVE"), TipoIni::Testo),
-                                       QStringLiteral(" ")).trimmed();
-    if (chiave.isEmpty() || !FirmaValida(file, firma, chiave)) {
-        QFile::remove(file);
-        QFile::remove(firma);
+    // Only the maker's own program runs, checked against the key built into the program.
+    const std::optional<ManifestoAggiornamento> m = VerificaAggiornamento(file, manifesto, firma);
+    if (!m) {
+        togliTutti();
         AggiornamentoNonRiuscito(indirizzo);
+        return;
+    }
+    // An older program the maker once signed would take the user back: it is refused.
+    if (m->numeroVersione <= versioneInUso) {
+        togliTutti();
+        MsgBox(QStringLiteral("La versione scaricata (") + TestoVersione(m->numeroVersione) +
+                   QStringLiteral(") non è più recente di quella in uso (") + testoVersione +
+                   QStringLiteral(")\nAggiornamento non eseguito"),
+               vb::OKOnly | vb::Exclamation, QStringLiteral(" ERRORE IN AGGIORNAMENTO"));
         return;
     }
     QFile::setPermissions(file, QFile::permissions(file) | QFile::ExeOwner | QFile::ReadOwner);

@@ -13,8 +13,8 @@
 //
 // Settings, section [AGGIORNA] of the local settings file: the program key (the day from which
 // the automatic check runs again), NYRAL and AGGIORNAMENTI (page path and site folder of a second
-// reading), SITO (the maker's host, default "www.nyral.it") and CHIAVE (the PEM file of the
-// maker's public key that signs the update program).
+// reading) and SITO (the maker's host, default "www.nyral.it"). The key that the update program's
+// manifest must be signed with is built into the program (support/FirmaAggiornamento.h).
 #include <QDialog>
 #include <QString>
 #include <array>

@@ -1,12 +1,17 @@
 #include "support/FirmaAggiornamento.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
 namespace {
-bool leggiTutto(const QString &percorso, QByteArray &contenuto)
+QByteArray gmChiaveSostituita;
+
+bool LeggiTuttoFirma(const QString &percorso, QByteArray &contenuto)
 {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly))
@@ -14,13 +19,9 @@ bool leggiTutto(const QString &percorso, QByteArray &contenuto)
     contenuto = f.readAll();
     return f.error() == QFile::NoError;
 }
-}
 
-bool FirmaValida(const QString &File, const QString &Firma, const QString &ChiavePubblica)
+bool FirmaDiChiave(const QByteArray &dati, const QByteArray &firma, const QByteArray &pem)
 {
-    QByteArray dati, firma, pem;
-    if (!leggiTutto(File, dati) || !leggiTutto(Firma, firma) || !leggiTutto(ChiavePubblica, pem))
-        return false;
     BIO *bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
     if (!bio)
         return false;
@@ -39,4 +40,73 @@ bool FirmaValida(const QString &File, const QString &Firma, const QString &Chiav
     }
     EVP_PKEY_free(chiave);
     return valida;
+}
+
+// The manifest's fields; any line or value out of its format refuses the whole.
+std::optional<ManifestoAggiornamento> LeggiManifesto(const QByteArray &testo)
+{
+    static const QRegularExpression riga(QStringLiteral("^([A-Z0-9]+)=(.*)$"));
+    static const QRegularExpression versione(QStringLiteral("^(\\d{1,4})\\.(\\d{1,2})\\.(\\d{1,2})$"));
+    static const QRegularExpression esadecimale(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+    QString nome, testoVersione, dimensione, sha;
+    for (QString r : QString::fromUtf8(testo).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (r.endsWith(QLatin1Char('\r')))
+            r.chop(1);
+        const QRegularExpressionMatch m = riga.match(r);
+        if (!m.hasMatch())
+            return std::nullopt;
+        const QString chiave = m.captured(1), valore = m.captured(2).trimmed();
+        QString *campo = chiave == QLatin1String("NOME")         ? &nome
+                         : chiave == QLatin1String("VERSIONE")   ? &testoVersione
+                         : chiave == QLatin1String("DIMENSIONE") ? &dimensione
+                         : chiave == QLatin1String("SHA256")     ? &sha
+                                                                 : nullptr;
+        if (!campo || !campo->isNull())
+            return std::nullopt;   // an unknown key, or one given twice
+        *campo = valore;
+    }
+    const QRegularExpressionMatch v = versione.match(testoVersione);
+    bool numero = false;
+    const qint64 byte = dimensione.toLongLong(&numero);
+    if (nome.isEmpty() || !v.hasMatch() || !numero || byte < 0 || !esadecimale.match(sha).hasMatch())
+        return std::nullopt;
+    return ManifestoAggiornamento{nome, testoVersione,
+                                  v.captured(1).toInt() * 10000 + v.captured(2).toInt() * 100 + v.captured(3).toInt(),
+                                  byte, QByteArray::fromHex(sha.toLatin1())};
+}
+} // namespace
+
+QByteArray ChiaveAggiornamenti()
+{
+    if (!gmChiaveSostituita.isEmpty())
+        return gmChiaveSostituita;
+    QByteArray pem;
+    LeggiTuttoFirma(QStringLiteral(":/aggiornamenti/ChiaveAggiornamenti.pem"), pem);
+    return pem;
+}
+
+QByteArray ImpostaChiaveAggiornamenti(const QByteArray &Pem)
+{
+    const QByteArray prima = ChiaveAggiornamenti();
+    gmChiaveSostituita = Pem;
+    return prima;
+}
+
+std::optional<ManifestoAggiornamento> VerificaAggiornamento(const QString &File, const QString &Manifesto,
+                                                            const QString &Firma)
+{
+    QByteArray testo, firma;
+    if (!LeggiTuttoFirma(Manifesto, testo) || !LeggiTuttoFirma(Firma, firma) ||
+        !FirmaDiChiave(testo, firma, ChiaveAggiornamenti()))
+        return std::nullopt;
+    const std::optional<ManifestoAggiornamento> m = LeggiManifesto(testo);
+    if (!m || m->nome != QFileInfo(File).fileName())
+        return std::nullopt;
+    QFile f(File);
+    if (!f.open(QIODevice::ReadOnly) || f.size() != m->dimensione)
+        return std::nullopt;
+    QCryptographicHash impronta(QCryptographicHash::Sha256);
+    if (!impronta.addData(&f) || f.error() != QFile::NoError || impronta.result() != m->sha256)
+        return std::nullopt;
+    return m;
 }

@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QFile>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -28,13 +29,19 @@ RispostaRete LeggiIndirizzo(const QString &Indirizzo, int LimiteMs)
         attesa.exec(QEventLoop::ExcludeUserInputEvents);
 
     const QVariant stato = risposta->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (stato.isValid()) {
+    // A connection that failed after the status line (a body cut short) is a failed request, not
+    // an answer; a redirect that is not followed is the server's answer.
+    const QNetworkReply::NetworkError errore = risposta->error();
+    const bool interrotta = errore != QNetworkReply::NoError && errore < QNetworkReply::ContentAccessDenied &&
+                            errore != QNetworkReply::TooManyRedirectsError &&
+                            errore != QNetworkReply::InsecureRedirectError;
+    if (stato.isValid() && !interrotta) {
         // An error status with a body is still the server's answer.
         r.riuscita = true;
         r.stato = stato.toInt();
         r.corpo = risposta->readAll();
     } else {
-        switch (risposta->error()) {
+        switch (errore) {
         case QNetworkReply::ConnectionRefusedError:
         case QNetworkReply::RemoteHostClosedError:
         case QNetworkReply::HostNotFoundError:
@@ -66,8 +73,11 @@ RispostaRete LeggiIndirizzo(const QString &Indirizzo, int LimiteMs)
 bool ScaricaFile(const QString &Indirizzo, const QString &NomeFile)
 {
     const RispostaRete r = LeggiIndirizzo(Indirizzo, 120000);
-    if (!r.riuscita || r.stato < 200 || r.stato > 299)
-        return false;
     QSaveFile file(NomeFile);
-    return file.open(QIODevice::WriteOnly) && file.write(r.corpo) == r.corpo.size() && file.commit();
+    if (r.riuscita && r.stato >= 200 && r.stato <= 299 && file.open(QIODevice::WriteOnly) &&
+        file.write(r.corpo) == r.corpo.size() && file.commit())
+        return true;
+    // The file is what was downloaded or nothing: no part of it, nor an older one, stays.
+    QFile::remove(NomeFile);
+    return false;
 }

@@ -16,7 +16,7 @@ enum : qint32 {
 }
 
 struct RispostaRete {
-    bool riuscita = false;   // the server answered (whatever its status)
+    bool riuscita = false;   // the server answered in full (whatever its status)
     int stato = 0;           // the HTTP status of the answer
     QByteArray corpo;
     qint32 errore = 0;       // when not riuscita
@@ -25,5 +25,6 @@ struct RispostaRete {
 
 RispostaRete LeggiIndirizzo(const QString &Indirizzo, int LimiteMs = 30000);
 
-// Downloads the address into the file; true when the server sent it (status 2xx) and it was saved.
+// Downloads the address into the file; true when the server sent it whole (status 2xx) and it was
+// saved. On a failure no file of that name is left.
 bool ScaricaFile(const QString &Indirizzo, const QString &NomeFile);

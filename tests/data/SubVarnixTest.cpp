@@ -17,6 +17,9 @@
 #include <QMap>
 #include <QTimer>
 #include <functional>
+#include <sqlite3.h>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -350,4 +353,48 @@ TEST_F(SubVarnixTest, AnErrorEscapingAHandlerRollsBackWhatTheWorkspaceHadOpen)
     EXPECT_EQ(box.calls[0].title, QStringLiteral("QUORVAN -ERRORE N. 3464"));
     EXPECT_EQ(box.calls[0].text, QStringLiteral("Tipo di dati non corrispondente"));
     EXPECT_EQ(box.calls[0].style, vb::Critical);
+}
+
+// Another instance saving while this one starts with its links still to be made: the start-up
+// waits for it as a save does; one that keeps the base is named as the 3260 error, with Retry.
+TEST_F(SubVarnixTest, ABusyBaseAtTheFirstStartWaitsThenTellsItIsInUse)
+{
+    ASSERT_TRUE(LavoroSenzaCollegamenti(db));
+    sqlite3 *altro = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(glPathDbLavoro).constData(), &altro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(altro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // A save of the other instance that ends while this one waits.
+    std::thread fineSalvataggio([altro] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(altro, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    {
+        Riapertura r(db);
+        fineSalvataggio.join();
+        EXPECT_TRUE(r.box.calls.empty());
+        EXPECT_EQ(Collegamenti().size(), 52);
+    }
+
+    // One that keeps the base: the box names the cause; Retry once it is free makes the links.
+    sqlite3_close(altro);
+    ASSERT_TRUE(LavoroSenzaCollegamenti(db));
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(glPathDbLavoro).constData(), &altro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(altro, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::vector<MsgBoxCall> boxes;
+    MsgBoxHandler prima = SetMsgBoxHandler([&](const MsgBoxCall &c) {
+        boxes.push_back(c);
+        sqlite3_exec(altro, "COMMIT", nullptr, nullptr, nullptr);
+        return int(vb::Retry);
+    });
+    RecordingProgramEnd fine;
+    ApriDatabase(nullptr);
+    SetMsgBoxHandler(prima);
+    sqlite3_close(altro);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "RICONNESSIONE TABELLE\n3260: Impossibile aggiornare. Attualmente bloccato da un altro utente.");
+    EXPECT_EQ(boxes[0].title, "QUORVAN -ERRORE");
+    EXPECT_EQ(boxes[0].style, vb::RetryCancel | vb::Critical);
+    EXPECT_EQ(fine.ends, 0);
+    EXPECT_EQ(Collegamenti().size(), 52);
 }

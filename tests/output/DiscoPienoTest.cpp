@@ -11,67 +11,46 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sys/mount.h>
 #include <sys/resource.h>
 
 namespace {
 
-// A folder where every write fails for want of space: a small tmpfs filled up, where the test may
-// mount one; elsewhere a limit on the size of the files this process writes, past which a write
-// fails as on a full disk. libera() gives the space back.
+// A folder with little room left: a limit on the size of the files this process writes, past which
+// a write fails as on a full disk (part of a write may still get through, as on a disk with a few
+// bytes free). libera() gives the room back.
 class CartellaPiena {
 public:
     CartellaPiena()
     {
-        const QByteArray punto = QFile::encodeName(m_dir.path());
-        m_montata = ::mount("tmpfs", punto.constData(), "tmpfs", 0, "size=64k") == 0;
-        if (m_montata) {
-            QFile riempi(m_dir.filePath(QStringLiteral("riempimento")));
-            riempi.open(QIODevice::WriteOnly);
-            const QByteArray blocco(4096, 'x');
-            while (riempi.write(blocco) == blocco.size() && riempi.flush()) {
-            }
-        } else {
-            m_segnale = std::signal(SIGXFSZ, SIG_IGN);
-            ::getrlimit(RLIMIT_FSIZE, &m_limite);
-            rlimit stretto = m_limite;
-            stretto.rlim_cur = 256;
-            ::setrlimit(RLIMIT_FSIZE, &stretto);
-        }
+        m_segnale = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_limite);
+        lascia(256);
     }
     ~CartellaPiena()
     {
         libera();
-        if (m_montata)
-            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
-        else
-            std::signal(SIGXFSZ, m_segnale);
+        std::signal(SIGXFSZ, m_segnale);
     }
-    void libera()
+    // Room for this many bytes in a file.
+    void lascia(rlim_t byte)
     {
-        if (m_montata)
-            QFile::remove(m_dir.filePath(QStringLiteral("riempimento")));
-        else
-            ::setrlimit(RLIMIT_FSIZE, &m_limite);
+        rlimit stretto = m_limite;
+        stretto.rlim_cur = byte;
+        ::setrlimit(RLIMIT_FSIZE, &stretto);
     }
+    void libera() { ::setrlimit(RLIMIT_FSIZE, &m_limite); }
     QString percorso() const { return m_dir.path() + QLatin1Char('/'); }
-    // The files of the folder, the filling aside.
-    QStringList file() const
-    {
-        QStringList f = QDir(m_dir.path()).entryList(QDir::Files);
-        f.removeAll(QStringLiteral("riempimento"));
-        return f;
-    }
+    QStringList file() const { return QDir(m_dir.path()).entryList(QDir::Files); }
 
 private:
     QTemporaryDir m_dir;
-    bool m_montata = false;
     rlimit m_limite{};
     void (*m_segnale)(int) = SIG_DFL;
 };
@@ -123,7 +102,7 @@ TEST_F(DiscoPienoTest, AnExportThatDoesNotFitIsToldRemovedAndNotOpened)
     ASSERT_EQ(lanci.requests.size(), 1u);
 }
 
-TEST_F(DiscoPienoTest, AGraphicPageThatDoesNotFitIsToldWithItsPath)
+TEST_F(DiscoPienoTest, AGraphicPageThatDoesNotFitIsToldWithItsPathAsAFullDisk)
 {
     AmbienteStampa amb;
     amb.pdfAutomatico(QStringLiteral("<Title>"), piena.percorso());
@@ -131,7 +110,8 @@ TEST_F(DiscoPienoTest, AGraphicPageThatDoesNotFitIsToldWithItsPath)
     PaginaProva();
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_TRUE(box.calls[0].text.startsWith(QStringLiteral("IMPOSSIBILE SCRIVERE IL FILE ") + piena.percorso() +
-                                             QStringLiteral("TestGrafica.pdf\n")))
+                                             QStringLiteral("TestGrafica.pdf\n") +
+                                             QString::fromUtf8("Non c'è più spazio sul disco")))
         << box.calls[0].text.toStdString();
     EXPECT_TRUE(piena.file().isEmpty());
     EXPECT_TRUE(lanci.requests.empty());
@@ -140,16 +120,32 @@ TEST_F(DiscoPienoTest, AGraphicPageThatDoesNotFitIsToldWithItsPath)
 
 TEST_F(DiscoPienoTest, AReportPdfThatDoesNotFitIsAnErrorNamingTheFile)
 {
+    // More lines than the room left holds.
+    QString righe;
+    for (int i = 0; i < 6000; ++i)
+        righe += QStringLiteral("text 0 %1 190 \"RIGA DI PROVA NUMERO %2 DEL RAPPORTO\"\n").arg(i % 60 * 4).arg(i);
     const ReportEngine motore(ReportDefinition::parse(
-        QStringLiteral("[report]\npage = A4 portrait\n\n[title]\ntext 0 0 190 \"PROVA\"\n")));
+        QStringLiteral("[report]\npage = A4 portrait\n\n[title]\n") + righe));
     const QString file = piena.percorso() + QStringLiteral("r.pdf");
-    try {
-        motore.toPdf(ReportData(), file);
-        ADD_FAILURE() << "no error";
-    } catch (const ReportError &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("IMPOSSIBILE SCRIVERE IL FILE ") + file + "\n")) << e.message().toStdString();
+    // However little room is left, and whether or not part of the file got in, a full disk is told
+    // as such.
+    for (rlim_t liberi : {0, 256, 40 * 1024}) {
+        SCOPED_TRACE(liberi);
+        piena.lascia(liberi);
+        try {
+            motore.toPdf(ReportData(), file);
+            ADD_FAILURE() << "no error";
+        } catch (const ReportError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("IMPOSSIBILE SCRIVERE IL FILE ") + file + "\n" +
+                                               QString::fromUtf8("Non c'è più spazio sul disco")))
+                << e.message().toStdString();
+        }
+        EXPECT_TRUE(piena.file().isEmpty());
     }
-    EXPECT_TRUE(piena.file().isEmpty());
+    // With room, the same report is written whole.
+    piena.libera();
+    motore.toPdf(ReportData(), file);
+    EXPECT_GT(QFileInfo(file).size(), 64 * 1024);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray LeggiByte(const QString &percorso)
@@ -111,13 +113,24 @@ TEST_F(IniFileTest, ALineBreakInAValueAddsNoLines)
     EXPECT_EQ(ini::Leggi(file, "PATH", "FILE"), std::nullopt);
 }
 
-TEST_F(IniFileTest, AWriteKeepsAFileReadableByItsOwnerOnly)
+// A settings file may hold the mail password: one a write makes, the registry's too, is its
+// owner's alone whatever the umask, and a rewrite keeps the mode the file has.
+TEST_F(IniFileTest, SettingsFilesAreReadableByTheirOwnerOnly)
 {
-    // The settings file may hold the mail password.
+    const QFile::Permissions soloProprietario = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    const mode_t maschera = ::umask(022);
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
     ASSERT_TRUE(ini::Scrivi(file, "EMAIL", "SERVER", "mail.example.com"));
-    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(QFile::permissions(file), soloProprietario);
     ASSERT_TRUE(ini::Scrivi(file, "EMAIL", "PASSWD", "segreta"));
-    EXPECT_EQ(QFile::permissions(file), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QFile::permissions(file), soloProprietario);
+    ASSERT_TRUE(RegistryScrivi("Software\\Prog", "Valore", "1"));
+    EXPECT_EQ(QFile::permissions(RegistryFile()), soloProprietario);
+    ASSERT_TRUE(RegistryScrivi("Software\\Prog", "Valore", "2"));
+    EXPECT_EQ(QFile::permissions(RegistryFile()), soloProprietario);
+    qputenv("XDG_CONFIG_HOME", config);
+    ::umask(maschera);
 }
 
 TEST_F(IniFileTest, KeepsTheEncodingTheFileHad)

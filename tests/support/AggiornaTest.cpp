@@ -1,5 +1,5 @@
 // The update check against an https server of the test's own: the page variants and their
-// panels, the list of family programs, the reminder, and the update program's signature.
+// panels, the list of family programs, the reminder, and the update program's signed manifest.
 #include "AmbienteSupporto.h"
 #include "ServerProva.h"
 #include "common/KeyInput.h"
@@ -13,10 +13,12 @@
 #include "shell/Global.h"
 #include "support/Aggiorna.h"
 #include "support/Aggiornamenti.h"
+#include "support/FirmaAggiornamento.h"
 #include "support/XXIpPublic.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -57,8 +59,10 @@ protected:
         FidatiCertificato(fidato);
         firmaPrivata = chiavi->path() + "/firma.key";
         firmaPubblica = chiavi->path() + "/firma.pub";
+        estranea = chiavi->path() + "/estranea.key";
         firmaPronta = Openssl({"genpkey", "-algorithm", "ed25519", "-out", firmaPrivata}) &&
-                      Openssl({"pkey", "-in", firmaPrivata, "-pubout", "-out", firmaPubblica});
+                      Openssl({"pkey", "-in", firmaPrivata, "-pubout", "-out", firmaPubblica}) &&
+                      Openssl({"genpkey", "-algorithm", "ed25519", "-out", estranea});
     }
     static void TearDownTestSuite() { delete chiavi; }
 
@@ -72,9 +76,11 @@ protected:
         QCoreApplication::setApplicationVersion("15.1.22");
         chiave = Paths::nomeEseguibile().trimmed().toUpper();
         fine = ImpostaChiudiProgramma([this] { ++fini; });
+        chiaveMaker = ImpostaChiaveAggiornamenti(LeggiFileAgg(firmaPubblica));
     }
     void TearDown() override
     {
+        ImpostaChiaveAggiornamenti(chiaveMaker);
         ImpostaChiudiProgramma(fine);
         QCoreApplication::setApplicationVersion(versione);
     }
@@ -93,6 +99,25 @@ protected:
         w->Form_Load();
         return w;
     }
+    // The manifest of a program, as the maker publishes it beside the program.
+    static QByteArray manifesto(const QByteArray &programma, const QString &versione,
+                                const QString &nome = "NyralSWAgg.exe")
+    {
+        return "NOME=" + nome.toUtf8() + "\nVERSIONE=" + versione.toUtf8() + "\nDIMENSIONE=" +
+               QByteArray::number(programma.size()) + "\nSHA256=" +
+               QCryptographicHash::hash(programma, QCryptographicHash::Sha256).toHex() + "\n";
+    }
+    // The raw signature of the text with the private key in a file.
+    static QByteArray firma(const QByteArray &testo, const QString &chiavePrivata)
+    {
+        const QString dati = chiavi->path() + "/da-firmare", uscita = chiavi->path() + "/firmato";
+        QFile f(dati);
+        f.open(QIODevice::WriteOnly);
+        f.write(testo);
+        f.close();
+        EXPECT_TRUE(Openssl({"pkeyutl", "-sign", "-inkey", chiavePrivata, "-rawin", "-in", dati, "-out", uscita}));
+        return LeggiFileAgg(uscita);
+    }
     static int pannello(Aggiorna &w)
     {
         int visibile = -1;
@@ -108,7 +133,7 @@ protected:
 
     static inline QTemporaryDir *chiavi = nullptr;
     static inline CertificatoProva fidato, estraneo;
-    static inline QString firmaPrivata, firmaPubblica;
+    static inline QString firmaPrivata, firmaPubblica, estranea;
     static inline bool firmaPronta = false;
 
     AmbienteSupporto env;
@@ -117,6 +142,7 @@ protected:
     ScriptedMsgBox box;
     std::unique_ptr<HttpsProva> server;
     QString sito, versione, chiave;
+    QByteArray chiaveMaker;
     FineProgrammaHandler fine;
     int fini = 0;
 };
@@ -330,54 +356,143 @@ TEST_F(AggiornaTest, ClicksOfTheNewVersionPanel)
     EXPECT_EQ(fini, 0);
 }
 
-TEST_F(AggiornaTest, TheUpdateProgramStartsOnlyWithTheMakersSignature)
+// The update program runs only when a manifest signed with the key built into the program names
+// it, with its size, its SHA-256 and a version newer than the running one, all fetched whole over
+// https.
+TEST_F(AggiornaTest, TheUpdateProgramStartsOnlyWhenItsSignedManifestHoldsAndIsNewer)
 {
     const QString programma = env.cartella.percorso("NyralSWAgg.exe");
     ScriviFileProva(programma, "#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/avviato\"\n");
-    ASSERT_TRUE(Openssl({"pkeyutl", "-sign", "-inkey", firmaPrivata, "-rawin", "-in", programma, "-out", programma + ".sig"}));
-    const QByteArray corpo = LeggiFileAgg(programma), firma = LeggiFileAgg(programma + ".sig");
+    const QByteArray corpo = LeggiFileAgg(programma);
     const QString indirizzo = "https://" + sito + "/Programmi/NyralSWAgg.exe";
     const QString scaricato = env.cartellaProgramma() + "NyralSWAgg.exe";
+    const QString segno = env.cartellaProgramma() + "avviato";
     servi(pagina(voce("16.0.0#x") + elenco("15/03/2024#Download/a.zip#ProgA##d#")));
     launcher.passThrough = [](const LaunchRequest &r) { return r.kind == LaunchRequest::Start; };
+    HttpsProva inChiaro(CertificatoProva{});
+    inChiaro.pagina("/Programmi/NyralSWAgg.exe", 200, corpo);
+    const QString sitoInChiaro = "127.0.0.1:" + QString::number(inChiaro.porta());
 
+    const QByteArray genuino = manifesto(corpo, "16.0.0");
+    enum Esito { Avviato, Rifiutato, Vecchio };
     struct Caso {
         const char *nome;
-        QByteArray corpo;
-        QString chiave;
-        bool avviato;
+        QByteArray manifesto, firma;
+        PaginaProva programma;
+        Esito esito;
+        QString sito;      // empty: the https server
+        QString scaricata; // the version told of an older one
     } casi[] = {
-        {"signed", corpo, firmaPubblica, true},
-        {"altered on the way", corpo + "rm -rf /tmp/nulla\n", firmaPubblica, false},
-        {"no key to check it with", corpo, "", false},
+        {"genuine", genuino, firma(genuino, firmaPrivata), {200, corpo}, Avviato},
+        {"signed with another key, named in the settings", genuino, firma(genuino, estranea), {200, corpo}, Rifiutato},
+        {"another file's signature", genuino, firma(manifesto("altro", "16.0.0"), firmaPrivata), {200, corpo}, Rifiutato},
+        {"altered on the way", genuino, firma(genuino, firmaPrivata), {200, corpo + "rm -rf /tmp/nulla\n"}, Rifiutato},
+        {"manifest of another name", manifesto(corpo, "16.0.0", "Altro.exe"),
+         firma(manifesto(corpo, "16.0.0", "Altro.exe"), firmaPrivata), {200, corpo}, Rifiutato},
+        {"older version", manifesto(corpo, "15.1.20"), firma(manifesto(corpo, "15.1.20"), firmaPrivata), {200, corpo}, Vecchio,
+         "", "15.01.20"},
+        {"the running version", manifesto(corpo, "15.1.22"), firma(manifesto(corpo, "15.1.22"), firmaPrivata), {200, corpo},
+         Vecchio, "", "15.01.22"},
+        {"truncated", genuino, firma(genuino, firmaPrivata), {200, corpo.left(20), {}, corpo.size()}, Rifiutato},
+        {"redirect to http", genuino, firma(genuino, firmaPrivata),
+         {302, {}, "Location: http://" + sitoInChiaro.toUtf8() + "/Programmi/NyralSWAgg.exe\r\n"}, Rifiutato},
+        {"plain http", genuino, firma(genuino, firmaPrivata), {200, corpo}, Rifiutato, sitoInChiaro},
     };
+    const QString chiaveEstranea = chiavi->path() + "/estranea.pub";
+    ASSERT_TRUE(Openssl({"pkey", "-in", estranea, "-pubout", "-out", chiaveEstranea}));
+    env.imposta("AGGIORNA", "CHIAVE", chiaveEstranea);
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         launcher.requests.clear();
+        box.calls.clear();
         fini = 0;
-        QFile::remove(env.cartellaProgramma() + "avviato");
-        server->pagina("/Programmi/NyralSWAgg.exe", 200, c.corpo);
-        server->pagina("/Programmi/NyralSWAgg.exe.sig", 200, firma);
-        env.imposta("AGGIORNA", "CHIAVE", c.chiave);
+        QFile::remove(segno);
+        server->pagina("/Programmi/NyralSWAgg.exe", c.programma);
+        server->pagina("/Programmi/NyralSWAgg.exe.manifest", 200, c.manifesto);
+        server->pagina("/Programmi/NyralSWAgg.exe.manifest.sig", 200, c.firma);
+        env.imposta("AGGIORNA", "SITO", sito);
         auto w = carica();
         w->show();
+        if (!c.sito.isEmpty())
+            env.imposta("AGGIORNA", "SITO", c.sito);
         tastiera::clic(w->cmdAggiorna[1]);
-        EXPECT_EQ(fini, 1);
-        ASSERT_EQ(launcher.requests.size(), 1u);
-        if (c.avviato) {
+        if (c.esito == Avviato) {
+            EXPECT_EQ(fini, 1);
+            ASSERT_EQ(launcher.requests.size(), 1u);
             EXPECT_EQ(launcher.requests[0].kind, LaunchRequest::Start);
             EXPECT_EQ(launcher.requests[0].program, scaricato);
             EXPECT_EQ(launcher.requests[0].arguments, QStringList{chiave});
-            const QString segno = env.cartellaProgramma() + "avviato";
             EXPECT_TRUE(QTest::qWaitFor([&] { return QFile(segno).size() > 0; }, 10000));
             EXPECT_EQ(LeggiFileAgg(segno), chiave.toUtf8() + "\n");
-        } else {
-            EXPECT_EQ(launcher.requests[0].kind, LaunchRequest::Open);
-            EXPECT_EQ(launcher.requests[0].program, indirizzo);
-            EXPECT_FALSE(QFile::exists(scaricato));
-            EXPECT_FALSE(QFile::exists(scaricato + ".sig"));
+            EXPECT_TRUE(box.calls.empty());
+            for (const char *f : {"", ".manifest", ".manifest.sig"})
+                QFile::remove(scaricato + f);
+            continue;
         }
+        if (c.esito == Vecchio) {
+            // Told in the program's words; the program goes on.
+            EXPECT_EQ(fini, 0);
+            EXPECT_TRUE(launcher.requests.empty());
+            ASSERT_EQ(box.calls.size(), 1u);
+            EXPECT_EQ(box.calls[0].text, "La versione scaricata (" + c.scaricata +
+                                             ") non è più recente di quella in uso (15.01.22)\nAggiornamento non eseguito");
+            EXPECT_EQ(box.calls[0].title, " ERRORE IN AGGIORNAMENTO");
+            EXPECT_EQ(box.calls[0].style, vb::OKOnly | vb::Exclamation);
+        } else {
+            // As for a failed download: the address goes to the browser and the program ends.
+            EXPECT_EQ(fini, 1);
+            ASSERT_EQ(launcher.requests.size(), 1u);
+            EXPECT_EQ(launcher.requests[0].kind, LaunchRequest::Open);
+            EXPECT_EQ(launcher.requests[0].program, "https://" + (c.sito.isEmpty() ? sito : c.sito) + "/Programmi/NyralSWAgg.exe");
+        }
+        EXPECT_FALSE(QFile::exists(segno));
+        for (const char *f : {"", ".manifest", ".manifest.sig"})
+            EXPECT_FALSE(QFile::exists(scaricato + f)) << f;
     }
+    // Nothing was ever asked in clear: the https client refuses a plain server and a redirect to it.
+    EXPECT_TRUE(inChiaro.richieste().isEmpty());
+}
+
+// A reply cut short is a failed download, not a short file: nothing of it stays, nor an older file
+// of that name; a versions page cut short is a failed reading.
+TEST_F(AggiornaTest, ADownloadCutShortIsAFailureAndLeavesNoFile)
+{
+    const QByteArray intero(5000, 'x');
+    server->pagina("/intero", 200, intero);
+    server->pagina("/tronco", PaginaProva{200, intero.left(1000), {}, intero.size()});
+    const QString file = env.cartella.percorso("scaricato");
+    ASSERT_TRUE(ScaricaFile("https://" + sito + "/intero", file));
+    EXPECT_EQ(LeggiFileAgg(file), intero);
+    EXPECT_FALSE(ScaricaFile("https://" + sito + "/tronco", file));
+    EXPECT_FALSE(QFile::exists(file));
+
+    server->pagina("/Aggiornamenti/Versioni.htm", PaginaProva{200, pagina(voce("16.0.0#x")), {}, 100000});
+    auto w = carica();
+    EXPECT_EQ(pannello(*w), 2);
+    EXPECT_EQ(w->windowTitle(), " ERRORE IN CONNESSIONE");
+    EXPECT_EQ(w->lbMessErr->text(), "INTERNET non connesso");
+    EXPECT_EQ(gmEsitoAggiornamento, erroreRete::NonConnesso);
+}
+
+TEST_F(AggiornaTest, TheBuiltInKeyIsTheMakersAndRefusesATestSignature)
+{
+    const QByteArray chiaveProva = ImpostaChiaveAggiornamenti({});
+    const QByteArray incorporata = ChiaveAggiornamenti();
+    ImpostaChiaveAggiornamenti(chiaveProva);
+    EXPECT_TRUE(incorporata.startsWith("-----BEGIN PUBLIC KEY-----")) << incorporata.toStdString();
+    EXPECT_NE(incorporata, chiaveProva);
+
+    const QString file = env.cartella.percorso("NyralSWAgg.exe");
+    ScriviFileProva(file, "programma");
+    const QByteArray m = manifesto(LeggiFileAgg(file), "16.0.0");
+    ScriviFileProva(file + ".manifest", m);
+    QFile sig(file + ".manifest.sig");
+    ASSERT_TRUE(sig.open(QIODevice::WriteOnly));
+    sig.write(firma(m, firmaPrivata));
+    sig.close();
+    ASSERT_TRUE(VerificaAggiornamento(file, file + ".manifest", file + ".manifest.sig"));
+    ImpostaChiaveAggiornamenti(incorporata);
+    EXPECT_FALSE(VerificaAggiornamento(file, file + ".manifest", file + ".manifest.sig"));
 }
 
 } // namespace

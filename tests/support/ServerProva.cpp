@@ -126,8 +126,13 @@ HttpsProva::~HttpsProva()
 
 void HttpsProva::pagina(const QString &percorso, int stato, const QByteArray &corpo)
 {
+    pagina(percorso, PaginaProva{stato, corpo});
+}
+
+void HttpsProva::pagina(const QString &percorso, const PaginaProva &p)
+{
     QMutexLocker l(&mutex_);
-    pagine_[percorso] = {stato, corpo};
+    pagine_[percorso] = p;
 }
 
 QStringList HttpsProva::richieste() const
@@ -138,15 +143,19 @@ QStringList HttpsProva::richieste() const
 
 void HttpsProva::run()
 {
-    QSslServer server;
-    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-    QFile crt(certificato_.certificato), key(certificato_.chiave);
-    crt.open(QIODevice::ReadOnly);
-    key.open(QIODevice::ReadOnly);
-    conf.setLocalCertificate(QSslCertificate(&crt, QSsl::Pem));
-    conf.setPrivateKey(QSslKey(&key, QSsl::Ec, QSsl::Pem));
-    conf.setPeerVerifyMode(QSslSocket::VerifyNone);
-    server.setSslConfiguration(conf);
+    QSslServer sicuro;
+    QTcpServer inChiaro;
+    QTcpServer &server = certificato_.certificato.isEmpty() ? inChiaro : sicuro;
+    if (!certificato_.certificato.isEmpty()) {
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        QFile crt(certificato_.certificato), key(certificato_.chiave);
+        crt.open(QIODevice::ReadOnly);
+        key.open(QIODevice::ReadOnly);
+        conf.setLocalCertificate(QSslCertificate(&crt, QSsl::Pem));
+        conf.setPrivateKey(QSslKey(&key, QSsl::Ec, QSsl::Pem));
+        conf.setPeerVerifyMode(QSslSocket::VerifyNone);
+        sicuro.setSslConfiguration(conf);
+    }
     server.listen(QHostAddress::LocalHost, 0);
     porta_ = server.serverPort();
     pronto_.release();
@@ -156,19 +165,25 @@ void HttpsProva::run()
             QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             const auto rispondi = [this, s, buffer] {
                 *buffer += s->readAll();
+                // Anything but a request (a TLS handshake sent to the server in clear) is dropped.
+                if (buffer->size() >= 4 && !buffer->startsWith("GET ")) {
+                    s->abort();
+                    return;
+                }
                 if (!buffer->contains("\r\n\r\n"))
                     return;
                 const QList<QByteArray> prima = buffer->left(buffer->indexOf("\r\n")).split(' ');
                 const QString bersaglio = QString::fromLatin1(prima.value(1));
                 const QString percorso = QUrl(bersaglio).path();
-                PaginaProva p{404, {}};
+                PaginaProva p{404, {}, {}, -1};
                 {
                     QMutexLocker l(&mutex_);
                     richieste_ << bersaglio;
                     p = pagine_.value(percorso, p);
                 }
+                const qint64 lunghezza = p.lunghezza >= 0 ? p.lunghezza : p.corpo.size();
                 s->write("HTTP/1.1 " + QByteArray::number(p.stato) + " X\r\nContent-Type: text/html\r\nContent-Length: " +
-                         QByteArray::number(p.corpo.size()) + "\r\nConnection: close\r\n\r\n" + p.corpo);
+                         QByteArray::number(lunghezza) + "\r\n" + p.intestazioni + "Connection: close\r\n\r\n" + p.corpo);
                 s->disconnectFromHost();
             };
             QObject::connect(s, &QTcpSocket::readyRead, rispondi);

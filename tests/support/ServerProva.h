@@ -37,6 +37,8 @@ private:
 struct PaginaProva {
     int stato = 200;
     QByteArray corpo;
+    QByteArray intestazioni;   // further header lines, each ending with "\r\n"
+    qint64 lunghezza = -1;     // the Content-Length announced, when not the body's own
 };
 
 // A self-signed certificate for 127.0.0.1 and its key, made with openssl in a folder.
@@ -46,13 +48,15 @@ struct CertificatoProva {
 };
 CertificatoProva CreaCertificato(const QString &cartella, const QString &nome);
 
-// Serves GET requests over TLS; a path missing from the table gets 404 with an empty body.
+// Serves GET requests over TLS (in clear with an empty certificate); a path missing from the table
+// gets 404 with an empty body.
 class HttpsProva : public QThread {
 public:
     explicit HttpsProva(const CertificatoProva &certificato);
     ~HttpsProva() override;
     quint16 porta() const { return porta_; }
     void pagina(const QString &percorso, int stato, const QByteArray &corpo);
+    void pagina(const QString &percorso, const PaginaProva &p);
     QStringList richieste() const; // paths with their query, in order
 
 protected:
