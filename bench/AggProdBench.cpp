@@ -1,7 +1,6 @@
 // The bulk product editor on 20,000 products: the load until the grid has painted its first
-// screen, and one header click re-ordering them, each against a raw SQLite program running the
-// same query on the same file and reading every column of every row. The editor reads whole only
-// the rows it shows.
+// screen, and one header click re-ordering them, each against a raw SQLite program doing the
+// editor's work on the same file: the keys of the query in order, then the first page of rows.
 #include "Misura.h"
 #include "dao/Database.h"
 #include "dao/Workspace.h"
@@ -18,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -131,12 +131,27 @@ void BM_AggProdClicIntestazione(benchmark::State &state)
 }
 BENCHMARK(BM_AggProdClicIntestazione)->Unit(benchmark::kMillisecond);
 
-// Every column of every row of the same query, as a program with no grid would read it.
-void leggiTutto(sqlite3 *db, const char *ordine)
+// The editor's work with raw SQLite: the keys of the same query in its order, then the first page
+// of rows (128, more than a screen shows) read whole by key.
+void leggiChiaviEPrimaPagina(sqlite3 *db, const char *ordine)
 {
-    const QByteArray sql = QByteArray("SELECT DISTINCT TabProdotti.*") + kFiltro + ordine;
+    const QByteArray sql = QByteArray("SELECT DISTINCT TabProdotti.rowid") + kFiltro + ordine;
     sqlite3_stmt *s = nullptr;
     misura::ControllaSqlite(sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr), db);
+    std::vector<sqlite3_int64> chiavi;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        chiavi.push_back(sqlite3_column_int64(s, 0));
+    sqlite3_finalize(s);
+    if (chiavi.size() != size_t(kProdotti))
+        std::abort();
+    constexpr int kPagina = 128;
+    QByteArray pagina = "SELECT TabProdotti.rowid, TabProdotti.* FROM TabProdotti WHERE TabProdotti.rowid IN (";
+    for (int i = 0; i < kPagina; ++i)
+        pagina += i ? ",?" : "?";
+    pagina += ')';
+    misura::ControllaSqlite(sqlite3_prepare_v2(db, pagina.constData(), -1, &s, nullptr), db);
+    for (int i = 0; i < kPagina; ++i)
+        sqlite3_bind_int64(s, i + 1, chiavi[size_t(i)]);
     int righe = 0;
     while (sqlite3_step(s) == SQLITE_ROW) {
         const int n = sqlite3_column_count(s);
@@ -146,7 +161,7 @@ void leggiTutto(sqlite3 *db, const char *ordine)
         ++righe;
     }
     sqlite3_finalize(s);
-    if (righe != kProdotti)
+    if (righe != kPagina)
         std::abort();
 }
 
@@ -156,7 +171,7 @@ void BM_SqliteGrezzo(benchmark::State &state)
     sqlite3 *db = nullptr;
     misura::ControllaSqlite(sqlite3_open(QFile::encodeName(baseProdotti().operativo).constData(), &db), db);
     for (auto _ : state)
-        leggiTutto(db, state.range(0) == 0 ? kOrdineCodice : kOrdineMoneta);
+        leggiChiaviEPrimaPagina(db, state.range(0) == 0 ? kOrdineCodice : kOrdineMoneta);
     sqlite3_close(db);
 }
 BENCHMARK(BM_SqliteGrezzo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

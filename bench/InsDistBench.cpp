@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
+#include <unordered_set>
 
 namespace {
 
@@ -114,8 +115,8 @@ void BM_SalvataggioMotore(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kMovimenti);
 }
 
-// The same work with prepared statements: copy in number order with the pending marks, delete
-// each giro movement from the working copy, register the rest, empty the working copy.
+// The same work with prepared statements: copy in number order with the pending marks, note the
+// movements with a giro record, register the others, empty the working copy.
 void BM_SalvataggioSQLite(benchmark::State &state)
 {
     Files f("raw");
@@ -141,7 +142,8 @@ void BM_SalvataggioSQLite(benchmark::State &state)
             return n;
         };
         int numero = ultimo("SELECT max(dstCodice) FROM Distinte WHERE dstCodice < 2147483646");
-        sqlite3_stmt *sel = nullptr, *ins = nullptr, *del = nullptr;
+        sqlite3_stmt *sel = nullptr, *ins = nullptr;
+        std::unordered_set<int> conGiro;
         const char *colonne = "dstCodice, dstPrg, dstData, dstDitta, dstCliente, dstCausale, dstMoneta, dstImporto,"
                               " dstAssegno, dstBanca, dstSpeseUT, dstCodP0, dstCodP1, dstCodP2, dstCodP3, dstCodP4,"
                               " dstChiusa";
@@ -150,7 +152,6 @@ void BM_SalvataggioSQLite(benchmark::State &state)
         const QByteArray insSql = QByteArray("INSERT INTO Distinte (") + colonne +
                                   ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
         misura::ControllaSqlite(sqlite3_prepare_v2(db, insSql.constData(), -1, &ins, nullptr), db);
-        misura::ControllaSqlite(sqlite3_prepare_v2(db, "DELETE FROM w.BkDistinte WHERE dstCodice = ?", -1, &del, nullptr), db);
         struct Riga {
             int codice;
             std::string prg;
@@ -195,20 +196,17 @@ void BM_SalvataggioSQLite(benchmark::State &state)
             sqlite3_bind_text(ins, 17, r.testo[10].c_str(), -1, SQLITE_TRANSIENT);
             misura::ControllaSqlite(sqlite3_step(ins), db);
             sqlite3_reset(ins);
-            if (r.prg == "1") {
-                sqlite3_bind_int(del, 1, r.codice);
-                misura::ControllaSqlite(sqlite3_step(del), db);
-                sqlite3_reset(del);
-            }
+            if (r.prg == "1")
+                conGiro.insert(r.codice);
         }
         sqlite3_finalize(ins);
-        sqlite3_finalize(del);
 
         numero = ultimo("SELECT max(dstCodice) FROM Distinte04 WHERE dstCodice < 800000000");
         sqlite3_stmt *resto = nullptr, *reg = nullptr;
         misura::ControllaSqlite(sqlite3_prepare_v2(db,
                                  "SELECT dstData, dstDitta, dstCliente, dstCausale, dstMoneta, dstImporto, dstCodP0,"
-                                 " dstCodP1, dstCodP2, dstCodP3, dstCodP4 FROM w.BkDistinte ORDER BY dstCodice, dstPrg",
+                                 " dstCodP1, dstCodP2, dstCodP3, dstCodP4, dstCodice FROM w.BkDistinte"
+                                 " ORDER BY dstCodice, dstPrg",
                                  -1, &resto, nullptr),
               db);
         misura::ControllaSqlite(sqlite3_prepare_v2(db,
@@ -217,6 +215,8 @@ void BM_SalvataggioSQLite(benchmark::State &state)
                                  -1, &reg, nullptr),
               db);
         while (sqlite3_step(resto) == SQLITE_ROW) {
+            if (conGiro.count(sqlite3_column_int(resto, 11)))
+                continue;
             std::string uniti;
             for (int c = 6; c <= 10; ++c) {
                 const std::string codice = reinterpret_cast<const char *>(sqlite3_column_text(resto, c));

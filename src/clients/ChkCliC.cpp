@@ -199,52 +199,50 @@ void ChkCliC::EseguiRicerca()
     }
     const int colonna = colonnaOrdine_ >= 0 && colonnaOrdine_ < 15 ? colonnaOrdine_ : 0;
     const QString verso = ordineCrescente() ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-    QString sql = QStringLiteral("SELECT * FROM CliCollegati");
+    QString filtro;
     if (!condizioni.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condizioni.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY ") + QLatin1String(kOrdineCollegati[colonna]) + verso;
+        filtro += QStringLiteral(" WHERE ") + condizioni.join(QStringLiteral(" AND "));
+    filtro += QStringLiteral(" ORDER BY ") + QLatin1String(kOrdineCollegati[colonna]) + verso;
     if (PareggioPerNome(colonna))
-        sql += QStringLiteral(", CliRagsoc ASC");
-    ultimaQuery_ = sql;
+        filtro += QStringLiteral(", CliRagsoc ASC");
+    ultimaQuery_ = QStringLiteral("SELECT * FROM CliCollegati") + filtro;
     ultimiParametri_ = parametri;
 
     SvuotaGriglia();
-    std::vector<QStringList> righe;
+    // Only the keys of the rows found are kept; a row's fields are read when it is shown.
+    static const char *const campi[] = {"CliCodice",    "CliBase",          "CliTipoCollegamento", "CliRagsoc",
+                                        "CliIndirizzo", "CliCap",           "CliLocalita",         "CliProvincia",
+                                        "CliSesso",     "CliPartitaIva",    "CliCodiceFiscale",    "CliNatoA",
+                                        "CliNatoProv",  "CliNatoIl",        "CliNote"};
+    if (!trovati_) {
+        trovati_ = new ChiaviTrovate(ElencoPerChiavi::Nomi(campi), this);
+        trovati_->TieniPagine(16);
+    }
+    trovati_->Svuota();
     try {
         if (!glDbOperativo)
             dao::raise(dao::errObjectInvalid);
-        // Read forward as the rows are listed: the grid keeps their texts, nothing needs the rows twice.
-        RecordsetPtr rs = glDbOperativo->OpenRecordset(sql, dao::dbOpenForwardOnly, parametri);
-        const char *const testi[12] = {"CliTipoCollegamento", "CliRagsoc",        "CliIndirizzo", "CliCap",
-                                       "CliLocalita",         "CliProvincia",     "CliSesso",     "CliPartitaIva",
-                                       "CliCodiceFiscale",    "CliNatoA",         "CliNatoProv",  nullptr};
-        std::vector<dao::Field *> campi;
-        for (int i = 0; testi[i]; ++i)
-            campi.push_back(&rs->Fields(QLatin1String(testi[i])));
-        dao::Field &codice = rs->Fields(QStringLiteral("CliCodice"));
-        dao::Field &base = rs->Fields(QStringLiteral("CliBase"));
-        dao::Field &nato = rs->Fields(QStringLiteral("CliNatoIl"));
-        dao::Field &note = rs->Fields(QStringLiteral("CliNote"));
-        const QLocale locale;
-        const QString bianco = QStringLiteral(" ");
-        for (; !rs->Eof(); rs->MoveNext()) {
-            QStringList riga;
-            riga.reserve(15);
-            riga << CodiceInGriglia(codice.Value()) << CodiceInGriglia(base.Value());
-            for (dao::Field *f : campi)
-                riga << ValoreTesto(f->Value(), bianco);
-            const double giorno = ValoreNumerico(nato.Value()).toDouble();
-            riga << (qRound64(giorno) == 0 ? bianco : locale.toString(dao::dateFromDayNumber(giorno), QLocale::ShortFormat));
-            riga << ValoreTesto(note.Value(), bianco);
-            righe.push_back(std::move(riga));
-        }
-        rs->Close();
+        trovati_->Estrai(glDbOperativo, QStringLiteral("SELECT CliCollegati.rowid FROM CliCollegati") + filtro, parametri,
+                         QStringLiteral("SELECT CliCollegati.rowid AS ChiaveElenco, CliCollegati.* FROM CliCollegati"),
+                         QStringLiteral("CliCollegati.rowid"));
     } catch (const dao::Error &e) {
         MsgBox(QStringLiteral("RICERCA NON ESEGUITA\n") + QString::number(e.Number()) + QStringLiteral(": ") +
                    e.Description(),
                vb::Exclamation);
     }
-    FineRicerca(std::move(righe));
+    FineRicerca(trovati_, [](const ElencoPerChiavi &e, int riga) {
+        enum { fCodice, fBase, fPrimoTesto, fUltimoTesto = fPrimoTesto + 10, fNato, fNote };
+        const QString bianco = QStringLiteral(" ");
+        QStringList testi;
+        testi.reserve(15);
+        testi << CodiceInGriglia(e.valore(riga, fCodice)) << CodiceInGriglia(e.valore(riga, fBase));
+        for (int c = fPrimoTesto; c <= fUltimoTesto; ++c)
+            testi << ValoreTesto(e.valore(riga, c), bianco);
+        const double giorno = ValoreNumerico(e.valore(riga, fNato)).toDouble();
+        testi << (qRound64(giorno) == 0 ? bianco : QLocale().toString(dao::dateFromDayNumber(giorno), QLocale::ShortFormat));
+        testi << ValoreTesto(e.valore(riga, fNote), bianco);
+        return testi;
+    });
     MouseNormale();
 }
 

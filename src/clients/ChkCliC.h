@@ -42,5 +42,6 @@ private:
     void ImpostaGriglia();
 
     QString ultimaQuery_;
+    ChiaviTrovate *trovati_ = nullptr;
     QVariantList ultimiParametri_;
 };

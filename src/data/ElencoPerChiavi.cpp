@@ -140,7 +140,8 @@ void ElencoPerChiavi::leggiPagina(int primo) const
         dao::StmtPtr s = dao::prepare(
             h, db_->qualify(pagina_ + QStringLiteral(" WHERE ") + colonnaChiave_ + QStringLiteral(" IN (") + segnaposti +
                             QStringLiteral(")")));
-        std::unordered_map<qint64, int> dove;
+        // A key listed twice (a join repeating a row) fills each of its places.
+        std::unordered_multimap<qint64, int> dove;
         for (int i = primo; i < ultimo; ++i) {
             sqlite3_bind_int64(s.get(), i - primo + 1, chiavi_[size_t(i)]);
             dove.emplace(chiavi_[size_t(i)], i);
@@ -148,13 +149,13 @@ void ElencoPerChiavi::leggiPagina(int primo) const
         const std::vector<int> pos = posizioniCampi(s.get(), campi_);
         dao::ResetGuard guardia{s.get()};
         while (dao::step(h, s.get())) {
-            const auto trovato = dove.find(sqlite3_column_int64(s.get(), 0));
-            if (trovato == dove.end())
-                continue;
-            Riga &r = righe_[trovato->second];
-            for (size_t c = 0; c < campi_.size(); ++c)
-                if (pos[c] >= 0)
-                    r[c] = leggiColonnaElenco(s.get(), pos[c]);
+            const auto [da, a] = dove.equal_range(sqlite3_column_int64(s.get(), 0));
+            for (auto it = da; it != a; ++it) {
+                Riga &r = righe_[it->second];
+                for (size_t c = 0; c < campi_.size(); ++c)
+                    if (pos[c] >= 0)
+                        r[c] = leggiColonnaElenco(s.get(), pos[c]);
+            }
         }
     } catch (...) {
         // A list that cannot be read again shows blank rows until the next extraction.
@@ -167,6 +168,8 @@ const ElencoPerChiavi::Riga *ElencoPerChiavi::riga(int r) const
         return nullptr;
     auto trovata = righe_.find(r);
     if (trovata == righe_.end()) {
+        if (pagineTenute_ > 0 && righe_.size() >= size_t(pagineTenute_) * kPaginaElenco)
+            righe_.clear();
         leggiPagina(r - r % kPaginaElenco);
         trovata = righe_.find(r);
     }

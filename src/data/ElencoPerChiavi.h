@@ -42,6 +42,9 @@ public:
     // however wide the select list.
     void EstraiSelezione(const DatabasePtr &Db, const QString &Chiave, const QString &Selezione,
                          const QString &Condizioni, const QVariantList &Parametri, const QString &Ordine);
+    // At most Pagine pages of rows kept read (0: every page read stays); a list walked whole then
+    // costs its keys and a few pages. Values written by the window are not kept past that.
+    void TieniPagine(int Pagine) { pagineTenute_ = Pagine; }
     // Runs the last extraction again.
     void Aggiorna();
     // Forgets what was read of each row: the rows are read afresh when shown, in the same places.
@@ -75,5 +78,6 @@ private:
     QString estrazione_, pagina_, colonnaChiave_;
     QVariantList parametri_;
     std::vector<qint64> chiavi_;
+    int pagineTenute_ = 0;
     mutable std::unordered_map<int, Riga> righe_;
 };

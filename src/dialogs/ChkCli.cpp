@@ -298,35 +298,45 @@ void ChkCli::EseguiRicerca()
     r.criteri = Criteri();
     r.query = QueryRicercaClienti(r.criteri);
     SvuotaGriglia();
-    std::vector<QStringList> righe;
+    // Only the keys of the rows found are kept; a row's fields are read when it is shown.
+    static const char *const campi[] = {"CliCodice",   "CliAbbinamento", "CliRagsocEstesa", "CliRagsoc",
+                                        "CliIndirizzo", "CliCap",         "CliLocalita",     "CliProvincia",
+                                        "CliNazione",  "CliSesso",       "CliCodiceFiscale", "CliContoCo",
+                                        "CliAttivita", "CliRelazione",   "CliReferenze",    "CliRiconosci"};
+    if (!trovati_) {
+        trovati_ = new ChiaviTrovate(ElencoPerChiavi::Nomi(campi), this);
+        trovati_->TieniPagine(16);
+    }
+    trovati_->Svuota();
     try {
         if (!glDbOperativo)
             throw dao::Error(dao::errReserved, QStringLiteral("database non aperto"));
-        RecordsetPtr rs = glDbOperativo->OpenRecordset(r.query.testo(), dao::dbOpenSnapshot, r.query.parametri);
+        const qsizetype da = r.query.selezione.indexOf(QLatin1String(" FROM "), 0, Qt::CaseInsensitive);
+        trovati_->Estrai(glDbOperativo, QStringLiteral("SELECT Clienti.rowid") + r.query.selezione.mid(da) + r.query.ordine,
+                         r.query.parametri, QStringLiteral("SELECT Clienti.rowid AS ChiaveElenco, Clienti.* FROM Clienti"),
+                         QStringLiteral("Clienti.rowid"));
         r.eseguita = true;
-        for (; !rs->Eof(); rs->MoveNext()) {
-            auto f = [&rs](const char *nome) { return rs->Fields(QLatin1String(nome)).Value(); };
-            bool numerico = false;
-            const qint64 gruppo = testoCampo(f("CliRagsocEstesa")).trimmed().toLongLong(&numerico);
-            const QString celle[] = {
-                RiempiSpazi(cancelletto(f("CliCodice").toLongLong()), 6),
-                RiempiSpazi(cancelletto(f("CliAbbinamento").toLongLong()), 6),
-                RiempiSpazi(cancelletto(numerico ? gruppo : 0), 6),
-                testoCampo(f("CliRagsoc")), testoCampo(f("CliIndirizzo")), testoCampo(f("CliCap")),
-                testoCampo(f("CliLocalita")), testoCampo(f("CliProvincia")), bloccoVuoto(f("CliNazione")),
-                bloccoVuoto(f("CliSesso")), QString(), QString(), QString(), QString(),
-                testoCampo(f("CliCodiceFiscale")), testoCampo(f("CliContoCo")), bloccoVuoto(f("CliAttivita")),
-                bloccoVuoto(f("CliRelazione")), bloccoVuoto(f("CliReferenze")), bloccoVuoto(f("CliRiconosci"))};
-            righe.emplace_back(std::begin(celle), std::end(celle));
-        }
-        rs->Close();
     } catch (const dao::Error &e) {
         // The window stays usable: the grid keeps its blank row and the user can change the criteria.
         MsgBox(QStringLiteral("RICERCA NON ESEGUITA\n") + QString::number(e.Number()) + QStringLiteral(": ")
                    + e.Description(), vb::Exclamation);
     }
     ultima_ = r;
-    FineRicerca(std::move(righe));
+    FineRicerca(trovati_, [](const ElencoPerChiavi &e, int riga) {
+        enum { fCodice, fAbbinamento, fEstesa, fRagsoc, fIndirizzo, fCap, fLocalita, fProvincia, fNazione, fSesso,
+               fFiscale, fConto, fAttivita, fRelazione, fReferenze, fRiconosci };
+        auto f = [&](int campo) { return e.valore(riga, campo); };
+        bool numerico = false;
+        const qint64 gruppo = testoCampo(f(fEstesa)).trimmed().toLongLong(&numerico);
+        return QStringList{RiempiSpazi(cancelletto(f(fCodice).toLongLong()), 6),
+                           RiempiSpazi(cancelletto(f(fAbbinamento).toLongLong()), 6),
+                           RiempiSpazi(cancelletto(numerico ? gruppo : 0), 6),
+                           testoCampo(f(fRagsoc)), testoCampo(f(fIndirizzo)), testoCampo(f(fCap)),
+                           testoCampo(f(fLocalita)), testoCampo(f(fProvincia)), bloccoVuoto(f(fNazione)),
+                           bloccoVuoto(f(fSesso)), QString(), QString(), QString(), QString(),
+                           testoCampo(f(fFiscale)), testoCampo(f(fConto)), bloccoVuoto(f(fAttivita)),
+                           bloccoVuoto(f(fRelazione)), bloccoVuoto(f(fReferenze)), bloccoVuoto(f(fRiconosci))};
+    });
     MouseNormale();
 }
 

@@ -12,6 +12,7 @@
 #include "dialogs/RicercaGriglia.h"
 
 #include <QString>
+
 #include <functional>
 
 class QCheckBox;
@@ -64,5 +65,6 @@ private:
 
     QWidget *criteri_ = nullptr; // the rows of criterion fields
     UltimaRicercaClienti ultima_;
+    ChiaviTrovate *trovati_ = nullptr;
     int meseScelto_ = 0;
 };

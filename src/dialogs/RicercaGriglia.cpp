@@ -92,6 +92,17 @@ void RicercaGriglia::SvuotaGriglia() { modello->Imposta({}); }
 void RicercaGriglia::FineRicerca(std::vector<QStringList> Trovate)
 {
     modello->Imposta(std::move(Trovate));
+    MostraTrovate();
+}
+
+void RicercaGriglia::FineRicerca(const ElencoPerChiavi *Elenco, GrigliaTesti::TestiRiga Testi)
+{
+    modello->Imposta(Elenco, std::move(Testi));
+    MostraTrovate();
+}
+
+void RicercaGriglia::MostraTrovate()
+{
     // Every search leaves the first row current, so that Enter (or a click made while the rows
     // were coming) chooses it and not nothing.
     GridRic->setCurrentIndex(modello->index(0, 0));

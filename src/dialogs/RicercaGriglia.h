@@ -67,6 +67,8 @@ protected:
     // After a search: its rows fill the grid and the toggle shows; without any the blank row
     // stays and the toggle hides.
     void FineRicerca(std::vector<QStringList> Trovate);
+    // The same for rows found as the keys of Elenco, shown through Testi.
+    void FineRicerca(const ElencoPerChiavi *Elenco, GrigliaTesti::TestiRiga Testi);
     // The choice of the grid's current row: its position is kept, CaricaScelta gets the number
     // in column 0 (0 when blank), then the window exits.
     void Scegli();
@@ -96,6 +98,8 @@ protected:
     bool modoGriglia_ = false;
 
 private:
+    void MostraTrovate();
+
     QString chiave_;
     std::vector<Colonna> colonne_;
     QString seleziona_;

@@ -7,6 +7,8 @@
 #include "remittances/ControlliDistinta.h"
 #include "shell/SubRoutines.h"
 
+#include <QSet>
+
 #include <array>
 
 namespace {
@@ -17,7 +19,7 @@ using distinta::TogliSpazi;
 constexpr int kLunghezzaBuffer = distinta::kLunghezzaCodice + 1;  // the code buffer: the code and its pending mark
 constexpr qint32 kNumeroMassimo = 2147483646;
 
-const std::array<const char *, 5> kColonneCodice = {"dstCodP0", "dstCodP1", "dstCodP2", "dstCodP3", "dstCodP4"};
+constexpr std::array<const char *, 5> kColonneCodice = {"dstCodP0", "dstCodP1", "dstCodP2", "dstCodP3", "dstCodP4"};
 
 // The last number in use below Limite on index "primaria", 0 when there is none.
 qint32 UltimoNumero(dao::Recordset &Rs, qint32 Limite)
@@ -26,50 +28,94 @@ qint32 UltimoNumero(dao::Recordset &Rs, qint32 Limite)
     return Rs.NoMatch() ? 0 : Rs.Fields("dstCodice").Value().toInt();
 }
 
-void CopiaInDistinte(dao::Recordset &Distinte, dao::Database &Lavoro)
+// The engine's fields of Nomi on Rs, looked up once: the copy loops touch every field of every row.
+template <size_t N>
+std::array<dao::Field *, N> Campi(dao::Recordset &Rs, const std::array<const char *, N> &Nomi)
+{
+    std::array<dao::Field *, N> campi{};
+    for (size_t i = 0; i < N; ++i)
+        campi[i] = &Rs.Fields(Nomi[i]);
+    return campi;
+}
+
+constexpr std::array<const char *, 6> kCopiati = {"dstData", "dstCliente", "dstCausale", "dstMoneta", "dstImporto", "dstChiusa"};
+constexpr std::array<const char *, 3> kTesti = {"dstDitta", "dstAssegno", "dstBanca"};
+constexpr std::array<const char *, 6> kRegistrati = {"dstData", "dstDitta", "dstCliente", "dstCausale", "dstMoneta", "dstImporto"};
+
+QString CodiciUniti(const std::array<dao::Field *, 5> &Codici)
+{
+    QString uniti;
+    for (dao::Field *campo : Codici) {
+        const QString codice = TogliSpazi(ValoreTesto(campo->Value(), QStringLiteral(" ")).left(kLunghezzaBuffer));
+        if (codice.isEmpty())
+            continue;
+        if (!uniti.isEmpty())
+            uniti += QLatin1Char(',');
+        uniti += codice;
+    }
+    return uniti.trimmed();
+}
+
+// Copies every movement into Distinte and returns the working numbers of those with a giro record:
+// they are not registered, and the working copy is emptied whole at the end.
+QSet<qint64> CopiaInDistinte(dao::Recordset &Distinte, dao::Database &Lavoro)
 {
     const QString spazio = QStringLiteral(" ");
     qint32 numero = UltimoNumero(Distinte, kNumeroMassimo);
+    QSet<qint64> conGiro;
     RecordsetPtr bk = Lavoro.OpenRecordset(
-        QStringLiteral("SELECT * FROM BkDistinte ORDER BY dstCodice, dstPrg"), dao::dbOpenSnapshot);
+        QStringLiteral("SELECT * FROM BkDistinte ORDER BY dstCodice, dstPrg"), dao::dbOpenForwardOnly);
     dao::Field &bkCodice = bk->Fields("dstCodice");
     dao::Field &bkPrg = bk->Fields("dstPrg");
+    dao::Field &bkSpese = bk->Fields("dstSpeseUT");
+    const auto daCopiati = Campi(*bk, kCopiati), aCopiati = Campi(Distinte, kCopiati);
+    const auto daTesti = Campi(*bk, kTesti), aTesti = Campi(Distinte, kTesti);
+    const auto daCodici = Campi(*bk, kColonneCodice), aCodici = Campi(Distinte, kColonneCodice);
+    dao::Field &codice = Distinte.Fields("dstCodice");
+    dao::Field &prg = Distinte.Fields("dstPrg");
+    dao::Field &spese = Distinte.Fields("dstSpeseUT");
     for (; !bk->Eof(); bk->MoveNext()) {
-        const QVariant lavoro = bkCodice.Value();
         const QString tipo = bkPrg.Value().toString();
         if (tipo == QLatin1String("0"))
             ++numero;
         Distinte.AddNew();
-        Distinte.Fields("dstCodice") = numero;
-        Distinte.Fields("dstPrg") = tipo;
-        for (const char *campo : {"dstData", "dstCliente", "dstCausale", "dstMoneta", "dstImporto", "dstChiusa"})
-            Distinte.Fields(campo) = bk->Fields(campo).Value();
-        for (const char *campo : {"dstDitta", "dstAssegno", "dstBanca"})
-            Distinte.Fields(campo) = ValoreTesto(bk->Fields(campo).Value(), spazio);
-        Distinte.Fields("dstSpeseUT") = ValoreNumerico(bk->Fields("dstSpeseUT").Value());
-        for (const char *campo : kColonneCodice)
-            Distinte.Fields(campo) = CodiceSalvato(ValoreTesto(bk->Fields(campo).Value(), spazio));
+        codice = numero;
+        prg = tipo;
+        for (size_t i = 0; i < kCopiati.size(); ++i)
+            *aCopiati[i] = daCopiati[i]->Value();
+        for (size_t i = 0; i < kTesti.size(); ++i)
+            *aTesti[i] = ValoreTesto(daTesti[i]->Value(), spazio);
+        spese = ValoreNumerico(bkSpese.Value());
+        for (size_t i = 0; i < kColonneCodice.size(); ++i)
+            *aCodici[i] = CodiceSalvato(ValoreTesto(daCodici[i]->Value(), spazio));
         Distinte.Update();
-        // A giro record follows its main record: both have been copied.
         if (tipo == QLatin1String("1"))
-            Lavoro.Execute(QStringLiteral("DELETE FROM BkDistinte WHERE dstCodice = ?"), {lavoro});
+            conGiro.insert(bkCodice.Value().toLongLong());
     }
     bk->Close();
+    return conGiro;
 }
 
-void CopiaInRegistro(dao::Recordset &Distinte04, dao::Database &Lavoro)
+void CopiaInRegistro(dao::Recordset &Distinte04, dao::Database &Lavoro, const QSet<qint64> &ConGiro)
 {
     qint32 numero = UltimoNumero(Distinte04, kLimiteRegistro04);
-    // What is left are the movements without a giro record, taken in number order.
+    // The movements without a giro record, taken in number order.
     RecordsetPtr bk = Lavoro.OpenRecordset(QStringLiteral("SELECT * FROM BkDistinte ORDER BY dstCodice, dstPrg"),
-                                           dao::dbOpenSnapshot);
+                                           dao::dbOpenForwardOnly);
+    dao::Field &bkCodice = bk->Fields("dstCodice");
+    const auto da = Campi(*bk, kRegistrati), a = Campi(Distinte04, kRegistrati);
+    const auto codici = Campi(*bk, kColonneCodice);
+    dao::Field &codice = Distinte04.Fields("dstCodice");
+    dao::Field &codP = Distinte04.Fields("dstCodP");
     for (; !bk->Eof(); bk->MoveNext()) {
+        if (ConGiro.contains(bkCodice.Value().toLongLong()))
+            continue;
         ++numero;
         Distinte04.AddNew();
-        Distinte04.Fields("dstCodice") = numero;
-        for (const char *campo : {"dstData", "dstDitta", "dstCliente", "dstCausale", "dstMoneta", "dstImporto"})
-            Distinte04.Fields(campo) = bk->Fields(campo).Value();
-        Distinte04.Fields("dstCodP") = CodiciUniti(*bk);
+        codice = numero;
+        for (size_t i = 0; i < kRegistrati.size(); ++i)
+            *a[i] = da[i]->Value();
+        codP = CodiciUniti(codici);
         Distinte04.Update();
     }
     bk->Close();
@@ -87,17 +133,7 @@ QString CodiceSalvato(const QString &Codice)
 
 QString CodiciUniti(dao::Recordset &Record)
 {
-    QString uniti;
-    for (const char *campo : kColonneCodice) {
-        const QString codice = TogliSpazi(ValoreTesto(Record.Fields(campo).Value(), QStringLiteral(" "))
-                                              .left(kLunghezzaBuffer));
-        if (codice.isEmpty())
-            continue;
-        if (!uniti.isEmpty())
-            uniti += QLatin1Char(',');
-        uniti += codice;
-    }
-    return uniti.trimmed();
+    return CodiciUniti(Campi(Record, kColonneCodice));
 }
 
 void SalvaDistinta(dao::Recordset &Distinte, dao::Recordset &Distinte04, dao::Database &Lavoro)
@@ -105,8 +141,8 @@ void SalvaDistinta(dao::Recordset &Distinte, dao::Recordset &Distinte04, dao::Da
     WorkspacePtr ws = Lavoro.workspace();
     ws->BeginTrans();
     try {
-        CopiaInDistinte(Distinte, Lavoro);
-        CopiaInRegistro(Distinte04, Lavoro);
+        const QSet<qint64> conGiro = CopiaInDistinte(Distinte, Lavoro);
+        CopiaInRegistro(Distinte04, Lavoro, conGiro);
         Lavoro.Execute(QStringLiteral("DELETE FROM BkDistinte"));
         ws->CommitTrans();
     } catch (...) {

@@ -266,7 +266,8 @@ void GruppiClienti::CaricaClienti()
     std::vector<qint32> codici;
     EseguiLettura([&] {
         glSql = SqlClienti();
-        RecordsetPtr rs = glDbOperativo->OpenRecordset(glSql, dao::dbOpenSnapshot);
+        // Read forward once: a copy of every row before the lines are built doubled the time.
+        RecordsetPtr rs = glDbOperativo->OpenRecordset(glSql, dao::dbOpenForwardOnly);
         const int codice = rs->Fields("CliCodice").OrdinalPosition();
         const int nome = rs->Fields("CliRagsoc").OrdinalPosition();
         const int indirizzo = rs->Fields("CliIndirizzo").OrdinalPosition();
@@ -275,9 +276,6 @@ void GruppiClienti::CaricaClienti()
         const int secondo = m_testi.indirizzoPrima ? localita : indirizzo;
         const int larghezzaPrimo = m_testi.indirizzoPrima ? kLarghezzaIndirizzo : kLarghezzaLocalita;
         const int larghezzaSecondo = m_testi.indirizzoPrima ? kLarghezzaLocalita : kLarghezzaIndirizzo;
-        const auto n = size_t(rs->RecordCount());
-        testi.reserve(n);
-        codici.reserve(n);
         const int lunghezza = kLarghezzaNome + larghezzaPrimo + larghezzaSecondo + kLarghezzaCodice + 3;
         // Every line is written once into its own buffer: the combo holds thousands of them.
         for (; !rs->Eof(); rs->MoveNext()) {

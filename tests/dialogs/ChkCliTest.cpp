@@ -269,4 +269,17 @@ TEST_F(ChkCliTest, LabelsAndCodesShowWhole)
     EXPECT_GE(w->GridRic->columnWidth(5), cifre.horizontalAdvance(QStringLiteral("00000")) + 12); // the postcode
 }
 
+TEST_F(ChkCliTest, RowsListedTwiceShowWholeInEachPlace)
+{
+    // Client 1 has the intervention twice: the grid lists it twice, each row read whole by its key.
+    w->cmbAzioni->setCurrentIndex(1);
+    w->EseguiRicerca();
+    ASSERT_EQ(codici(), (QStringList{"1", "1"}));
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(w->modello->cella(r, 3), QStringLiteral("ROSSI MARIO"));
+        EXPECT_EQ(w->modello->cella(r, 5), QStringLiteral("20100"));
+    }
+}
+
 } // namespace
