@@ -12,6 +12,8 @@
 #include "register04/GesDist4.h"
 #include "register04/InsSald4.h"
 #include "movements/AggTipi.h"
+#include "movements/GesCaus.h"
+#include "movements/GesMovim.h"
 #include "movements/InstallaMovimenti.h"
 #include "products/FinestreProdotti.h"
 #include "products/GesCambi.h"
@@ -23,10 +25,12 @@
 #include "remittances/GesDist.h"
 #include "remittances/GesSoc.h"
 #include "remittances/InsDist.h"
+#include "shell/Global.h"
 #include "shell/OpenSave.h"
 #include "statements/GesIntMd.h"
 #include "support/XHelpByPDF.h"
 #include "visits/Abbinamenti.h"
+#include "visits/AggAzion.h"
 #include "visits/GesTeam.h"
 #include "visits/GesVisit.h"
 #include "visits/InsAssis.h"
@@ -59,12 +63,40 @@ void ApriSchedaCliente(QWidget *principale)
 
 } // namespace
 
+// "A&rchivi": each window modal over the main window, as its other openers show it.
+void InstallaMenuArchivi()
+{
+    Startup::RegistraArchivio(0, [](QWidget *principale) {
+        // Empty, for one new movement after another; a client card left open keeps its client.
+        const RecordCliente cliente = glCliente;
+        glCodiceMovimento = 0;
+        GesMovim::Esegui(principale);
+        glCliente = cliente;
+    });
+    Startup::RegistraArchivio(1, [](QWidget *principale) { AggAzion::Esegui(principale); });
+    Startup::RegistraArchivio(2, [](QWidget *principale) {
+        glFormChiamante = principale;
+        GesCaus::Esegui(principale);
+        glCodiceScelto.clear();  // a causal picked here goes nowhere
+        glDescrizioneScelta.clear();
+    });
+    Startup::RegistraArchivio(3, [](QWidget *principale) {
+        AggTipi::Mostra(principale, QStringLiteral("TipiTelefono"), QStringLiteral("TIPI COMUNICAZIONE TEL./FAX"),
+                        QStringLiteral("Tipo"), 0, 0);
+    });
+    Startup::RegistraArchivio(4, [](QWidget *principale) {
+        AggTipi::Mostra(principale, QStringLiteral("TipiCollegati"), QStringLiteral("TIPI COLLEGAMENTO CLIENTI"),
+                        QStringLiteral("Tipo"), 0, 0);
+    });
+}
+
 // One line per menu entry whose window exists:
 //   Startup::RegistraFinestra(1, [] { return new GesDist; });
 void InstallaFinestreMenu()
 {
     Startup::RegistraScheda(0, ApriSchedaCliente<GesCli>);
     Startup::RegistraScheda(1, ApriSchedaCliente<GesCliB>);
+    InstallaMenuArchivi();
 
     Startup::RegistraFinestra(0, [] { return InsDist::Carica(); });
     Startup::RegistraFinestra(1, [] { return GesDist::Carica(); });

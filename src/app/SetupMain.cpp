@@ -22,6 +22,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -61,6 +62,8 @@ bool ScriviImpostazioni(const QString &file, const QString &base, const QString 
         {"EURO", "CODEUR", QStringLiteral("EUR")},
         {"EURO", "CODLIT", QStringLiteral("LIT")},
         {"EURO", "CODBASE", QStringLiteral("EUR")},
+        // The fifth option opens the visits ledger and the periodic visits on the client cards.
+        {"OPZIONI", "OPZIONI", QStringLiteral("0000S")},
     };
     for (const Voce &v : voci)
         if (!ini::Scrivi(file, QString::fromLatin1(v.sezione), QString::fromLatin1(v.chiave), v.valore))
@@ -142,9 +145,13 @@ bool CampioneLocalita()
     return true;
 }
 
-// A small sample for a new demo base, so that the main road can be walked at once: clients,
-// numeric causals, two companies, two banks, a category with its products, the euro and the lira
-// with their rates.
+double Giorno(int g, int m, int a) { return dao::dayNumber(QDate(a, m, g)); }
+
+// A small sample for a new demo base, so that every road shows something at once: clients,
+// numeric causals with the register's balance causals, two companies, two banks, a category with
+// its products, the euro and the lira with their rates; the movement causals, modalities and a
+// mandate of clients 1 and 2 with three movements, and a second mandate of client 1 that has its
+// holder but no movement yet (its first movement chooses the product).
 void InserisciEsempio(dao::Database &db)
 {
     db.Execute(QStringLiteral(
@@ -154,22 +161,85 @@ void InserisciEsempio(dao::Database &db)
         " (2, 'BIANCHI ANNA', 'CORSO ITALIA 5', '10121', 'TORINO', 'TO', 'I', 'F', 'BNCNNA72C41L219K', ' ', 0, ' '),"
         " (3, 'VERDI LUCA', 'PIAZZA GARIBALDI 3', '80142', 'NAPOLI', 'NA', 'I', 'M', 'VRDLCU65M10F839Q', ' ', 0, ' '),"
         " (4, 'NERI PAOLA', 'VIA MAZZINI 40', '00185', 'ROMA', 'RM', 'I', 'F', 'NREPLA80D55H501T', ' ', 0, ' ')"));
+    db.Execute(QStringLiteral("UPDATE Clienti SET CliUltimaVisita = ? WHERE CliCodice = 1"), {Giorno(15, 9, 2025)});
+    // 007 and 008 are the causals the yearly balances write.
     db.Execute(QStringLiteral("INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES"
-                              " ('001', 'VERSAMENTO', '+'), ('002', 'PRELIEVO', '-'), ('003', 'CEDOLA', '+')"));
+                              " ('001', 'VERSAMENTO', '+'), ('002', 'PRELIEVO', '-'), ('003', 'CEDOLA', '+'),"
+                              " ('007', 'SALDO VERSAMENTI', '+'), ('008', 'SALDO PRELIEVI', '-')"));
     db.Execute(QStringLiteral("INSERT INTO Societa (SocNome, SocIndirizzo, SocCap, SocLocalita, SocProvincia) VALUES"
                               " ('ALFA SGR', 'VIA DANTE 10', '20121', 'MILANO', 'MI'),"
                               " ('BETA VITA', 'VIA VENETO 8', '00187', 'ROMA', 'RM')"));
     db.Execute(QStringLiteral("INSERT INTO DistBanche (CodBanca) VALUES ('BANCA POPOLARE'), ('CREDITO ITALIANO')"));
-    db.Execute(QStringLiteral("INSERT INTO TabCategorie (Codice, Totale, Tipo, BuoniCattivi) VALUES ('FONDI', 'S', 'F', 0)"));
-    db.Execute(QStringLiteral("INSERT INTO TabProdotti (Codice, Descrizione, Categoria, DescrDitta, Moneta) VALUES"
-                              " ('AZEUR01', 'FONDO AZIONARIO EUROPA', 'FONDI', 'ALFA SGR', 'EUR'),"
-                              " ('OBBL02', 'FONDO OBBLIGAZIONARIO BREVE', 'FONDI', 'ALFA SGR', 'EUR'),"
-                              " ('BIL03', 'FONDO BILANCIATO', 'FONDI', 'BETA VITA', 'EUR')"));
+    // Funds have index values: kind "N", and products with index management on (0).
+    db.Execute(QStringLiteral("INSERT INTO TabCategorie (Codice, Totale, Tipo, BuoniCattivi) VALUES ('FONDI', 'S', 'N', 0)"));
+    db.Execute(QStringLiteral("INSERT INTO TabProdotti (Codice, Descrizione, Categoria, DescrDitta, Moneta, NoIndici) VALUES"
+                              " ('AZEUR01', 'FONDO AZIONARIO EUROPA', 'FONDI', 'ALFA SGR', 'EUR', 0),"
+                              " ('OBBL02', 'FONDO OBBLIGAZIONARIO BREVE', 'FONDI', 'ALFA SGR', 'EUR', 0),"
+                              " ('BIL03', 'FONDO BILANCIATO', 'FONDI', 'BETA VITA', 'EUR', 0)"));
     db.Execute(QStringLiteral("INSERT INTO TabNazioni (Codice, Descrizione, GesCmb) VALUES"
                               " ('EUR', 'EURO', 1), ('LIT', 'LIRA ITALIANA', 2)"));
     const double dal = dao::dayNumber(QDate(1999, 1, 1));
     db.Execute(QStringLiteral("INSERT INTO TabCambi (CmbMoneta, CmbData, CmbValore) VALUES ('EUR', ?, 1), ('LIT', ?, 1936.27)"),
                {dal, dal});
+
+    // Movement causals: kind and action as the causals window offers them.
+    db.Execute(QStringLiteral("INSERT INTO TabCausali (Codice, Descrizione, Segno, Tipo, Azione) VALUES"
+                              " ('001', 'SOTTOSCRIZIONE', '+', 'V', 0), ('002', 'VERSAMENTO SUCCESSIVO', '+', 'V', 1),"
+                              " ('003', 'RISCATTO PARZIALE', '-', 'P', 10), ('004', 'RISCATTO TOTALE', '-', 'P', 11)"));
+    db.Execute(QStringLiteral("INSERT INTO TabModalita (Codice, Descrizione) VALUES"
+                              " ('01', 'UNICA SOLUZIONE'), ('02', 'PIANO DI ACCUMULO')"));
+    db.Execute(QStringLiteral("INSERT INTO Mandati (ManMandato, ManProdotto, ManPiano) VALUES ('M00000001', 'AZEUR01', '01')"));
+    db.Execute(QStringLiteral("INSERT INTO Cointestatari (CoMandato, CoCliente, CoIntestato) VALUES"
+                              " ('M00000001', 1, 0), ('M00000001', 2, 0), ('M00000002', 1, 0)"));
+    // Units and euro columns as the movement window computes them from the index values below.
+    struct Movimento { int codice; const char *causale; double giorno, importo, indice; };
+    const Movimento movimenti[] = {
+        {1, "001", Giorno(1, 2, 2024), 10000, 10},
+        {2, "002", Giorno(10, 3, 2025), 2000, 11.2},
+        {3, "003", Giorno(20, 10, 2025), 1500, 12},
+    };
+    for (const Movimento &m : movimenti)
+        db.Execute(QStringLiteral("INSERT INTO Movimenti (MovCodice, MovMandato, MovRapporto, MovCausale, MovData, MovQuote,"
+                                  " MovMonetaImp, MovImportoMon, MovSpese, MovCommissioni, MovMonetaInd, MovIndiceMon,"
+                                  " MovIndiceCmb, MovImporto, MovIndice, MovTipo, MovPerc1, MovPerc2) VALUES"
+                                  " (?, 'M00000001', ' ', ?, ?, ?, 'EUR', ?, 0, 0, 'EUR', ?, 1, ?, ?, ' ', 0, 0)"),
+                   {m.codice, QString::fromLatin1(m.causale), m.giorno, std::round(m.importo / m.indice * 1000) / 1000,
+                    m.importo, m.indice, m.importo, m.indice});
+}
+
+// Three visits of client 1, around the movements of its mandate, and two interventions.
+void InserisciEsempioVisite(dao::Database &db)
+{
+    struct Visita { double giorno, versato, saldo, dataSaldo; };
+    const Visita visite[] = {
+        {Giorno(15, 1, 2024), 5000, 5000, Giorno(31, 12, 2023)},
+        {Giorno(15, 1, 2025), 15000, 15600, Giorno(31, 12, 2024)},
+        {Giorno(15, 9, 2025), 17000, 17900, Giorno(31, 8, 2025)},
+    };
+    for (const Visita &v : visite)
+        db.Execute(QStringLiteral("INSERT INTO VisiteN (VsCliente, VsData, VsVersato, VsPrelevato, VsTrasferitoP,"
+                                  " VsTrasferitoN, VsSaldo, VsDataSaldo, VsPercAss, VsPercTir) VALUES"
+                                  " (1, ?, ?, 0, 0, 0, ?, ?, 0, 0)"),
+                   {v.giorno, v.versato, v.saldo, v.dataSaldo});
+    db.Execute(QStringLiteral("INSERT INTO TabAzioni (TbaCodice, TbaDescrizione, TbaColore) VALUES"
+                              " ('TEL', 'TELEFONATA DI CORTESIA', 0), ('REV', 'REVISIONE PORTAFOGLIO', 8388608)"));
+}
+
+// Index values of the three products, shared by the operators of the base.
+void InserisciEsempioIndici(dao::Database &db)
+{
+    struct Indice { const char *prodotto; double giorno, valore; };
+    const Indice indici[] = {
+        {"AZEUR01", Giorno(2, 1, 2024), 10},   {"AZEUR01", Giorno(3, 3, 2025), 11.2},
+        {"AZEUR01", Giorno(15, 10, 2025), 12}, {"AZEUR01", Giorno(1, 6, 2026), 12.4},
+        {"OBBL02", Giorno(2, 1, 2024), 5},     {"OBBL02", Giorno(2, 1, 2025), 5.1},
+        {"OBBL02", Giorno(2, 1, 2026), 5.2},   {"BIL03", Giorno(2, 1, 2024), 7.5},
+        {"BIL03", Giorno(2, 1, 2025), 7.8},    {"BIL03", Giorno(2, 1, 2026), 8.1},
+    };
+    for (const Indice &i : indici)
+        db.Execute(QStringLiteral("INSERT INTO Indici (IndProdotto, IndData, IndValore, IndMoneta, IndValoreMon)"
+                                  " VALUES (?, ?, ?, 'EUR', ?)"),
+                   {QString::fromLatin1(i.prodotto), i.giorno, i.valore, i.valore});
 }
 
 // The operator's four databases, then the opening of the program, which links the work database.
@@ -178,6 +248,8 @@ bool PreparaDatabase(const QString &base, const QString &lavoro, const QString &
 {
     QString errore;
     const bool nuova = !QFileInfo::exists(Schema::percorsi(base, lavoro, operatore).operativo);
+    // The index database is the base's, shared by its operators: a new operator finds it filled.
+    const bool nuoviIndici = !QFileInfo::exists(Schema::percorsi(base, lavoro, operatore).indici);
     if (!Schema::creaCartellaOperatore(base, lavoro, operatore, &errore))
         return Errore(errore);
     const Schema::PercorsiOperatore p = Schema::percorsi(base, lavoro, operatore);
@@ -204,6 +276,9 @@ bool PreparaDatabase(const QString &base, const QString &lavoro, const QString &
         if (nuova) {
             try {
                 InserisciEsempio(*glDbOperativo);
+                InserisciEsempioVisite(*glDbVisite);
+                if (nuoviIndici)
+                    InserisciEsempioIndici(*glDbIndici);
             } catch (const dao::Error &e) {
                 fallito = !Errore(QStringLiteral("sample not written: ") + e.Description());
             }

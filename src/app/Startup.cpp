@@ -52,6 +52,12 @@ std::map<int, Startup::ApriScheda> &schede()
     return s;
 }
 
+std::map<int, Startup::ApriFinestraArchivi> &archivi()
+{
+    static std::map<int, Startup::ApriFinestraArchivi> a;
+    return a;
+}
+
 Startup::Servizi &serviziInstallati()
 {
     static Startup::Servizi s;
@@ -152,6 +158,17 @@ Startup::Startup(QWidget *parent) : QMainWindow(parent)
         connect(a, &QAction::triggered, this, [this, i] { Mu_Anagrafiche_Click(i); });
         Mu_Schede.push_back(a);
     }
+    // The tables and windows that, in the family, companion programs open.
+    Mu_Archivi = menuBar()->addMenu(QStringLiteral("A&rchivi"));
+    Mu_Archivi->setObjectName(QStringLiteral("Mu_Archivi"));
+    const char *tabelle[] = {"&Movimenti", "9) &Interventi", "&Causali movimenti", "Tipi &telefono",
+                             "Tipi c&ollegamento"};
+    for (int i = 0; i < 5; ++i) {
+        QAction *a = Mu_Archivi->addAction(QString::fromUtf8(tabelle[i]));
+        a->setObjectName(QStringLiteral("Mu_Tabelle(%1)").arg(i));
+        connect(a, &QAction::triggered, this, [this, i] { Mu_Archivi_Click(i); });
+        Mu_Tabelle.push_back(a);
+    }
 
     FormCaricato(this);
     ImpostaChiudiProgramma(ChiusuraProgramma);
@@ -171,6 +188,7 @@ Startup *Startup::istanza() { return gmIstanza; }
 
 void Startup::RegistraFinestra(int indice, FabbricaFinestra crea) { fabbriche()[indice] = std::move(crea); }
 void Startup::RegistraScheda(int indice, ApriScheda apri) { schede()[indice] = std::move(apri); }
+void Startup::RegistraArchivio(int indice, ApriFinestraArchivi apri) { archivi()[indice] = std::move(apri); }
 
 void Startup::Mu_Anagrafiche_Click(int Index)
 {
@@ -181,10 +199,23 @@ void Startup::Mu_Anagrafiche_Click(int Index)
     it->second(this);
     glEsito = 0;
 }
+void Startup::Mu_Archivi_Click(int Index)
+{
+    const auto it = archivi().find(Index);
+    if (it == archivi().end() || !it->second)
+        return;
+    // Opened from the menu, a window starts on nothing chosen.
+    glEsito = 0;
+    glCodiceScelto.clear();
+    glDescrizioneScelta.clear();
+    it->second(this);
+    glEsito = 0;
+}
 void Startup::CancellaFinestre()
 {
     fabbriche().clear();
     schede().clear();
+    archivi().clear();
 }
 void Startup::ImpostaServizi(Servizi servizi) { serviziInstallati() = std::move(servizi); }
 const Startup::Servizi &Startup::servizi() { return serviziInstallati(); }
@@ -319,6 +350,7 @@ bool Startup::MDIForm_Load()
         Mu_end->setVisible(false);
         Mu_Distinte->menuAction()->setVisible(false);
         Mu_Anagrafiche->menuAction()->setVisible(false);
+        Mu_Archivi->menuAction()->setVisible(false);
     }
 
     // The window's own size: most of the screen, as the function windows need room.

@@ -36,6 +36,11 @@ public:
     // second; each opens its card on no client.
     using ApriScheda = std::function<void(QWidget *principale)>;
     static void RegistraScheda(int indice, ApriScheda apri);
+    // The tables of the stand-alone menu "A&rchivi", each opened over the main window: 0 the
+    // movements (empty, for new ones), 1 the intervention catalogue, 2 the movement causals,
+    // 3 the phone kinds, 4 the link kinds.
+    using ApriFinestraArchivi = std::function<void(QWidget *principale)>;
+    static void RegistraArchivio(int indice, ApriFinestraArchivi apri);
 
     struct Servizi {
         std::function<void()> verificaPDFCreator;     // finds the PDF printer and its auto-save settings
@@ -59,6 +64,7 @@ public:
     void Mu_newexe_Click();
     void Mu_nuovaVersione_Click();
     void Mu_Anagrafiche_Click(int Index);
+    void Mu_Archivi_Click(int Index);
 
     // The window loaded for a menu entry, if any.
     QWidget *finestra(int indice) const;
@@ -76,6 +82,8 @@ public:
     QAction *Mu_nuovaVersione = nullptr;
     QMenu *Mu_Anagrafiche = nullptr;
     std::vector<QAction *> Mu_Schede;
+    QMenu *Mu_Archivi = nullptr;
+    std::vector<QAction *> Mu_Tabelle;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -111,6 +119,8 @@ void ChiusuraProgramma();
 
 // The menu windows of the program, each wired with one RegistraFinestra line.
 void InstallaFinestreMenu();
+// The entries of "A&rchivi" (part of InstallaFinestreMenu).
+void InstallaMenuArchivi();
 
 // The whole start: menu windows, main window, Initialize, Load, shown and activated. Null when the
 // program ended during the start.

@@ -273,9 +273,12 @@ void GesMovim::Ricerca(int index)
 void GesMovim::RicercaMovimento(int index)
 {
     const qint32 giorno = GiornoDataVista();
+    // After a lookup window the field has the focus again without having left it: its check runs
+    // when it is left, as for a typed code, so the lookup must not count as still running then.
     const auto scelta = [this](int campo) {
         if (!glCodiceScelto.trimmed().isEmpty())
             Txt[size_t(campo)]->setText(glCodiceScelto);
+        QMetaObject::invokeMethod(this, [] { glRicercaInCorso = false; }, Qt::QueuedConnection);
     };
     switch (index) {
     case 1:

@@ -50,7 +50,7 @@ inline QString glNomeOperatore;
 inline QString glUtenteWindows;             // first five characters of the user name
 inline QString glSocAttiva;                 // "" or "_OR"
 inline QString glTabellaMovimenti;
-inline QString glCodiceRete;                // never set
+inline QString glCodiceRete;                // local settings [OPZIONI] CODICERETE
 inline QString glDiscoSubst;                // never set
 inline quint8 glProceduraAttiva = 0;
 inline QString glDataOggi;                  // "dd/mm/yyyy"
@@ -159,7 +159,7 @@ inline QString glOblbank;
 inline QString glVitariv;
 inline QString glDataRendim;
 inline std::array<QString, 16> glTipoEC;
-inline QString glOpzioni;                   // never set
+inline QString glOpzioni;                   // local settings [OPZIONI] OPZIONI
 inline std::array<QString, 15> glMesi;      // elements 1..14; never filled
 
 // Currency

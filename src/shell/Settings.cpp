@@ -316,6 +316,11 @@ void LeggiParametri()
         v && std::nearbyint(*v) > 0)
         gmAnnoSolare = static_cast<int>(std::nearbyint(*v));
 
+    // Program options and the network firm code: in the family the companion programs handed
+    // them over; a program run on its own takes them from its local settings.
+    glOpzioni = LeggiTesto(locale, QStringLiteral("OPZIONI"), QStringLiteral("OPZIONI"));
+    glCodiceRete = LeggiTesto(locale, QStringLiteral("OPZIONI"), QStringLiteral("CODICERETE"));
+
     glOblbank = LeggiTesto(comune, QStringLiteral("PARAMETRI"), QStringLiteral("oblbank"));
     glVitariv = LeggiTesto(comune, QStringLiteral("PARAMETRI"), QStringLiteral("vitariv"));
 

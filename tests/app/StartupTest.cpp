@@ -2,7 +2,14 @@
 // settings files and databases in temporary folders.
 #include "app/Startup.h"
 #include "common/DbFixture.h"
+#include "common/KeyInput.h"
 #include "common/Seams.h"
+#include "dao/Database.h"
+#include "dao/DaoTypes.h"
+#include "dao/Recordset.h"
+#include "movements/AggTipi.h"
+#include "movements/GesCaus.h"
+#include "movements/GesMovim.h"
 #include "platform/IniFile.h"
 #include "platform/Modal.h"
 #include "platform/Paths.h"
@@ -11,17 +18,23 @@
 #include "shell/GestReg.h"
 #include "shell/Global.h"
 #include "support/Aggiornamenti.h"
+#include "visits/AggAzion.h"
 
 #include <QApplication>
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -548,6 +561,222 @@ TEST_F(StartupTest, BackgroundPictureThatCannotBeLoadedIsCleared)
     EXPECT_EQ(box.calls[0].title, QStringLiteral("IMMAGINE DI SFONDO NON APPLICABILE"));
     EXPECT_EQ(glImmagineSfondo, QString());
     EXPECT_EQ(ini::Leggi(fileIni(), QStringLiteral("SFONDO"), QStringLiteral("image")), QString());
+}
+
+// ---- "A&rchivi"
+
+qint64 Conta(const DatabasePtr &db, const QString &sql)
+{
+    RecordsetPtr rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
+    return rs->Fields(0).Value().toLongLong();
+}
+
+// The text of the frame's status panels.
+QString Stato(const AggRecord *w)
+{
+    QString t;
+    for (QLabel *p : w->Pannello)
+        if (p)
+            t += p->text();
+    return t;
+}
+
+// The program run on its own over an empty base, with the entries of "A&rchivi" installed.
+class ArchiviTest : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        scriviIni(db.base(), db.lavoro());
+        ASSERT_TRUE(avvia(QString()));
+        InstallaMenuArchivi();
+    }
+    void TearDown() override
+    {
+        db.chiudi();
+        StartupTest::TearDown();
+    }
+
+    BaseDiProva db{false, QStringLiteral("DEMO")};
+    ScriptedMsgBox box;
+    RecordingProgramEnd fine;
+};
+
+TEST_F(ArchiviTest, MenuHasItsEntriesWithAccessKeysOfTheirOwn)
+{
+    EXPECT_TRUE(principale->Mu_Archivi->menuAction()->isVisible());
+    EXPECT_EQ(principale->Mu_Archivi->title(), QStringLiteral("A&rchivi"));
+    QStringList voci;
+    for (QAction *a : principale->Mu_Archivi->actions())
+        voci << a->text();
+    EXPECT_EQ(voci, (QStringList{QStringLiteral("&Movimenti"), QStringLiteral("9) &Interventi"),
+                                 QStringLiteral("&Causali movimenti"), QStringLiteral("Tipi &telefono"),
+                                 QStringLiteral("Tipi c&ollegamento")}));
+    // No access key twice in the menu bar or in the new menu.
+    const auto tasto = [](const QString &testo) {
+        const qsizetype i = testo.indexOf(QLatin1Char('&'));
+        return i < 0 || i + 1 >= testo.size() ? QChar() : testo.at(i + 1).toUpper();
+    };
+    const auto unici = [&](const QList<QAction *> &azioni, const QString &dove) {
+        QString visti;
+        for (QAction *a : azioni) {
+            const QChar c = tasto(a->text());
+            if (c.isNull())
+                continue;
+            EXPECT_FALSE(visti.contains(c)) << dove.toStdString() << ": " << a->text().toStdString();
+            visti += c;
+        }
+    };
+    unici(principale->menuBar()->actions(), QStringLiteral("menu bar"));
+    unici(principale->Mu_Archivi->actions(), QStringLiteral("A&rchivi"));
+}
+
+TEST_F(StartupTest, ArchiviMenuHiddenWhenAnotherProgramStartsThisOne)
+{
+    BaseDiProva db(false, QStringLiteral("DEMO"));
+    scriviIni(db.base(), db.lavoro());
+    ScriptedMsgBox box;
+    RecordingProgramEnd fine;
+    ASSERT_TRUE(avvia(QStringLiteral("DEMO|9|0|0")));
+    EXPECT_FALSE(principale->Mu_Archivi->menuAction()->isVisible());
+    db.chiudi();
+}
+
+// Each entry opens its window over the main window, on its own table and on nothing chosen.
+TEST_F(ArchiviTest, EachEntryOpensItsWindowOnItsTable)
+{
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO TipiTelefono (Codice) VALUES ('TEL'), ('FAX')"));
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO TipiCollegati (Codice) VALUES ('CONIUGE'), ('FIGLIO'), ('SOCIO')"));
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO TabCausali (Codice, Descrizione, Segno, Tipo, Azione) VALUES"
+                                          " ('001', 'SOTTOSCRIZIONE', '+', 'V', 0), ('003', 'RISCATTO', '-', 'P', 10)"));
+    glDbVisite->Execute(QStringLiteral("INSERT INTO TabAzioni (TbaCodice, TbaDescrizione, TbaColore) VALUES"
+                                       " ('TEL', 'TELEFONATA', 0), ('REV', 'REVISIONE', 0), ('VIS', 'VISITA', 0)"));
+
+    const auto tabellaTipi = [](const char *tabella, const char *conteggio) {
+        return [=](QWidget *m) {
+            auto *w = qobject_cast<AggTipi *>(m);
+            ASSERT_TRUE(w);
+            EXPECT_EQ(w->plTabNome, QString::fromLatin1(tabella));
+            EXPECT_TRUE(Stato(w).contains(QString::fromLatin1(conteggio))) << Stato(w).toStdString();
+            tastiera::clic(w->Cmdv[0]);
+        };
+    };
+    struct Voce {
+        const char *nome;
+        std::function<void(QWidget *)> verifica;
+        std::function<bool(QWidget *)> pronta;
+    };
+    const auto conteggioMostrato = [](QWidget *m) {
+        auto *w = qobject_cast<AggRecord *>(m);
+        return !w || Stato(w).contains(QStringLiteral("Record totali"));
+    };
+    const Voce voci[] = {
+        {"movements", [](QWidget *m) {
+             auto *w = qobject_cast<GesMovim *>(m);
+             ASSERT_TRUE(w);
+             EXPECT_EQ(w->modoMovimento(), 0);
+             EXPECT_TRUE(w->Txt[1]->isEnabled());
+             EXPECT_EQ(w->Txt[1]->text(), QStringLiteral(" "));
+             EXPECT_FALSE(w->CmdI[3]->isVisible());  // ELIMINA: no stored movement
+             tastiera::clic(w->CmdI[1]);
+         }, {}},
+        {"interventions", [](QWidget *m) {
+             auto *w = qobject_cast<AggAzion *>(m);
+             ASSERT_TRUE(w);
+             EXPECT_EQ(w->windowTitle(), QStringLiteral("GESTIONE DEGLI INTERVENTI SUI CLIENTI"));
+             EXPECT_TRUE(Stato(w).contains(QStringLiteral("Record totali=3"))) << Stato(w).toStdString();
+             tastiera::clic(w->Cmdv[0]);
+         }, conteggioMostrato},
+        {"causals", [](QWidget *m) {
+             auto *w = qobject_cast<GesCaus *>(m);
+             ASSERT_TRUE(w);
+             EXPECT_TRUE(w->pctElenco->isVisible());
+             EXPECT_FALSE(w->pctDati->isVisible());
+             EXPECT_EQ(w->TDBGrid1->model()->rowCount(), 2);
+             tastiera::clic(w->cmdRt[2]);
+         }, {}},
+        {"phone kinds", tabellaTipi("TipiTelefono", "Record totali=2"), conteggioMostrato},
+        {"link kinds", tabellaTipi("TipiCollegati", "Record totali=3"), conteggioMostrato},
+    };
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(voci[i].nome);
+        glCodiceScelto = QStringLiteral("TEL");  // left by an earlier lookup
+        bool aperta = false;
+        tastiera::quandoModale([&](QWidget *m) {
+            aperta = true;
+            EXPECT_EQ(m->parentWidget(), principale.get());
+            voci[i].verifica(m);
+        }, voci[i].pronta);
+        principale->Mu_Tabelle[size_t(i)]->trigger();
+        EXPECT_TRUE(aperta);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(glEsito, 0);
+    }
+    EXPECT_TRUE(box.calls.empty());
+}
+
+// "&Movimenti" takes one new movement after another and stays open until "&USCITA"; a client
+// card left open keeps its client.
+TEST_F(ArchiviTest, MovementsEntersTwoMovementsOneAfterTheOther)
+{
+    using namespace tastiera;
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO Clienti (CliCodice, CliRagsoc) VALUES (1, 'ROSSI MARIO')"));
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO TabCategorie (Codice, Tipo) VALUES ('FONDI', 'N')"));
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO TabProdotti (Codice, Descrizione, Categoria, Moneta, NoIndici)"
+                                          " VALUES ('AZEUR01', 'FONDO AZIONARIO', 'FONDI', 'EUR', 0)"));
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO TabCausali (Codice, Descrizione, Segno, Tipo, Azione) VALUES"
+                                          " ('001', 'SOTTOSCRIZIONE', '+', 'V', 0)"));
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO Mandati (ManMandato, ManProdotto, ManPiano) VALUES ('M1', 'AZEUR01', '01')"));
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO Cointestatari (CoMandato, CoCliente, CoIntestato) VALUES ('M1', 1, 0)"));
+    glDbIndici->Execute(QStringLiteral("INSERT INTO Indici (IndProdotto, IndData, IndValore, IndMoneta, IndValoreMon)"
+                                       " VALUES ('AZEUR01', ?, 10, 'EUR', 10)"),
+                        {dao::dayNumber(QDate(2000, 1, 3))});
+    glCliente.CliCodice = 4;  // the client of a card left open
+
+    int salvati = 0;
+    bool apertaDopo = false;
+    quandoModale([&](QWidget *m) {
+        auto *w = qobject_cast<GesMovim *>(m);
+        ASSERT_TRUE(w);
+        for (const char *importo : {"500", "700"}) {
+            w->Txt[1]->setFocus();
+            pump();
+            tasto(Qt::Key_Tab);  // no code: a new movement
+            for (const auto &[campo, testo] : {std::pair{2, "M1"}, {5, "001"}, {11, importo}}) {
+                w->Txt[size_t(campo)]->setFocus();
+                pump();
+                tasti(QString::fromLatin1(testo));
+                if (fuoco() == w->Txt[size_t(campo)])
+                    tasto(Qt::Key_Tab);
+            }
+            clic(w->CmdI[0]);
+            salvati = int(Conta(glDbOperativo, QStringLiteral("SELECT Count(*) FROM Movimenti")));
+            if (salvati == 0)
+                break;
+        }
+        apertaDopo = w->isVisible() && QApplication::activeModalWidget() == w;
+        clic(w->CmdI[1]);
+    });
+    principale->Mu_Tabelle[0]->trigger();
+    EXPECT_EQ(salvati, 2);
+    EXPECT_TRUE(apertaDopo);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QStringList testi;
+    for (const MsgBoxCall &c : box.calls)
+        testi << c.text;
+    EXPECT_EQ(testi, (QStringList{QStringLiteral("MOVIMENTO INSERITO COL CODICE 1"),
+                                  QStringLiteral("MOVIMENTO INSERITO COL CODICE 2")}));
+    RecordsetPtr rs = glDbOperativo->OpenRecordset(
+        QStringLiteral("SELECT MovCodice, MovMandato, MovImportoMon, MovQuote FROM Movimenti ORDER BY MovCodice"),
+        dao::dbOpenSnapshot);
+    QStringList righe;
+    for (; !rs->Eof(); rs->MoveNext())
+        righe << rs->Fields(0).Value().toString() + QLatin1Char('|') + rs->Fields(1).Value().toString() +
+                     QLatin1Char('|') + rs->Fields(2).Value().toString() + QLatin1Char('|') +
+                     rs->Fields(3).Value().toString();
+    rs->Close();
+    EXPECT_EQ(righe, (QStringList{QStringLiteral("1|M1|500|50"), QStringLiteral("2|M1|700|70")}));
+    EXPECT_EQ(glCliente.CliCodice, 4);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "common/KeyInput.h"
 #include "dao/Workspace.h"
+#include "data/ModuloStampa.h"
 #include "data/SubRecord.h"
 #include "movements/GesMovim.h"
 #include "shell/Settings.h"
@@ -256,6 +257,36 @@ TEST_F(GesMovimTest, CodesArePaddedAndUnknownOnesRefused)
         EXPECT_NE(fuoco(), w->Txt[size_t(c.campo)]);
         EXPECT_EQ(box.calls.size(), 1u);
     }
+}
+
+// A code picked with F4 is checked when the field is left, as a typed one: the product shows its
+// description and currencies, the causal its description.
+TEST_F(GesMovimTest, ACodePickedWithF4IsCheckedWhenTheFieldIsLeft)
+{
+    const auto ricerche = GesMovim::ricercheInstallate();
+    const auto ricProd = gmMostraRicProd;
+    gmMostraRicProd = [](int, const QString &, int) { glCodiceScelto = QStringLiteral("0012"); };
+    GesMovim::ImpostaRicerche({{}, [](QWidget *) { glCodiceScelto = QStringLiteral("002"); }});
+    apri();
+    struct Caso {
+        int campo;
+        const char *codice;
+        QLineEdit *descrizione;
+        const char *testo;
+    } casi[] = {{4, "0012", w->MerDes, "FONDO EURO"}, {5, "002", w->CauDes, "RIMBORSO"}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.codice);
+        vai(c.campo);
+        tasto(Qt::Key_F4);
+        EXPECT_EQ(w->Txt[size_t(c.campo)]->text(), QLatin1String(c.codice));
+        tasto(Qt::Key_Return);
+        EXPECT_EQ(c.descrizione->text(), QLatin1String(c.testo));
+        EXPECT_EQ(fuoco(), w->Txt[size_t(c.campo + 1)]);
+    }
+    EXPECT_EQ(w->Txt[10]->text(), QStringLiteral("EUR"));  // the product's currency
+    EXPECT_TRUE(box.calls.empty());
+    GesMovim::ImpostaRicerche(ricerche);
+    gmMostraRicProd = ricProd;
 }
 
 TEST_F(GesMovimTest, ADatabaseFailureInACheckIsShownAndLetsTheUserGoOn)

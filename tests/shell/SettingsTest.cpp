@@ -26,7 +26,7 @@ void AzzeraGlobali()
     glCartellaPrevidenza.clear(); glCartellaModuli.clear(); glCartellaModuliOperatore.clear();
     glCartellaTemp.clear(); glCartellaSave.clear(); glCartellaTesti.clear(); glCartellaFogli.clear();
     glCartellaImpExp.clear(); glOperatore.clear(); glNomeOperatore.clear(); glSocAttiva.clear();
-    glTabellaMovimenti.clear(); glEsito = 0; glMessaggio.clear(); glRisposta = 0;
+    glTabellaMovimenti.clear(); glOpzioni.clear(); glCodiceRete.clear(); glEsito = 0; glMessaggio.clear(); glRisposta = 0;
     glPercMax = 0; glVersTrasf = 0; glPreview = 0; glZoom = 0; glDecimali = 0; glLungMandato = 0;
     glNomeDbOperativo = QStringLiteral("DatiKZ.mdb");
     glNomeDbVisite = QStringLiteral("VisiteKZ.mdb");
@@ -301,6 +301,37 @@ TEST_F(SettingsTest, ParametersAndTheirDefaults)
         EXPECT_TRUE(box.calls.empty());
         c.verifica();
     }
+}
+
+// The program options and the firm code come from the local file's [OPZIONI]; what is missing
+// reads as empty, so every gate keeps its closed state, and a short options text is kept as it is.
+TEST_F(SettingsTest, ProgramOptionsAndFirmCodeFromTheLocalFile)
+{
+    struct Caso {
+        const char *nome;
+        QByteArray righe;
+        const char *opzioni, *rete;
+        bool visite;  // the fifth option, which opens the visits
+    };
+    const Caso casi[] = {
+        {"present", "[OPZIONI]\nOPZIONI=0000S\nCODICERETE=ORV\n", "0000S", "ORV", true},
+        {"absent", "", "", "", false},
+        {"empty section", "[OPZIONI]\nOPZIONI=\nCODICERETE= \n", "", "", false},
+        {"shorter than five", "[OPZIONI]\nOPZIONI=00S\n", "00S", "", false},
+        {"blanks around", "[OPZIONI]\nOPZIONI=  0000SN \nCODICERETE= WKD\n", "0000SN", "WKD", true},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        // A value left from an earlier start must not survive a file without the keys.
+        glOpzioni = QStringLiteral("SSSSS");
+        glCodiceRete = QStringLiteral("ORV");
+        Locale("[STAMPA]\nSTAMPANTE=Ufficio\n" + c.righe);
+        Avvia();
+        EXPECT_EQ(glOpzioni, QString::fromLatin1(c.opzioni));
+        EXPECT_EQ(glCodiceRete, QString::fromLatin1(c.rete));
+        EXPECT_EQ(glOpzioni.mid(4, 1) == QLatin1String("S"), c.visite);
+    }
+    EXPECT_TRUE(box.calls.empty());
 }
 
 } // namespace
