@@ -1,8 +1,8 @@
 #include "platform/FormBase.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <memory>
 
@@ -97,6 +96,7 @@ void FormBase::addField(QLineEdit *field)
     registerControl(field, Role::Field);
     // Dropped text would bypass the key filter like an unfiltered paste.
     field->setAcceptDrops(false);
+    SegnaCampoDelModulo(field);
     connect(field, &QLineEdit::textChanged, this, [this, field] {
         if (!detached_)
             Change(field);
@@ -490,6 +490,9 @@ bool FormBase::onKeyPress(QWidget *control, Role role, QKeyEvent *event)
         return true;
     if (typed == 0)
         return true;
+    // The field's typing limit, judged once the key has gone where it belongs.
+    if (role == Role::Field && typed >= 32 && typed != 127 && SuperaLimite(static_cast<QLineEdit *>(control), 1))
+        return true;
     if (typed == ascii)
         return false;
     // Swallow the key and type the transformed character in its place.
@@ -562,28 +565,18 @@ void FormBase::pasteInto(QLineEdit *field, const QString &text)
         KeyPress(field, typed);
         if (!self || !target)
             return;
-        if (typed > 0 && typed != 13)
+        if (typed > 0 && typed != 13 && !SuperaLimite(field, 1))
             field->insert(QString(QChar(typed)));
     }
 }
 
 bool FormBase::showContextMenu(QLineEdit *field, const QPoint &globalPos)
 {
-    std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
-    if (!menu)
-        return false;
-    QPointer<QLineEdit> target(field);
-    for (QAction *a : menu->actions()) {
-        // The menu's paste is the action wired to the field's own paste.
-        if (!disconnect(a, SIGNAL(triggered()), field, SLOT(paste())))
-            continue;
-        connect(a, &QAction::triggered, this, [this, target] {
-            if (target)
-                pasteInto(target, QApplication::clipboard()->text());
-        });
-    }
-    menu->exec(globalPos);
-    return true;
+    QPointer<FormBase> self(this);
+    return MenuContestualeCampo(field, globalPos, [self, field](const QString &text) {
+        if (self)
+            self->pasteInto(field, text);
+    });
 }
 
 QAbstractButton *FormBase::accessKeyButton(QWidget *form, int key)

@@ -8,6 +8,7 @@
 #include "data/ClienteCorrente.h"
 #include "dialogs/ChkCli.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/MsgBox.h"
 #include "register04/Registro04.h"
 #include "shell/Forms.h"
@@ -81,7 +82,7 @@ void InsSald4::creaControlli()
     for (int i = 1; i <= 5; ++i) {
         Txt[size_t(i)] = new QLineEdit(this);
         Txt[size_t(i)]->setObjectName(QStringLiteral("Txt%1").arg(i));
-        Txt[size_t(i)]->setMaxLength(lunghezze[i]);
+        ImpostaLimiteDigitazione(Txt[size_t(i)], lunghezze[i]);
     }
     ImpostaColoreSfondo(Txt[1], glColoreRicerca);
     cmbSoc = new QComboBox(this);

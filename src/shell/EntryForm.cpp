@@ -1,6 +1,7 @@
 #include "shell/EntryForm.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/MsgBox.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
@@ -23,7 +24,7 @@ void EntryForm::attachFields()
         addField(campo);
         // A short field that a layout places (a day, a year, a code) is never squeezed below its
         // whole value.
-        const int lunghezza = campo->maxLength();
+        const int lunghezza = LimiteDigitazione(campo);
         if (lunghezza > 0 && lunghezza <= 4 && campo->parentWidget() && campo->parentWidget()->layout()) {
             QStyleOptionFrame opzione;
             opzione.initFrom(campo);

@@ -2,6 +2,7 @@
 
 #include "dao/DaoTypes.h"
 #include "platform/FormBase.h"
+#include "platform/LimiteDigitazione.h"
 #include "shell/Global.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -108,9 +110,10 @@ void EvidenziaCampo(QLineEdit *Casella)
     QCoreApplication::processEvents();
     if (!campo)
         return;
-    const int massimo = campo->maxLength();
+    const int massimo = LimiteDigitazione(campo);
+    // A stored value longer than the field is selected whole, as typing replaces it whole.
     if (massimo > 0 && massimo < kSenzaLunghezzaMassima)
-        campo->setSelection(0, massimo);
+        campo->setSelection(0, std::max(massimo, int(campo->text().size())));
     glValorePrecedente = campo->text().trimmed();
 }
 
@@ -118,7 +121,7 @@ void AvanzaSeCampoPieno(QLineEdit *Casella)
 {
     if (!Casella)
         return;
-    const int massimo = Casella->maxLength();
+    const int massimo = LimiteDigitazione(Casella);
     if (massimo <= 0 || massimo >= kSenzaLunghezzaMassima || Casella->text().size() != massimo)
         return;
     for (QWidget *w = Casella->parentWidget(); w; w = w->parentWidget()) {

@@ -14,6 +14,7 @@
 #include "remittances/SalvaDistinta.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
+#include "platform/LimiteDigitazione.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -474,7 +475,7 @@ TEST_F(InsDistTest, AProductCodeChosenWithF4ReachesTheCheckWhole)
     tasto(Qt::Key_Tab);
     EXPECT_TRUE(box.calls.empty());
     EXPECT_EQ(fuoco(), w->Txt[8]);
-    EXPECT_EQ(w->Txt[7]->maxLength(), 14);
+    EXPECT_EQ(LimiteDigitazione(w->Txt[7]), 14);
 }
 
 TEST_F(InsDistTest, TheCalendarOpensBesideItsButton)

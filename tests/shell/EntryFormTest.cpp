@@ -3,6 +3,7 @@
 #include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "shell/EntryForm.h"
 #include "shell/Global.h"
@@ -37,7 +38,7 @@ public:
         for (int i = 1; i <= 7; ++i) {
             Txt[i] = new QLineEdit(this);
             Txt[i]->setObjectName(QStringLiteral("T%1").arg(i));
-            Txt[i]->setMaxLength(lunghezze[i]);
+            ImpostaLimiteDigitazione(Txt[i], lunghezze[i]);
             layout->addWidget(Txt[i]);
             if (i == 2) {
                 cmb = new QComboBox(this);
