@@ -128,11 +128,23 @@ bool FormBase::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut:
         onFocusEvent(control, event);
         return false;
-    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonPress: {
+        const bool left = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
         // Qt has already moved the focus here, but the field's LostFocus is still queued.
-        if (role == Role::LeaveButton && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        if (role == Role::LeaveButton && left)
             skip_ = true;
+        // A field still holding only its placeholder (the blank a cleared card writes) is entered
+        // by the mouse as by Tab, with the placeholder selected: the first key typed replaces it
+        // instead of adding to it and taking one of the field's places.
+        if (role == Role::Field && left && control->hasFocus()) {
+            auto *field = static_cast<QLineEdit *>(control);
+            if (!field->isReadOnly() && !field->text().isEmpty() && field->text().trimmed().isEmpty()) {
+                field->selectAll();
+                return true;
+            }
+        }
         return false;
+    }
     case QEvent::MouseButtonDblClick:
         if (role == Role::Field) {
             QPointer<FormBase> self(this);

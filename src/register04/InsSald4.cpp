@@ -244,7 +244,8 @@ void InsSald4::ControllaCampo(int index)
     }
     case 3: {
         const QString anno = Txt[3]->text().trimmed();
-        if (NumeroIniziale(anno) == 0) {
+        // A year before 1900 is no balance year: a cut year (202) would date the row 1 January 202.
+        if (NumeroIniziale(anno) < 1900) {
             glEsito = 3;
             return;
         }

@@ -308,6 +308,19 @@ const std::vector<Scenario> &scenari()
          [](ProvaForm &f) { EXPECT_EQ(f.campoCorrente, 0); }},
         {"N5 a click into a field selects it", 1, {{1, "12"}, {2, "05"}}, [](ProvaForm &f) { clic(f.Txt[2]); },
          {}, "T2", true},
+        // A cleared card's fields hold one blank: typed after a click it must not take a place.
+        {"P1 a click into the field holding its placeholder, then typing", 2, {{1, "12"}, {2, " "}},
+         [](ProvaForm &f) {
+             clic(f.Txt[2]);
+             tasti("05");
+         },
+         {}, "cmb", false, [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[2]), "05"); }},
+        {"P2 a click into another field holding its placeholder, then typing", 1, {{1, "12"}, {2, " "}},
+         [](ProvaForm &f) {
+             clic(f.Txt[2]);
+             tasti("05");
+         },
+         {}, "cmb", false, [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[2]), "05"); }},
         {"C1 a check that jumps passes the name over", 3, {{3, "123"}, {5, "009"}},
          [](ProvaForm &) { tasto(Qt::Key_Return); }, {}, "T5", true,
          [](ProvaForm &f) {
