@@ -588,7 +588,7 @@ void GesMovim::KeyPress(QWidget *control, int &keyAscii)
         if (keyAscii == 13)
             keyAscii = 0;
         else
-            SoloNumeroDecimale(keyAscii);
+            SoloNumeroDecimale(keyAscii, static_cast<QLineEdit *>(control));
         return;
     }
     EntryForm::KeyPress(control, keyAscii);

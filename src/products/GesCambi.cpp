@@ -112,7 +112,7 @@ protected:
                 ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Escape) {
                 int k = t[0].unicode();
                 const int originale = k;
-                SoloNumeroDecimale(k);
+                SoloNumeroDecimale(k, static_cast<QLineEdit *>(watched));
                 if (k == 0)
                     return true;
                 if (k != originale) {

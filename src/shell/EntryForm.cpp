@@ -197,7 +197,7 @@ void EntryForm::KeyPress(QWidget *control, int &keyAscii)
     switch (tipo) {
     case TipoTesto: MaiuscoloTasto(keyAscii); break;
     case TipoCifre: SoloCifre(keyAscii); break;
-    case TipoDecimale: SoloNumeroDecimale(keyAscii); break;
+    case TipoDecimale: SoloNumeroDecimale(keyAscii, qobject_cast<QLineEdit *>(control)); break;
     default: break;  // a type with no filter takes the key as typed
     }
 }

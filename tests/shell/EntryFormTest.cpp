@@ -10,6 +10,7 @@
 #include "shell/SubRoutines.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -511,4 +512,59 @@ TEST(EntryForm, RealBoxGivesTheSameCycle)
         EXPECT_EQ(glEsito, 0);
         EXPECT_EQ(f.aggiunte, 0);
     }
+}
+
+// An amount field takes only what can still form a number: one decimal comma, a minus only in
+// front; a full stop is the decimal comma while there is none, and a thousands separator (dropped)
+// once there is one, or once a comma typed after it shows it was.
+TEST(EntryForm, AmountFieldsTakeOnlyWhatCanFormANumber)
+{
+    struct Caso {
+        const char *nome;
+        const char *testo;
+        const char *atteso;
+    } casi[] = {
+        {"thousands dot then comma", "1.234,56", "1234,56"},
+        {"two thousands dots then comma", "1.234.567,8", "1234567,8"},
+        {"a full stop alone is the comma", "12.5", "12,5"},
+        {"a second comma", "12,5,3", "12,53"},
+        {"a full stop after the comma", "12,5.3", "12,53"},
+        {"a minus inside", "20012027-3.5", "200120273,5"},
+        {"a minus in front only once", "--7-", "-7"},
+    };
+    glColoreRicerca = kColoreRicerca;
+    for (bool incollato : {false, true}) {
+        for (const Caso &c : casi) {
+            SCOPED_TRACE(std::string(c.nome) + (incollato ? " (pasted)" : " (typed)"));
+            glEsito = 0;
+            glRicercaInCorso = false;
+            ScriptedMsgBox box;
+            ProvaForm f;
+            f.show();
+            f.activateWindow();
+            f.Txt[7]->setFocus();
+            pump();
+            if (incollato) {
+                QApplication::clipboard()->setText(QString::fromLatin1(c.testo));
+                tasto(Qt::Key_V, Qt::ControlModifier);
+            } else {
+                tasti(QString::fromLatin1(c.testo));
+            }
+            EXPECT_EQ(testo(f.Txt[7]), c.atteso);
+        }
+    }
+
+    // A minus goes in front of what is typed, never after it; nothing goes before the minus.
+    ProvaForm f;
+    f.show();
+    f.activateWindow();
+    f.Txt[7]->setFocus();
+    pump();
+    tasti("12");
+    tasto(Qt::Key_Home);
+    tasti("-");
+    EXPECT_EQ(testo(f.Txt[7]), "-12");
+    tasto(Qt::Key_Home);
+    tasti("3,");
+    EXPECT_EQ(testo(f.Txt[7]), "-12");
 }
