@@ -252,9 +252,10 @@ void EntryForm::RicercaCampo()
     glDescrizioneScelta.clear();
     Ricerca(index);
     occupato = false;
-    // The field is checked again only after it has had the focus back, unless the window checks
-    // a looked-up field when it is left.
-    glRicercaInCorso = !controllaDopoRicerca_;
+    // A picked value is checked when the field is left, as a typed one. A lookup that moved the
+    // focus on has written all it picked: the field it left is passed over, unless the window
+    // checks a looked-up field whenever it is left.
+    glRicercaInCorso = focusedControl() != campo && !controllaDopoRicerca_;
 }
 
 void EntryForm::passoCampo(bool avanti)

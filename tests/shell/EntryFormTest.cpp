@@ -71,6 +71,7 @@ public:
     bool uscito = false;
     QString sceltaRicerca = QStringLiteral("555");
     bool ricercaModale = false;
+    bool ricercaSpostaIlFuoco = false;
 
     using EntryForm::campoCorrente;
     using EntryForm::occupato;
@@ -169,6 +170,8 @@ protected:
             EseguiModale(&scelta, this);
         }
         Txt[3]->setText(sceltaRicerca);
+        if (ricercaSpostaIlFuoco)
+            Txt[4]->setFocus();
     }
 
     void Click(QAbstractButton *b) override
@@ -332,16 +335,29 @@ const std::vector<Scenario> &scenari()
         {"C2 a known client left with Tab", 3, {{3, "123"}}, [](ProvaForm &) { tasto(Qt::Key_Tab); }, {}, "T4",
          true},
         {"C3 an unknown client", 3, {{3, "555"}}, [](ProvaForm &) { tasto(Qt::Key_Return); }, {3}, "T3", true},
-        {"L1 after a lookup the field is checked only once it had the focus back", 3, {},
-         [](ProvaForm &f) {
+        {"L1 a picked value is checked when the field is left, as a typed one", 3, {},
+         [](ProvaForm &) {
              tasto(Qt::Key_F4);
-             tasto(Qt::Key_Tab);
-             EXPECT_EQ(nomeFuoco(f).toStdString(), "T4");
-             EXPECT_TRUE(f.controllati.empty());
-             tasto(Qt::Key_Tab, Qt::ShiftModifier);
              tasto(Qt::Key_Tab);
          },
          {3}, "T3", true, [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[3]), "555"); }},
+        {"L6 a picked known client left with Enter fills the name and jumps, as a typed one", 3, {{5, "009"}},
+         [](ProvaForm &f) {
+             f.sceltaRicerca = QStringLiteral("123");
+             tasto(Qt::Key_F4);
+             tasto(Qt::Key_Return);
+         },
+         {}, "T5", true,
+         [](ProvaForm &f) {
+             EXPECT_EQ(testo(f.Txt[4]), "ROSSI MARIO");
+             EXPECT_EQ(f.controllati, (std::vector<int>{3}));
+         }},
+        {"L7 a lookup that moves on itself passes the field it left over", 3, {{4, "VERDI"}},
+         [](ProvaForm &f) {
+             f.ricercaSpostaIlFuoco = true;
+             tasto(Qt::Key_F4);
+         },
+         {}, "T4", true, [](ProvaForm &f) { EXPECT_TRUE(f.controllati.empty()); }},
         {"L2 F4 in a white field", 1, {}, [](ProvaForm &) { tasto(Qt::Key_F4); }, {}, "T1", false,
          [](ProvaForm &f) { EXPECT_EQ(f.ricerche, 0); }},
         {"L3 F4 in a lookup field opens one lookup", 5, {}, [](ProvaForm &) { tasto(Qt::Key_F4); }, {}, "T5", false,
@@ -371,13 +387,18 @@ const std::vector<Scenario> &scenari()
              pump();
          },
          {}, "T1", true, [](ProvaForm &f) { EXPECT_TRUE(f.controllati.empty()); }},
-        {"W2 a real modal lookup, then Tab", 3, {{4, "VERDI"}},
+        {"W2 a real modal lookup, then Tab: the picked value is checked once", 3, {{4, "VERDI"}},
          [](ProvaForm &f) {
              f.ricercaModale = true;
+             f.sceltaRicerca = QStringLiteral("123");
              tasto(Qt::Key_F4);
              tasto(Qt::Key_Tab);
          },
-         {}, "T4", true, [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[3]), "555"); }},
+         {}, "T4", true,
+         [](ProvaForm &f) {
+             EXPECT_EQ(testo(f.Txt[3]), "123");
+             EXPECT_EQ(f.controllati, (std::vector<int>{3}));
+         }},
         {"A1 Add stops at the first empty required field", 7, {{1, "12"}, {2, "05"}, {7, "5"}},
          [](ProvaForm &f) { clic(f.add); }, {5}, "T5", false,
          [](ProvaForm &f) { EXPECT_EQ(f.aggiunte, 0); }},
