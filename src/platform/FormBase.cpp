@@ -573,11 +573,13 @@ void FormBase::pasteInto(QLineEdit *field, const QString &text)
     for (const QChar c : text) {
         if (c.unicode() < 32 || c.unicode() == 127)
             continue; // line breaks and other control characters type nothing in a one-line field
+        if (SuperaLimite(field, 1))
+            return; // one field's worth: the rest is dropped, as typing would drop it
         int typed = c.unicode();
         KeyPress(field, typed);
         if (!self || !target)
             return;
-        if (typed > 0 && typed != 13 && !SuperaLimite(field, 1))
+        if (typed > 0 && typed != 13)
             field->insert(QString(QChar(typed)));
     }
 }
