@@ -9,6 +9,7 @@
 #include "dialogs/GesTabel.h"
 #include "output/StampaElenco.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "shell/Forms.h"
@@ -96,7 +97,7 @@ ChkCliC::ChkCliC(QWidget *parent)
     Txt.assign(kUltimoFiltro + 1, nullptr);
     for (const Filtro &f : filtri) {
         auto *t = new QLineEdit(this);
-        t->setMaxLength(f.lunghezza);
+        ImpostaLimiteDigitazione(t, f.lunghezza);
         Txt[size_t(f.n)] = t;
         // The right-hand column's captions are longer: their fields stand further right.
         const qint32 largo = f.n == 6 ? 1100 : f.n == 5 ? 960 : 660;

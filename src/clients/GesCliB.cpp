@@ -3,6 +3,7 @@
 #include "dao/Recordset.h"
 #include "data/ListeFisse.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "shell/Global.h"
 #include "shell/Settings.h"
 #include "shell/SubRoutines.h"
@@ -330,7 +331,7 @@ void GesCliB::GotFocus(QWidget *control, bool skipped)
     CampoDiLista(k);
     QListWidget *l = Lista[size_t(k)];
     const QString t = TestoPulito(CampoLista);
-    const int lunghezza = Txt[size_t(CampoLista)]->maxLength();
+    const int lunghezza = LimiteDigitazione(Txt[size_t(CampoLista)]);
     l->setCurrentRow(-1);
     l->clearSelection();
     if (t.isEmpty())
@@ -362,7 +363,7 @@ void GesCliB::TornaDallaLista(int k)
     QListWidget *l = Lista[size_t(k)];
     if (QListWidgetItem *voce = l->currentItem(); voce && voce->isSelected()) {
         occupato = true;
-        Testo(CampoLista, voce->text().left(Txt[size_t(CampoLista)]->maxLength()).trimmed());
+        Testo(CampoLista, voce->text().left(LimiteDigitazione(Txt[size_t(CampoLista)])).trimmed());
         occupato = false;
     }
     l->hide();

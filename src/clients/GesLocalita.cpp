@@ -6,6 +6,7 @@
 #include "data/SubRecord.h"
 #include "data/TabellaComune.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "shell/Geometria.h"
@@ -124,7 +125,7 @@ bool GesLocalita::Carica()
     dimensioneCampo_ = qMin(rs_->Fields("LocLocalita").Size(), 60);
     if (dimensioneCampo_ <= 0)
         dimensioneCampo_ = 60;
-    CodTab->setMaxLength(dimensioneCampo_);
+    ImpostaLimiteDigitazione(CodTab, dimensioneCampo_);
     CodTab->resize(pxLoc(120 * (dimensioneCampo_ + 1), TwipsPerPixelX()), pxLoc(330, TwipsPerPixelY()));
     CodTab->setText(glLocalita);
 

@@ -6,6 +6,7 @@
 #include "data/SubRecord.h"
 #include "dialogs/EleCli.h"
 #include "dialogs/GesTabel.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "platform/KeyCodes.h"
@@ -117,7 +118,7 @@ QLineEdit *SchedaAnagrafica::CreaCampo(int n, QWidget *dentro, qint32 x, qint32 
     campo->setFont(carattere);
     campo->setGeometry(px(x), px(y, false), px(w), px(360, false));
     if (lunghezza > 0)
-        campo->setMaxLength(lunghezza);
+        ImpostaLimiteDigitazione(campo, lunghezza);
     QPalette p = campo->palette();
     p.setColor(QPalette::Text, aspetto & (TestoNero | Disabilitato) ? QColor(0, 0, 0) : QColor(0, 0, 64));
     p.setColor(QPalette::Disabled, QPalette::Text, QColor(0, 0, 0));

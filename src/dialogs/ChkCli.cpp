@@ -8,6 +8,7 @@
 #include "data/ListeFisse.h"
 #include "dialogs/GesTabel.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "shell/Forms.h"
@@ -141,7 +142,7 @@ ChkCli::ChkCli(QWidget *parent)
     Txt.assign(kUltimoCampo + 1, nullptr);
     for (const Campo &c : campi) {
         auto *t = new QLineEdit(criteri_);
-        t->setMaxLength(c.lunghezza);
+        ImpostaLimiteDigitazione(t, c.lunghezza);
         Txt[size_t(c.n)] = t;
         if (c.riga < 0)
             t->hide();

@@ -5,6 +5,7 @@
 #include "data/TabellaComune.h"
 #include "dialogs/ElencoCodici.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "schema/Schema.h"
@@ -185,16 +186,16 @@ void GesTabel::Carica()
 
     int lungCodice = glRsTabellaComune->Fields(0).Size();
     int lungDescrizione = glRsTabellaComune->Fields(1).Size();
-    DescTab->setMaxLength(lungDescrizione);
+    ImpostaLimiteDigitazione(DescTab, lungDescrizione);
     glLungCodice = std::min(lungCodice, kMaxCodice);
     glLungDescrizione = std::min(lungDescrizione, kMaxDescrizione);
     LarghezzaCaratteri(CodTab, glLungCodice);
     LarghezzaCaratteri(Cod2, glLungCodice);
     LarghezzaCaratteri(DescTab, glLungDescrizione);
     LarghezzaCaratteri(Des2, glLungDescrizione);
-    CodTab->setMaxLength(glLungCodice);
-    Cod2->setMaxLength(glLungCodice);
-    Des2->setMaxLength(glLungDescrizione);
+    ImpostaLimiteDigitazione(CodTab, glLungCodice);
+    ImpostaLimiteDigitazione(Cod2, glLungCodice);
+    ImpostaLimiteDigitazione(Des2, glLungDescrizione);
 
     QLineEdit *casella = CasellaIniziale(Lcod, CodTab, Ldesc, DescTab);
     m_caricamento = false;

@@ -4,6 +4,7 @@
 #include "dao/Field.h"
 #include "dao/Recordset.h"
 #include "movements/GesTipi.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "shell/Geometria.h"
@@ -83,7 +84,7 @@ void AggTipi::Carica()
     Muoviti[0]->setToolTip(QStringLiteral("Al Record Successivo (Alt +)"));
     Muoviti[1]->setToolTip(QStringLiteral("Al Record Precedente (Alt -)"));
     Lcod->setText(plDesCod);
-    Cod1->setMaxLength(m_lunghezza);
+    ImpostaLimiteDigitazione(Cod1, m_lunghezza);
     Cod1->setFixedWidth(PixelDaTwipsX((m_lunghezza + 1) * 120 + 30));
     Cod1->setText(QStringLiteral(" "));
     glEsito = 0;

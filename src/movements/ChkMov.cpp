@@ -14,6 +14,7 @@
 #include "movements/GesCaus.h"
 #include "movements/LineeIntestatari.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "shell/Forms.h"
@@ -103,7 +104,7 @@ void ChkMov::creaControlli()
     for (int i = 1; i <= kUltimoCampoRicerca; ++i) {
         Txt[size_t(i)] = new QLineEdit(this);
         Txt[size_t(i)]->setObjectName(QStringLiteral("Txt%1").arg(i));
-        Txt[size_t(i)]->setMaxLength(lunghezze[i]);
+        ImpostaLimiteDigitazione(Txt[size_t(i)], lunghezze[i]);
         Txt[size_t(i)]->setFont(fisso);
         const int caratteri = i == 2 ? 30 : lunghezze[i];
         Txt[size_t(i)]->setFixedWidth(Txt[size_t(i)]->fontMetrics().horizontalAdvance(QLatin1Char('W')) * (caratteri + 1) + 8);
@@ -221,8 +222,8 @@ void ChkMov::Form_Load()
     CmdR[1]->hide();
     ColonnaOrdine = 0;
     VersoOrdine = 1;
-    Txt[1]->setMaxLength(glLungMandato > 0 ? glLungMandato : 9);
-    Txt[1]->setFixedWidth(PixelDaTwipsX((Txt[1]->maxLength() + 1) * 120) + 8);
+    ImpostaLimiteDigitazione(Txt[1], glLungMandato > 0 ? glLungMandato : 9);
+    Txt[1]->setFixedWidth(PixelDaTwipsX((LimiteDigitazione(Txt[1]) + 1) * 120) + 8);
     for (int c = 0; c < NumColonne; ++c) {
         modello->Intestazione(c, QString::fromLatin1(kColonneRicerca[c].titolo), kColonneRicerca[c].allineamento);
         const qint32 larghezza = c == ColMandato ? (glLungMandato + 1) * 100 : kColonneRicerca[c].larghezza;

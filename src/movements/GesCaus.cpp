@@ -10,6 +10,7 @@
 #include "data/TabellaComune.h"
 #include "output/EsportaCsv.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "shell/Forms.h"
@@ -223,7 +224,7 @@ void GesCaus::creaControlli()
         Txt[size_t(i)]->setObjectName(QStringLiteral("Txt%1").arg(i));
         Txt[size_t(i)]->setFont(fisso);
     }
-    Txt[2]->setMaxLength(1);
+    ImpostaLimiteDigitazione(Txt[2], 1);
     LarghezzaInCaratteri(Txt[2], 1);
     cmbCaus = new QComboBox(pctDati);
     cmbCaus->setObjectName(QStringLiteral("cmbCaus"));
@@ -329,12 +330,12 @@ bool GesCaus::Form_Load()
     glLungCodice = std::min(glRsTabellaComune->Fields("Codice").Size(), kMaxCodiceCaus);
     glLungDescrizione = std::min(glRsTabellaComune->Fields("Descrizione").Size(), kMaxDescrizioneCaus);
     LarghezzaInCaratteri(CodTab, glLungCodice);
-    CodTab->setMaxLength(glLungCodice);
+    ImpostaLimiteDigitazione(CodTab, glLungCodice);
     LarghezzaInCaratteri(Cod2, glLungCodice);
     LarghezzaInCaratteri(DescTab, glLungDescrizione);
-    DescTab->setMaxLength(glLungDescrizione);
+    ImpostaLimiteDigitazione(DescTab, glLungDescrizione);
     LarghezzaInCaratteri(Txt[1], glLungDescrizione);
-    Txt[1]->setMaxLength(glLungDescrizione);
+    ImpostaLimiteDigitazione(Txt[1], glLungDescrizione);
     // The short columns as wide as their contents, the description taking the rest.
     const int carattere = QFontMetrics(TDBGrid1->font()).horizontalAdvance(QLatin1Char('0'));
     const int caratteri[4] = {std::max(glLungCodice, 3) + 2, 3, 3, 4};

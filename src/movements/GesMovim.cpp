@@ -10,6 +10,7 @@
 #include "data/TabellaComune.h"
 #include "dialogs/Datario.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "shell/Forms.h"
@@ -84,7 +85,7 @@ void GesMovim::creaControlli()
     for (int i = 1; i <= kUltimoCampoMovim; ++i) {
         Txt[size_t(i)] = new QLineEdit(this);
         Txt[size_t(i)]->setObjectName(QStringLiteral("Txt%1").arg(i));
-        Txt[size_t(i)]->setMaxLength(lunghezze[i]);
+        ImpostaLimiteDigitazione(Txt[size_t(i)], lunghezze[i]);
     }
     for (int i : {1, 2, 3, 4, 5, 6, 10, 14, 15})
         ImpostaColoreSfondo(Txt[size_t(i)], glColoreRicerca);
@@ -113,11 +114,11 @@ void GesMovim::creaControlli()
     ModDes = descrizione("ModDes");
     NumQuote = new QLineEdit(this);
     NumQuote->setObjectName(QStringLiteral("NumQuote"));
-    NumQuote->setMaxLength(12);
+    ImpostaLimiteDigitazione(NumQuote, 12);
     NumQuote->setAlignment(Qt::AlignRight);
     ValQuote = new QLineEdit(this);
     ValQuote->setObjectName(QStringLiteral("ValQuote"));
-    ValQuote->setMaxLength(13);
+    ImpostaLimiteDigitazione(ValQuote, 13);
     ValQuote->setAlignment(Qt::AlignRight);
     lbCmbMon = etichetta(QStringLiteral(" "), "lbCmbMon");
     LbIndice = etichetta(QStringLiteral("Indice: mon."), "LbIndice");
@@ -146,11 +147,11 @@ void GesMovim::creaControlli()
         campo->setMinimumWidth(campo->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caratteri / 2 + 16);
     };
     for (int i : {1, 4, 11, 12, 13, 15})
-        larghezza(Txt[size_t(i)], Txt[size_t(i)]->maxLength());
+        larghezza(Txt[size_t(i)], LimiteDigitazione(Txt[size_t(i)]));
     // Short codes and numbers keep the width of their longest text.
     for (int i : {5, 6, 7, 8, 9, 10, 14, 16, 17})
         Txt[size_t(i)]->setFixedWidth(Txt[size_t(i)]->fontMetrics().horizontalAdvance(QLatin1Char('W')) *
-                                          qMax(Txt[size_t(i)]->maxLength(), 2) + 12);
+                                          qMax(LimiteDigitazione(Txt[size_t(i)]), 2) + 12);
     larghezza(NumQuote, 12);
     larghezza(ValQuote, 13);
 
@@ -308,7 +309,7 @@ bool GesMovim::Form_Load()
     RipristinaPosizioneForm(this, false, 0, 0, QString());
     setWindowTitle(QStringLiteral("GESTIONE MOVIMENTI"));
 
-    Txt[2]->setMaxLength(glLungMandato);
+    ImpostaLimiteDigitazione(Txt[2], glLungMandato);
     Txt[2]->setMinimumWidth(int((glLungMandato + 1) * 120 / TwipsPerPixelX()));
     MonetaDefault = glCodiceEuro;
     GiorniFondi = LimiteGiorni(QStringLiteral("GGFONDI"), 3, 10);
@@ -587,7 +588,7 @@ void GesMovim::KeyPress(QWidget *control, int &keyAscii)
         if (keyAscii == 13)
             keyAscii = 0;
         else
-            SoloNumeroDecimale(keyAscii);
+            SoloNumeroDecimale(keyAscii, static_cast<QLineEdit *>(control));
         return;
     }
     EntryForm::KeyPress(control, keyAscii);

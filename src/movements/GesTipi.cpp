@@ -5,6 +5,7 @@
 #include "dao/Recordset.h"
 #include "movements/AggTipi.h"
 #include "output/EsportaCsv.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/MsgBox.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
@@ -167,7 +168,7 @@ public:
     {
         QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto *testo = qobject_cast<QLineEdit *>(w); testo && lunghezza_ > 0)
-            testo->setMaxLength(lunghezza_);
+            ImpostaLimiteDigitazione(testo, lunghezza_);
         return w;
     }
 

@@ -1,8 +1,8 @@
 #include "platform/FormBase.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <memory>
 
@@ -97,6 +96,7 @@ void FormBase::addField(QLineEdit *field)
     registerControl(field, Role::Field);
     // Dropped text would bypass the key filter like an unfiltered paste.
     field->setAcceptDrops(false);
+    SegnaCampoDelModulo(field);
     connect(field, &QLineEdit::textChanged, this, [this, field] {
         if (!detached_)
             Change(field);
@@ -128,11 +128,23 @@ bool FormBase::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut:
         onFocusEvent(control, event);
         return false;
-    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonPress: {
+        const bool left = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
         // Qt has already moved the focus here, but the field's LostFocus is still queued.
-        if (role == Role::LeaveButton && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        if (role == Role::LeaveButton && left)
             skip_ = true;
+        // A field still holding only its placeholder (the blank a cleared card writes) is entered
+        // by the mouse as by Tab, with the placeholder selected: the first key typed replaces it
+        // instead of adding to it and taking one of the field's places.
+        if (role == Role::Field && left && control->hasFocus()) {
+            auto *field = static_cast<QLineEdit *>(control);
+            if (!field->isReadOnly() && !field->text().isEmpty() && field->text().trimmed().isEmpty()) {
+                field->selectAll();
+                return true;
+            }
+        }
         return false;
+    }
     case QEvent::MouseButtonDblClick:
         if (role == Role::Field) {
             QPointer<FormBase> self(this);
@@ -490,6 +502,9 @@ bool FormBase::onKeyPress(QWidget *control, Role role, QKeyEvent *event)
         return true;
     if (typed == 0)
         return true;
+    // The field's typing limit, judged once the key has gone where it belongs.
+    if (role == Role::Field && typed >= 32 && typed != 127 && SuperaLimite(static_cast<QLineEdit *>(control), 1))
+        return true;
     if (typed == ascii)
         return false;
     // Swallow the key and type the transformed character in its place.
@@ -558,6 +573,8 @@ void FormBase::pasteInto(QLineEdit *field, const QString &text)
     for (const QChar c : text) {
         if (c.unicode() < 32 || c.unicode() == 127)
             continue; // line breaks and other control characters type nothing in a one-line field
+        if (SuperaLimite(field, 1))
+            return; // one field's worth: the rest is dropped, as typing would drop it
         int typed = c.unicode();
         KeyPress(field, typed);
         if (!self || !target)
@@ -569,21 +586,11 @@ void FormBase::pasteInto(QLineEdit *field, const QString &text)
 
 bool FormBase::showContextMenu(QLineEdit *field, const QPoint &globalPos)
 {
-    std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
-    if (!menu)
-        return false;
-    QPointer<QLineEdit> target(field);
-    for (QAction *a : menu->actions()) {
-        // The menu's paste is the action wired to the field's own paste.
-        if (!disconnect(a, SIGNAL(triggered()), field, SLOT(paste())))
-            continue;
-        connect(a, &QAction::triggered, this, [this, target] {
-            if (target)
-                pasteInto(target, QApplication::clipboard()->text());
-        });
-    }
-    menu->exec(globalPos);
-    return true;
+    QPointer<FormBase> self(this);
+    return MenuContestualeCampo(field, globalPos, [self, field](const QString &text) {
+        if (self)
+            self->pasteInto(field, text);
+    });
 }
 
 QAbstractButton *FormBase::accessKeyButton(QWidget *form, int key)

@@ -641,7 +641,7 @@ void AggProd::GotFocus(QWidget *control, bool skipped)
 void AggProd::KeyPress(QWidget *control, int &keyAscii)
 {
     if (control == txtPerc && keyAscii != 13) {
-        SoloNumeroDecimale(keyAscii);
+        SoloNumeroDecimale(keyAscii, txtPerc);
         return;
     }
     MaiuscoloTasto(keyAscii);

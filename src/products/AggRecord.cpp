@@ -7,6 +7,7 @@
 #include "data/ScegliColore.h"
 #include "data/SubRecord.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/MsgBox.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
@@ -44,7 +45,7 @@ AggRecord::AggRecord(const Struttura &struttura, QWidget *parent) : FormBase(par
     QFont fisso = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fisso.setBold(true);
     Cod1->setFont(fisso);
-    Cod1->setMaxLength(struttura.lunghezzaCodice);
+    ImpostaLimiteDigitazione(Cod1, struttura.lunghezzaCodice);
     if (struttura.ricerca)
         Cod1->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 192);"));
     m_righe->addRow(Lcod, Cod1);
@@ -55,7 +56,7 @@ AggRecord::AggRecord(const Struttura &struttura, QWidget *parent) : FormBase(par
         Etichette[size_t(i)] = new QLabel(i - 1 < int(struttura.etichette.size()) ? struttura.etichette[size_t(i - 1)] : QString(), this);
         Btxt[size_t(i)] = new QLineEdit(this);
         Btxt[size_t(i)]->setObjectName(QStringLiteral("Btxt%1").arg(i));
-        Btxt[size_t(i)]->setMaxLength(struttura.lunghezzeCampi[size_t(i - 1)]);
+        ImpostaLimiteDigitazione(Btxt[size_t(i)], struttura.lunghezzeCampi[size_t(i - 1)]);
         m_righe->addRow(Etichette[size_t(i)], Btxt[size_t(i)]);
     }
     if (QLineEdit *colore = campoColore()) {
@@ -261,7 +262,7 @@ void AggRecord::done(int result)
 void AggRecord::PulisciScheda()
 {
     for (size_t i = 1; i < Btxt.size(); ++i)
-        Btxt[i]->setText(Btxt[i]->maxLength() == 2 ? QStringLiteral("  ") : QStringLiteral(" "));
+        Btxt[i]->setText(LimiteDigitazione(Btxt[i]) == 2 ? QStringLiteral("  ") : QStringLiteral(" "));
 }
 
 void AggRecord::ControllaCampo(int Indice)
@@ -465,7 +466,7 @@ void AggRecord::KeyPress(QWidget *control, int &keyAscii)
     // Only a key typed into the field itself fills it (the window's own lists take keys too).
     if (m_campoCorrente >= 1 && m_campoCorrente < int(Btxt.size()) && control == Btxt[size_t(m_campoCorrente)]) {
         QLineEdit *f = Btxt[size_t(m_campoCorrente)];
-        if (f->text().size() == f->maxLength() - 1)
+        if (f->text().size() == LimiteDigitazione(f) - 1)
             sendTab();
     }
 }

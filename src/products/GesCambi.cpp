@@ -11,6 +11,7 @@
 #include "dialogs/Datario.h"
 #include "platform/Clock.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "products/AggNazioni.h"
@@ -83,7 +84,7 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         auto *e = new QLineEdit(parent);
-        e->setMaxLength(11);
+        ImpostaLimiteDigitazione(e, 11);
         e->setFrame(false);
         e->installEventFilter(const_cast<DelegatoCambio *>(this));
         Q_UNUSED(option);
@@ -111,11 +112,12 @@ protected:
                 ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Escape) {
                 int k = t[0].unicode();
                 const int originale = k;
-                SoloNumeroDecimale(k);
+                SoloNumeroDecimale(k, static_cast<QLineEdit *>(watched));
                 if (k == 0)
                     return true;
                 if (k != originale) {
-                    static_cast<QLineEdit *>(watched)->insert(QString(QChar(k)));
+                    auto *e = static_cast<QLineEdit *>(watched);
+                    e->insert(ParteCheCiSta(e, QString(QChar(k))));
                     return true;
                 }
             }
@@ -216,7 +218,7 @@ void GesCambi::creaControlli()
     for (int i = 1; i <= 3; ++i) {
         Txt[size_t(i)] = new QLineEdit(this);
         Txt[size_t(i)]->setObjectName(QStringLiteral("Txt%1").arg(i));
-        Txt[size_t(i)]->setMaxLength(lunghezze[i]);
+        ImpostaLimiteDigitazione(Txt[size_t(i)], lunghezze[i]);
         Txt[size_t(i)]->setFont(fisso);
         Txt[size_t(i)]->setFixedWidth(QFontMetrics(fisso).horizontalAdvance(QLatin1Char('0')) * (lunghezze[i] + 2));
         alto->addWidget(Txt[size_t(i)]);

@@ -273,7 +273,7 @@ void GesCatalogo::KeyPress(QWidget *control, int &keyAscii)
     else if (tipo == dao::dbByte || tipo == dao::dbInteger || tipo == dao::dbLong)
         SoloCifre(keyAscii);
     else
-        SoloNumeroDecimale(keyAscii);
+        SoloNumeroDecimale(keyAscii, Text1);
 }
 
 void GesCatalogo::KeyDown(int &keyCode, int shift)

@@ -6,6 +6,7 @@
 #include "data/SubRecord.h"
 #include "output/EsportaCsv.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "products/AggCateg.h"
@@ -63,7 +64,7 @@ GesCategorie::GesCategorie(QWidget *parent) : FormBase(parent)
     Lcod = new QLabel(QStringLiteral("Codice"), this);
     CodTab = new QLineEdit(this);
     CodTab->setObjectName(QStringLiteral("CodTab"));
-    CodTab->setMaxLength(40);
+    ImpostaLimiteDigitazione(CodTab, 40);
     banda->addWidget(Lcod);
     banda->addWidget(CodTab, 1);
     const char *testi[3] = {"&CONFERMA", "&X SELEZIONA", "&USCITA"};

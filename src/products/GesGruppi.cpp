@@ -5,6 +5,7 @@
 #include "dao/Recordset.h"
 #include "data/TabellaComune.h"
 #include "dialogs/ElencoCodici.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/MsgBox.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
@@ -72,10 +73,10 @@ void GesGruppi::Carica()
         glLungDescrizione = 40;
     }
     CodTab->setFixedWidth(int((glLungCodice * 120 + 120) / TwipsPerPixelX()));
-    DescTab->setMaxLength(glLungDescrizione);
+    ImpostaLimiteDigitazione(DescTab, glLungDescrizione);
     glLungDescrizione = std::min(glLungDescrizione, 40);
     DescTab->setFixedWidth(int((glLungDescrizione * 120 + 120) / TwipsPerPixelX()));
-    CodTab->setMaxLength(glLungCodice);
+    ImpostaLimiteDigitazione(CodTab, glLungCodice);
     CasellaIniziale(Lcod, CodTab, Ldesc, DescTab);
     m_caricamento = false;
 }

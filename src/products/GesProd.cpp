@@ -9,6 +9,7 @@
 #include "dialogs/Datario.h"
 #include "platform/Clock.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "products/AggGruppi.h"
@@ -198,7 +199,7 @@ void GesProd::creaControlli()
     auto campo = [](int lunghezza) {
         auto *e = new QLineEdit;
         if (lunghezza > 0)
-            e->setMaxLength(lunghezza);
+            ImpostaLimiteDigitazione(e, lunghezza);
         return e;
     };
 
@@ -319,7 +320,7 @@ void GesProd::creaControlli()
     }
     Command1 = new QPushButton(QStringLiteral("&SCHEDA"));
     TxtNC = new QLineEdit;
-    TxtNC->setMaxLength(15);
+    ImpostaLimiteDigitazione(TxtNC, 15);
     TxtNC->hide();
     auto *bottoni = new QHBoxLayout;
     const char *testi[4] = {"&CONFERMA", "&USCITA", "&ELIMINA", "&DUPLICA"};
@@ -439,10 +440,10 @@ void GesProd::Carica()
     cmbIndici->addItems({QStringLiteral("Si"), QStringLiteral("No"), QStringLiteral("Chiuso")});
 
     const int lCodice = m_rsProdotti->Fields(QStringLiteral("Codice")).Size();
-    Cod2->setMaxLength(lCodice);
-    TxtNC->setMaxLength(lCodice);
+    ImpostaLimiteDigitazione(Cod2, lCodice);
+    ImpostaLimiteDigitazione(TxtNC, lCodice);
     Cod2->setMinimumWidth(int((120 * lCodice + 120) / TwipsPerPixelX()));
-    Des2->setMaxLength(m_rsProdotti->Fields(QStringLiteral("Descrizione")).Size());
+    ImpostaLimiteDigitazione(Des2, m_rsProdotti->Fields(QStringLiteral("Descrizione")).Size());
     Cod2->setEnabled(plCodProd.trimmed().isEmpty());
 
     PulisciScheda();

@@ -5,6 +5,7 @@
 #include "dao/Recordset.h"
 #include "dialogs/ElencoCodici.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/MsgBox.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
@@ -128,9 +129,9 @@ void GesTabX::Carica()
     }
     LeggiLarghezzeCampi();
     StatoIniziale();
-    CodTab->setMaxLength(glLungCodice);
+    ImpostaLimiteDigitazione(CodTab, glLungCodice);
     LarghezzaTwips(CodTab, glLungCodice * 120 + 60);
-    DescTab->setMaxLength(glLungDescrizione);
+    ImpostaLimiteDigitazione(DescTab, glLungDescrizione);
     LarghezzaTwips(DescTab, glLungDescrizione * 120 + 120);
     CasellaIniziale(Lcod, CodTab, Ldesc, DescTab);
     m_caricamento = false;

@@ -8,6 +8,7 @@
 #include "data/SubRecord.h"
 #include "output/EsportaCsv.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "products/AggProd.h"
@@ -277,9 +278,9 @@ void RicProd::Carica()
     chkDitta[0]->setChecked(glSocAttiva != QLatin1String("_OR"));
     CaricaLayoutTDBGrid(TDBGrid2, QStringLiteral("RicProd"));
     const int lCodice = glRsProdotti->Fields(QStringLiteral("Codice")).Size();
-    CodTab->setMaxLength(lCodice);
+    ImpostaLimiteDigitazione(CodTab, lCodice);
     CodTab->setFixedWidth(int((lCodice + 1) * 120 / TwipsPerPixelX()));
-    DescTab->setMaxLength(std::min(glRsProdotti->Fields(QStringLiteral("Descrizione")).Size(), 60));
+    ImpostaLimiteDigitazione(DescTab, std::min(glRsProdotti->Fields(QStringLiteral("Descrizione")).Size(), 60));
     glEsito = 0;
     glCodiceScelto.clear();
     glDescrizioneScelta.clear();

@@ -10,6 +10,7 @@
 #include "data/TabellaComune.h"
 #include "dialogs/ChkCli.h"
 #include "dialogs/Datario.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/MsgBox.h"
 #include "products/GesCambi.h"
 #include "register04/Registro04.h"
@@ -66,7 +67,7 @@ EditorMovimento::EditorMovimento(Ospite ospite) : QObject(ospite.finestra), o_(s
     for (int i = 1; i <= 9; ++i) {
         f->Txt[size_t(i)] = new QLineEdit(pctMod);
         f->Txt[size_t(i)]->setObjectName(QStringLiteral("Txt%1").arg(i));
-        f->Txt[size_t(i)]->setMaxLength(lunghezze[i]);
+        ImpostaLimiteDigitazione(f->Txt[size_t(i)], lunghezze[i]);
     }
     for (int i : {4, 6, 8})
         EntryForm::ImpostaColoreSfondo(campo(i), glColoreRicerca);

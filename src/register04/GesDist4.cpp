@@ -13,6 +13,7 @@
 #include "dialogs/Datario.h"
 #include "dialogs/ListaCli.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/MsgBox.h"
 #include "products/GesCambi.h"
 #include "register04/EditorMovimento.h"
@@ -117,7 +118,7 @@ void GesDist4::creaControlli()
     for (int i = 10; i <= kCampi; ++i) {
         Txt[size_t(i)] = new QLineEdit(pctLista);
         Txt[size_t(i)]->setObjectName(QStringLiteral("Txt%1").arg(i));
-        Txt[size_t(i)]->setMaxLength(lunghezze[i]);
+        ImpostaLimiteDigitazione(Txt[size_t(i)], lunghezze[i]);
     }
     ImpostaColoreSfondo(Txt[16], glColoreRicerca);
     Txt[kCasella] = new QLineEdit(pctMod);

@@ -8,6 +8,7 @@
 #include "data/ClienteCorrente.h"
 #include "dialogs/ChkCli.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/MsgBox.h"
 #include "register04/Registro04.h"
 #include "shell/Forms.h"
@@ -81,7 +82,7 @@ void InsSald4::creaControlli()
     for (int i = 1; i <= 5; ++i) {
         Txt[size_t(i)] = new QLineEdit(this);
         Txt[size_t(i)]->setObjectName(QStringLiteral("Txt%1").arg(i));
-        Txt[size_t(i)]->setMaxLength(lunghezze[i]);
+        ImpostaLimiteDigitazione(Txt[size_t(i)], lunghezze[i]);
     }
     ImpostaColoreSfondo(Txt[1], glColoreRicerca);
     cmbSoc = new QComboBox(this);
@@ -243,7 +244,8 @@ void InsSald4::ControllaCampo(int index)
     }
     case 3: {
         const QString anno = Txt[3]->text().trimmed();
-        if (NumeroIniziale(anno) == 0) {
+        // A year before 1900 is no balance year: a cut year (202) would date the row 1 January 202.
+        if (NumeroIniziale(anno) < 1900) {
             glEsito = 3;
             return;
         }

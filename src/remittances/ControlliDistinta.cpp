@@ -6,6 +6,7 @@
 #include "data/TabellaComune.h"
 #include "dialogs/ListaCli.h"
 #include "platform/Clock.h"
+#include "platform/LimiteDigitazione.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
@@ -110,7 +111,7 @@ QString TogliSpazi(const QString &testo)
 
 void ScriviCodiceScelto(QLineEdit *campo, const QString &codice)
 {
-    campo->setMaxLength(std::max<int>(kLunghezzaCodice, int(codice.size())));
+    ImpostaLimiteDigitazione(campo, std::max<int>(kLunghezzaCodice, int(codice.size())));
     campo->setText(codice);
 }
 
@@ -119,7 +120,7 @@ bool CodiceAmmesso(QLineEdit *campo)
     if (campo->text().trimmed().size() > kLunghezzaCodice)
         return false;
     if (campo->text().size() <= kLunghezzaCodice)
-        campo->setMaxLength(kLunghezzaCodice);
+        ImpostaLimiteDigitazione(campo, kLunghezzaCodice);
     return true;
 }
 

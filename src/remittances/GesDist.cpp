@@ -15,6 +15,7 @@
 #include "output/EsportaCsv.h"
 #include "output/StampaDistinta.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/MsgBox.h"
 #include "products/GesCambi.h"
 #include "products/GesProd.h"
@@ -129,10 +130,10 @@ void GesDist::creaControlli()
     for (int i = 21; i <= kCampiGesDist; ++i) {
         Txt[size_t(i)] = new QLineEdit(pctLista);
         Txt[size_t(i)]->setObjectName(QStringLiteral("Txt%1").arg(i));
-        Txt[size_t(i)]->setMaxLength(lunghezze[i]);
+        ImpostaLimiteDigitazione(Txt[size_t(i)], lunghezze[i]);
     }
     for (int i = 1; i <= 20; ++i)
-        Txt[size_t(i)]->setMaxLength(lunghezze[i]);
+        ImpostaLimiteDigitazione(Txt[size_t(i)], lunghezze[i]);
     for (int i : {4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 27})
         ImpostaColoreSfondo(Txt[size_t(i)], glColoreRicerca);
 
@@ -1078,7 +1079,7 @@ void GesDist::LeggiCodici(std::array<QString, 4> &codici, std::array<QString, 4>
             codici[size_t(slot)] = buffer.left(kLunghezzaCodice);
             marche[size_t(slot)] = QStringLiteral(" ");
         }
-        Txt[size_t(primoCampo + slot)]->setMaxLength(kLunghezzaCodice);
+        ImpostaLimiteDigitazione(Txt[size_t(primoCampo + slot)], kLunghezzaCodice);
         Txt[size_t(primoCampo + slot)]->setText(esiste ? codici[size_t(slot)].trimmed() : QStringLiteral(" "));
     }
 }

@@ -16,6 +16,7 @@
 #include "dialogs/GesTabel.h"
 #include "dialogs/ListaCli.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/MsgBox.h"
 #include "output/EsportaCsv.h"
 #include "products/GesCambi.h"
@@ -107,7 +108,7 @@ void InsDist::creaControlli()
     for (int i = 1; i <= kCampiInsDist; ++i) {
         Txt[size_t(i)] = new QLineEdit(this);
         Txt[size_t(i)]->setObjectName(QStringLiteral("Txt%1").arg(i));
-        Txt[size_t(i)]->setMaxLength(lunghezze[i]);
+        ImpostaLimiteDigitazione(Txt[size_t(i)], lunghezze[i]);
     }
     for (int i : {4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17})
         ImpostaColoreSfondo(Txt[size_t(i)], glColoreRicerca);
@@ -122,7 +123,7 @@ void InsDist::creaControlli()
     CauDes = new QLineEdit(this);
     CauDes->setObjectName(QStringLiteral("CauDes"));
     CauDes->setEnabled(false);
-    CauDes->setMaxLength(20);
+    ImpostaLimiteDigitazione(CauDes, 20);
     QFont grassetto = CauDes->font();
     grassetto.setBold(true);
     CauDes->setFont(grassetto);

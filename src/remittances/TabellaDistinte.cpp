@@ -4,6 +4,7 @@
 #include "dao/DaoError.h"
 #include "dao/Field.h"
 #include "dao/Recordset.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/MsgBox.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
@@ -34,7 +35,7 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         auto *e = new QLineEdit(parent);
-        e->setMaxLength(caratteri_[size_t(index.column())]);
+        ImpostaLimiteDigitazione(e, caratteri_[size_t(index.column())]);
         e->setFrame(false);
         return e;
     }

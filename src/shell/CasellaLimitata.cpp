@@ -1,22 +1,19 @@
 #include "shell/CasellaLimitata.h"
 
-#include <QInputMethodEvent>
+#include "platform/LimiteDigitazione.h"
+
 #include <QKeyEvent>
 
 CasellaLimitata::CasellaLimitata(QWidget *parent) : QLineEdit(parent) {}
 
-void CasellaLimitata::controlla(const QString &prima, int cursore)
+void CasellaLimitata::ImpostaLimite(int limite)
 {
-    if (m_limite > 0 && text().size() > m_limite && text().size() > prima.size()) {
-        setText(prima);
-        setCursorPosition(cursore);
-    }
+    m_limite = limite > 0 ? limite : 0;
+    ImpostaLimiteDigitazione(this, m_limite);
 }
 
 void CasellaLimitata::keyPressEvent(QKeyEvent *event)
 {
-    const QString prima = text();
-    const int cursore = cursorPosition();
     const QString maiuscolo = event->text().toUpper();
     if (m_maiuscole && maiuscolo != event->text()) {
         QKeyEvent tasto(event->type(), event->key(), event->modifiers(), maiuscolo, event->isAutoRepeat(), ushort(event->count()));
@@ -25,13 +22,4 @@ void CasellaLimitata::keyPressEvent(QKeyEvent *event)
     } else {
         QLineEdit::keyPressEvent(event);
     }
-    controlla(prima, cursore);
-}
-
-void CasellaLimitata::inputMethodEvent(QInputMethodEvent *event)
-{
-    const QString prima = text();
-    const int cursore = cursorPosition();
-    QLineEdit::inputMethodEvent(event);
-    controlla(prima, cursore);
 }

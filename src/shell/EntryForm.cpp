@@ -1,6 +1,7 @@
 #include "shell/EntryForm.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/MsgBox.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
@@ -23,7 +24,7 @@ void EntryForm::attachFields()
         addField(campo);
         // A short field that a layout places (a day, a year, a code) is never squeezed below its
         // whole value.
-        const int lunghezza = campo->maxLength();
+        const int lunghezza = LimiteDigitazione(campo);
         if (lunghezza > 0 && lunghezza <= 4 && campo->parentWidget() && campo->parentWidget()->layout()) {
             QStyleOptionFrame opzione;
             opzione.initFrom(campo);
@@ -196,7 +197,7 @@ void EntryForm::KeyPress(QWidget *control, int &keyAscii)
     switch (tipo) {
     case TipoTesto: MaiuscoloTasto(keyAscii); break;
     case TipoCifre: SoloCifre(keyAscii); break;
-    case TipoDecimale: SoloNumeroDecimale(keyAscii); break;
+    case TipoDecimale: SoloNumeroDecimale(keyAscii, qobject_cast<QLineEdit *>(control)); break;
     default: break;  // a type with no filter takes the key as typed
     }
 }
@@ -251,9 +252,10 @@ void EntryForm::RicercaCampo()
     glDescrizioneScelta.clear();
     Ricerca(index);
     occupato = false;
-    // The field is checked again only after it has had the focus back, unless the window checks
-    // a looked-up field when it is left.
-    glRicercaInCorso = !controllaDopoRicerca_;
+    // A picked value is checked when the field is left, as a typed one. A lookup that moved the
+    // focus on has written all it picked: the field it left is passed over, unless the window
+    // checks a looked-up field whenever it is left.
+    glRicercaInCorso = focusedControl() != campo && !controllaDopoRicerca_;
 }
 
 void EntryForm::passoCampo(bool avanti)

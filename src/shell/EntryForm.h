@@ -34,8 +34,9 @@ public:
     // passed over, its lost focus checks nothing.
     void SpostaFuoco(int campo, QWidget *dopo = nullptr);
 
-    // A window whose lookups end with no lookup in progress: the looked-up field is checked when
-    // it is left, as any other (without this it is checked only after it gets the focus again).
+    // A window whose looked-up field is checked when it is left even where the lookup moved the
+    // focus on itself (without this such a field is passed over; one the lookup left the focus in
+    // is checked when left, as a typed one, either way).
     void ControllaDopoRicerca(bool si) { controllaDopoRicerca_ = si; }
 
     // What field `campo` does when it gets the focus normally (current field, no outcome, its

@@ -2,6 +2,7 @@
 
 #include "dao/DaoTypes.h"
 #include "platform/FormBase.h"
+#include "platform/LimiteDigitazione.h"
 #include "shell/Global.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -58,6 +60,59 @@ QVariant Estremo(const QVariant &A, const QVariant &B, const std::optional<QVari
     return r;
 }
 
+// Where the decimal separator typed as the other mark ("." on an Italian system) went, with the
+// text before it: a real separator typed after it shows that mark was a thousands separator.
+const char *const kSeparatoreConvertito = "separatoreConvertito";
+const char *const kPrimaDelSeparatore = "primaDelSeparatore";
+
+// What the key, already past the character filter, does to the field's text: the result must still
+// be able to form a number, with one decimal separator and a minus only in front.
+void FormaDiNumero(int &KeyAscii, int digitato, QLineEdit *campo)
+{
+    const QChar separatore = SeparatoreDecimale();
+    const QString testo = campo->text();
+    const int lunghezza = campo->selectionLength();
+    const int inizio = lunghezza > 0 ? campo->selectionStart() : campo->cursorPosition();
+    const QString resto = QString(testo).remove(inizio, lunghezza);
+    const int meno = int(resto.indexOf(QLatin1Char('-')));
+    if (KeyAscii == '-') {
+        if (meno >= 0 || !resto.left(inizio).trimmed().isEmpty())
+            KeyAscii = 0;
+        return;
+    }
+    if (meno >= 0 && inizio <= meno) {
+        KeyAscii = 0; // nothing goes in front of the minus
+        return;
+    }
+    if (KeyAscii != separatore.unicode())
+        return;
+    const bool convertito = digitato != separatore.unicode();
+    if (!resto.contains(separatore)) {
+        campo->setProperty(kSeparatoreConvertito, convertito ? inizio : -1);
+        campo->setProperty(kPrimaDelSeparatore, resto.left(inizio));
+        return;
+    }
+    // A second separator: the other mark is a thousands separator and is dropped, while a real
+    // separator takes the place of one that came from a thousands separator typed before it.
+    const QVariant dove = campo->property(kSeparatoreConvertito);
+    const int p = dove.isValid() ? dove.toInt() : -1;
+    const bool fuoriSelezione = p < inizio || p >= inizio + lunghezza;
+    if (convertito || p < 0 || p >= testo.size() || testo.at(p) != separatore || !fuoriSelezione
+        || testo.left(p) != campo->property(kPrimaDelSeparatore).toString()) {
+        KeyAscii = 0;
+        return;
+    }
+    campo->setProperty(kSeparatoreConvertito, -1);
+    const int cursore = campo->cursorPosition();
+    campo->setSelection(p, 1);
+    campo->del();
+    const int spostato = p < inizio ? 1 : 0;
+    if (lunghezza > 0)
+        campo->setSelection(inizio - spostato, lunghezza);
+    else
+        campo->setCursorPosition(cursore - (p < cursore ? 1 : 0));
+}
+
 } // namespace
 
 // ---- Key filters
@@ -76,13 +131,18 @@ int SoloCifreEBarra(int &KeyAscii)
     return KeyAscii;
 }
 
-int SoloNumeroDecimale(int &KeyAscii)
+int SoloNumeroDecimale(int &KeyAscii) { return SoloNumeroDecimale(KeyAscii, nullptr); }
+
+int SoloNumeroDecimale(int &KeyAscii, QLineEdit *campo)
 {
     const int separatore = SeparatoreDecimale().unicode();
+    const int digitato = KeyAscii;
     if (KeyAscii == '.' || KeyAscii == ',')
         KeyAscii = separatore;
     if (!Cifra(KeyAscii) && !TastoDiServizio(KeyAscii) && KeyAscii != separatore && KeyAscii != '-')
         KeyAscii = 0;
+    if (campo && KeyAscii != 0 && !TastoDiServizio(KeyAscii))
+        FormaDiNumero(KeyAscii, digitato, campo);
     return KeyAscii;
 }
 
@@ -108,9 +168,10 @@ void EvidenziaCampo(QLineEdit *Casella)
     QCoreApplication::processEvents();
     if (!campo)
         return;
-    const int massimo = campo->maxLength();
+    const int massimo = LimiteDigitazione(campo);
+    // A stored value longer than the field is selected whole, as typing replaces it whole.
     if (massimo > 0 && massimo < kSenzaLunghezzaMassima)
-        campo->setSelection(0, massimo);
+        campo->setSelection(0, std::max(massimo, int(campo->text().size())));
     glValorePrecedente = campo->text().trimmed();
 }
 
@@ -118,7 +179,7 @@ void AvanzaSeCampoPieno(QLineEdit *Casella)
 {
     if (!Casella)
         return;
-    const int massimo = Casella->maxLength();
+    const int massimo = LimiteDigitazione(Casella);
     if (massimo <= 0 || massimo >= kSenzaLunghezzaMassima || Casella->text().size() != massimo)
         return;
     for (QWidget *w = Casella->parentWidget(); w; w = w->parentWidget()) {

@@ -42,7 +42,11 @@ constexpr int kErroreTipo = 13;
 // ---- Key filters: the typed character code, changed in place and returned; 0 swallows it.
 int SoloCifre(int &KeyAscii);
 int SoloCifreEBarra(int &KeyAscii);
+// With the field the key is typed into, the key must also leave a text that can form a number:
+// one decimal separator, a minus only in front; the other mark ("." on an Italian system) becomes
+// the separator only while there is none, and is dropped as a thousands separator otherwise.
 int SoloNumeroDecimale(int &KeyAscii);
+int SoloNumeroDecimale(int &KeyAscii, QLineEdit *campo);
 int MaiuscoloTasto(int &KeyAscii);
 
 // The locale's decimal separator, '.' or ',' (the text of one half compared with "0.5").

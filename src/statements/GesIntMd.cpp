@@ -11,6 +11,7 @@
 #include "output/StampaGrafica.h"
 #include "output/StampantePredefinita.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/MsgBox.h"
 #include "register04/EditorMovimento.h"
 #include "register04/Registro04.h"
@@ -116,7 +117,7 @@ void GesIntMd::creaControlli()
     for (int i = 10; i <= kCampi; ++i) {
         Txt[size_t(i)] = new QLineEdit(pctLista);
         Txt[size_t(i)]->setObjectName(QStringLiteral("Txt%1").arg(i));
-        Txt[size_t(i)]->setMaxLength(lunghezze[i]);
+        ImpostaLimiteDigitazione(Txt[size_t(i)], lunghezze[i]);
     }
     for (int i : {16, 18, 20})
         ImpostaColoreSfondo(Txt[size_t(i)], glColoreRicerca);

@@ -10,6 +10,7 @@
 #include "data/SubRecord.h"
 #include "output/EsportaCsv.h"
 #include "platform/Clock.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
@@ -159,7 +160,7 @@ void GesVisit::creaControlli()
     for (int i = 1; i <= kUltimoCampoVisita; ++i) {
         auto *t = new QLineEdit(pctModifica);
         t->setObjectName(QStringLiteral("Txt%1").arg(i));
-        t->setMaxLength(lunghezze[i]);
+        ImpostaLimiteDigitazione(t, lunghezze[i]);
         const int caratteri = lunghezze[i] <= 4 ? lunghezze[i] + 1 : lunghezze[i] * 3 / 4;
         t->setFixedWidth(t->fontMetrics().horizontalAdvance(QLatin1Char('0')) * caratteri + 12);
         if (lunghezze[i] > 4)

@@ -7,6 +7,7 @@
 #include "movements/AggTipi.h"
 #include "movements/GesTipi.h"
 #include "shell/Global.h"
+#include "platform/LimiteDigitazione.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -66,7 +67,7 @@ TEST_F(AggTipiTest, LoadSizesTheCodeBoxAndCountsTheKinds)
     apri(w);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("  GESTIONE TIPI COMUNICAZIONE TEL./FAX"));
     EXPECT_EQ(w.Lcod->text(), QStringLiteral("Tipo"));
-    EXPECT_EQ(w.Cod1->maxLength(), 20);
+    EXPECT_EQ(LimiteDigitazione(w.Cod1), 20);
     EXPECT_EQ(w.Pannello[1]->text(), QStringLiteral(" Record totali=4"));
     EXPECT_FALSE(w.Cmdv[1]->isVisible());
     // With the initial blank "+" shows the first kind; "-" on the first changes nothing.

@@ -10,6 +10,7 @@
 #include "movements/GesMovim.h"
 #include "movements/InstallaMovimenti.h"
 #include "shell/Geometria.h"
+#include "platform/LimiteDigitazione.h"
 
 #include <QApplication>
 #include <QFile>
@@ -145,7 +146,7 @@ TEST_F(ChkMovTest, OpensEmptyOnTodayWithoutSearching)
     apri();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("RICERCA MOVIMENTI"));
     EXPECT_EQ(fuoco(), w->Txt[1]);
-    EXPECT_EQ(w->Txt[1]->maxLength(), 9);
+    EXPECT_EQ(LimiteDigitazione(w->Txt[1]), 9);
     EXPECT_EQ(w->Txt[6]->text() + w->Txt[7]->text() + w->Txt[8]->text(), QStringLiteral("15032024"));
     EXPECT_EQ(w->Txt[11]->text(), QStringLiteral("2024"));
     EXPECT_FALSE(w->CmdR[1]->isVisible());
@@ -288,7 +289,7 @@ TEST_F(ChkMovTest, CriteriaAreCheckedWhenLeft)
         box.calls.clear();
         vai(c.campo);
         tasti(QLatin1String(c.testo));
-        if (w->Txt[size_t(c.campo)]->text().size() < w->Txt[size_t(c.campo)]->maxLength())
+        if (w->Txt[size_t(c.campo)]->text().size() < LimiteDigitazione(w->Txt[size_t(c.campo)]))
             tasto(Qt::Key_Return);  // a full field has moved on by itself
         EXPECT_EQ(w->Txt[size_t(c.campo)]->text(), QLatin1String(c.corretto)) << c.testo;
         if (c.messaggio) {

@@ -7,6 +7,7 @@
 #include "movements/GesMovim.h"
 #include "movements/InstallaMovimenti.h"
 #include "shell/Settings.h"
+#include "platform/LimiteDigitazione.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -94,7 +95,7 @@ TEST_F(GesCausTest, OpensOnTheWholeListOrderedByCode)
     apri();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("GESTIONE CAUSALI"));
     EXPECT_EQ(fuoco(), w->CodTab);
-    EXPECT_EQ(w->CodTab->maxLength(), 5);
+    EXPECT_EQ(LimiteDigitazione(w->CodTab), 5);
     EXPECT_EQ(colonna(GesCaus::ColCodice).size(), 11);
     EXPECT_EQ(colonna(GesCaus::ColCodice).first(), QStringLiteral("001"));
     EXPECT_FALSE(w->cmdRt[0]->isVisible());

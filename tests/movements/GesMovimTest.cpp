@@ -8,6 +8,7 @@
 #include "movements/GesMovim.h"
 #include "shell/Settings.h"
 #include "shell/SubRoutines.h"
+#include "platform/LimiteDigitazione.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -104,7 +105,7 @@ TEST_F(GesMovimTest, OpensEmptyForNewMovementsWithTodaysDate)
         EXPECT_TRUE(w->Txt[size_t(i)]->isEnabled()) << i;
     }
     EXPECT_EQ(w->Txt[7]->text() + w->Txt[8]->text() + w->Txt[9]->text(), QStringLiteral("15032024"));
-    EXPECT_EQ(w->Txt[2]->maxLength(), 9);
+    EXPECT_EQ(LimiteDigitazione(w->Txt[2]), 9);
     EXPECT_TRUE(w->CmdI[2]->isVisible());   // ANNULLA
     EXPECT_FALSE(w->CmdI[3]->isVisible());  // ELIMINA
     EXPECT_TRUE(box.calls.empty());
@@ -489,6 +490,20 @@ TEST_F(GesMovimTest, ConfirmingAStoredMovementRewritesItAndCloses)
         pump();
         box.answers.clear();
     }
+}
+
+// A stored value wider than its field is shown whole and confirmed unchanged: a field's width
+// limits typing only.
+TEST_F(GesMovimTest, StoredAmountsWiderThanTheirFieldsAreSavedBackUnchanged)
+{
+    glDbOperativo->Execute(QStringLiteral("UPDATE Movimenti SET MovImportoMon = 123456789.12, MovSpese = 1234567890,"
+                                          " MovTipo = 'M' WHERE MovCodice = 5"));
+    apri(5);
+    ASSERT_TRUE(w->Check1->isChecked());
+    clic(w->CmdI[0]);
+    EXPECT_TRUE(box.calls.empty());
+    EXPECT_EQ(Righe(QStringLiteral("SELECT MovImportoMon, MovSpese FROM Movimenti WHERE MovCodice = 5")),
+              QStringList{QStringLiteral("123456789.12|1234567890")});
 }
 
 TEST_F(GesMovimTest, EuroColumnsFollowTheRatesOfBothCurrencies)

@@ -5,6 +5,7 @@
 #include "platform/ErroreNumerato.h"
 #include "platform/FormBase.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 
 #include <QAction>
 #include <QApplication>
@@ -374,7 +375,7 @@ struct Principale {
 void avanzaSePieno(Registro &f)
 {
     f.suChange = [&f](QLineEdit *e) {
-        if (e->maxLength() > 0 && e->text().size() == e->maxLength())
+        if (LimiteDigitazione(e) > 0 && e->text().size() == LimiteDigitazione(e))
             f.sendTab();
     };
 }
@@ -539,7 +540,7 @@ TEST(FormBase, PastedTextGoesThroughTheKeyFilterOneCharacterAtATime)
         if (!(k >= '0' && k <= '9') && k != ',' && k != 22)
             k = 0;
     };
-    w.f.campi[0]->setMaxLength(6);
+    ImpostaLimiteDigitazione(w.f.campi[0], 6);
     struct Modo {
         const char *nome;
         std::function<void(QLineEdit *)> incolla;

@@ -7,6 +7,7 @@
 #include "products/GesGruppi.h"
 #include "products/GesTabX.h"
 #include "shell/Global.h"
+#include "platform/LimiteDigitazione.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -89,7 +90,7 @@ TEST_F(GesTabXTest, KindsChooseCaptionWidthsAndTable)
         EXPECT_EQ(w->windowTitle(), c.titolo);
         EXPECT_EQ(glLungCodice, c.codice);
         EXPECT_EQ(glLungDescrizione, c.descrizione);
-        EXPECT_EQ(w->CodTab->maxLength(), c.codice);
+        EXPECT_EQ(LimiteDigitazione(w->CodTab), c.codice);
         ASSERT_GE(w->Lista->count(), 1);
         EXPECT_EQ(w->Lista->item(0)->text(), c.prima);
     }
@@ -229,7 +230,7 @@ TEST_F(GesTabXTest, GroupsPickListPutsTheChosenLineInTheBoxAndHandsBackTheCodeBo
     w.activateWindow();
     pump();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("GESTIONE GUPPI DI CATEGORIE"));
-    EXPECT_EQ(w.CodTab->maxLength(), 1);
+    EXPECT_EQ(LimiteDigitazione(w.CodTab), 1);
     EXPECT_EQ(righeLista(w.Lista).size(), 2);
     w.CodTab->selectAll();
     tastiera::tasti(QStringLiteral("b"));

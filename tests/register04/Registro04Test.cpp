@@ -682,6 +682,36 @@ TEST_F(Registro04Test, YearlyBalanceRowsFromTheSettings)
     EXPECT_EQ(s->testoDopo(), " MOV. VARI");
 }
 
+// A balance typed as a user does with the mouse: the year typed after a click lands whole (the
+// field's placeholder blank takes no place), and a year before 1900 is refused.
+TEST_F(Registro04Test, ABalanceYearTypedAfterAClickLandsWholeAndAnOldYearIsRefused)
+{
+    QTemporaryDir cartella;
+    glFileIni = cartella.filePath(QStringLiteral("q.ini"));
+    s = InsSald4::Carica();
+    ASSERT_EQ(glEsito, 0);
+    s->show();
+    s->activateWindow();
+    pump();
+    tastiera::clic(s->Txt[1]);
+    tastiera::tasti(QStringLiteral("1"));
+    tastiera::tasto(Qt::Key_Return);
+    ASSERT_EQ(tastiera::fuoco(), s->Txt[3]);
+    tastiera::clic(s->Txt[3]);
+    tastiera::tasti(QStringLiteral("2025"));
+    EXPECT_EQ(s->Txt[3]->text(), "2025");
+    EXPECT_EQ(s->Txt[4]->text(), "al 31/12/2025 Movimenti vari");
+    EXPECT_TRUE(box.calls.empty());
+
+    tastiera::clic(s->Txt[3]);
+    tastiera::tasti(QStringLiteral("202"));
+    tastiera::tasto(Qt::Key_Tab);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "ANNO NON INDICATO");
+    EXPECT_EQ(box.calls[0].title, "VARNIX - ERRORE N. 3");
+    EXPECT_EQ(tastiera::fuoco(), s->Txt[3]);
+}
+
 // A field filled by a lookup is checked when it is left: the client's group shows, a chosen
 // currency gets its rate check; a client chosen in the editor hands the entry to the name.
 TEST_F(Registro04Test, LookedUpFieldsAreCheckedWhenLeft)

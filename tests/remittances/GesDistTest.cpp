@@ -463,7 +463,6 @@ TEST_F(GesDistTest, ConfirmRefusesAMovementWithoutClientOrWithTooLongACode)
     scrivi(4, QStringLiteral("2"));
     tasto(Qt::Key_Tab);
     // What the product lookup writes: the typed code, "-" and the chosen one.
-    w->Txt[8]->setMaxLength(32767);
     w->Txt[8]->setText(QStringLiteral("ABCDEFGHIJKL-MNOP"));
     box.calls.clear();
     clic(w->cmdMOD);

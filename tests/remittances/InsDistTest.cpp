@@ -14,11 +14,13 @@
 #include "remittances/SalvaDistinta.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
+#include "platform/LimiteDigitazione.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -256,7 +258,8 @@ TEST_F(InsDistTest, AKnownClientLeftWithEnterFillsTheNameAndJumpsToTheCausal)
     EXPECT_EQ(glCliente.CliCodice, 0);
 }
 
-TEST_F(InsDistTest, AfterALookupTheFieldIsCheckedOnlyOnceItHadTheFocusBack)
+// A value picked in a lookup and confirmed with Enter goes through the field's check as a typed one.
+TEST_F(InsDistTest, AProductPickedWithF4AndEnterBringsUpAdd)
 {
     gmMostraRicProd = [](int, const QString &, int) { glCodiceScelto = QStringLiteral("FONDO1"); };
     apri();
@@ -265,13 +268,37 @@ TEST_F(InsDistTest, AfterALookupTheFieldIsCheckedOnlyOnceItHadTheFocusBack)
     vai(7);
     tasto(Qt::Key_F4);
     EXPECT_EQ(w->Txt[7]->text(), QStringLiteral("FONDO1"));
-    tasto(Qt::Key_Tab);
-    EXPECT_EQ(fuoco(), w->Txt[8]);
-    // No after-check actions ran for the code field: the add button is still hidden.
     EXPECT_FALSE(w->Command1[1]->isVisible());
-    tasto(Qt::Key_Tab, Qt::ShiftModifier);
-    tasto(Qt::Key_Tab);
+    tasto(Qt::Key_Return);
+    EXPECT_EQ(fuoco(), w->Txt[8]);
     EXPECT_TRUE(w->Command1[1]->isVisible());
+    EXPECT_TRUE(box.calls.empty());
+}
+
+TEST_F(InsDistTest, ACausalPickedWithF4AndEnterShowsItsDescription)
+{
+    apri();
+    scrivi(4, QStringLiteral("1"));
+    vai(6);
+    quandoModale([](QWidget *m) {
+        auto *lista = m->findChild<QListWidget *>();
+        const auto righe = lista ? lista->findItems(QStringLiteral("PRELIEVO"), Qt::MatchContains)
+                                 : QList<QListWidgetItem *>{};
+        if (righe.size() == 1) {
+            const QPoint p = lista->visualItemRect(righe[0]).center();
+            QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, p);
+            QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, p);
+            pump();
+        }
+        if (m->isVisible())
+            m->close();
+    });
+    tasto(Qt::Key_F4);
+    pump();
+    ASSERT_EQ(w->Txt[6]->text(), QStringLiteral("007"));
+    EXPECT_TRUE(w->CauDes->text().isEmpty());
+    tasto(Qt::Key_Return);
+    EXPECT_EQ(w->CauDes->text(), QStringLiteral("PRELIEVO"));
     EXPECT_TRUE(box.calls.empty());
 }
 
@@ -461,8 +488,6 @@ TEST_F(InsDistTest, AProductCodeChosenWithF4ReachesTheCheckWhole)
     tasto(Qt::Key_F4);
     EXPECT_EQ(w->Txt[7]->text(), QStringLiteral("ABCDEFGHIJKLMNO"));
     tasto(Qt::Key_Tab);
-    tasto(Qt::Key_Tab, Qt::ShiftModifier);
-    tasto(Qt::Key_Tab);
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_EQ(box.calls[0].text, QStringLiteral("CODICE PRODOTTO TROPPO LUNGO (MASSIMO 14 CARATTERI)"));
     EXPECT_EQ(box.calls[0].title, QStringLiteral("VARNIX - ERRORE N. 7"));
@@ -474,7 +499,7 @@ TEST_F(InsDistTest, AProductCodeChosenWithF4ReachesTheCheckWhole)
     tasto(Qt::Key_Tab);
     EXPECT_TRUE(box.calls.empty());
     EXPECT_EQ(fuoco(), w->Txt[8]);
-    EXPECT_EQ(w->Txt[7]->maxLength(), 14);
+    EXPECT_EQ(LimiteDigitazione(w->Txt[7]), 14);
 }
 
 TEST_F(InsDistTest, TheCalendarOpensBesideItsButton)

@@ -3,12 +3,14 @@
 #include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "platform/KeyCodes.h"
+#include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "shell/EntryForm.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -37,7 +39,7 @@ public:
         for (int i = 1; i <= 7; ++i) {
             Txt[i] = new QLineEdit(this);
             Txt[i]->setObjectName(QStringLiteral("T%1").arg(i));
-            Txt[i]->setMaxLength(lunghezze[i]);
+            ImpostaLimiteDigitazione(Txt[i], lunghezze[i]);
             layout->addWidget(Txt[i]);
             if (i == 2) {
                 cmb = new QComboBox(this);
@@ -69,6 +71,7 @@ public:
     bool uscito = false;
     QString sceltaRicerca = QStringLiteral("555");
     bool ricercaModale = false;
+    bool ricercaSpostaIlFuoco = false;
 
     using EntryForm::campoCorrente;
     using EntryForm::occupato;
@@ -167,6 +170,8 @@ protected:
             EseguiModale(&scelta, this);
         }
         Txt[3]->setText(sceltaRicerca);
+        if (ricercaSpostaIlFuoco)
+            Txt[4]->setFocus();
     }
 
     void Click(QAbstractButton *b) override
@@ -307,6 +312,19 @@ const std::vector<Scenario> &scenari()
          [](ProvaForm &f) { EXPECT_EQ(f.campoCorrente, 0); }},
         {"N5 a click into a field selects it", 1, {{1, "12"}, {2, "05"}}, [](ProvaForm &f) { clic(f.Txt[2]); },
          {}, "T2", true},
+        // A cleared card's fields hold one blank: typed after a click it must not take a place.
+        {"P1 a click into the field holding its placeholder, then typing", 2, {{1, "12"}, {2, " "}},
+         [](ProvaForm &f) {
+             clic(f.Txt[2]);
+             tasti("05");
+         },
+         {}, "cmb", false, [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[2]), "05"); }},
+        {"P2 a click into another field holding its placeholder, then typing", 1, {{1, "12"}, {2, " "}},
+         [](ProvaForm &f) {
+             clic(f.Txt[2]);
+             tasti("05");
+         },
+         {}, "cmb", false, [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[2]), "05"); }},
         {"C1 a check that jumps passes the name over", 3, {{3, "123"}, {5, "009"}},
          [](ProvaForm &) { tasto(Qt::Key_Return); }, {}, "T5", true,
          [](ProvaForm &f) {
@@ -317,16 +335,29 @@ const std::vector<Scenario> &scenari()
         {"C2 a known client left with Tab", 3, {{3, "123"}}, [](ProvaForm &) { tasto(Qt::Key_Tab); }, {}, "T4",
          true},
         {"C3 an unknown client", 3, {{3, "555"}}, [](ProvaForm &) { tasto(Qt::Key_Return); }, {3}, "T3", true},
-        {"L1 after a lookup the field is checked only once it had the focus back", 3, {},
-         [](ProvaForm &f) {
+        {"L1 a picked value is checked when the field is left, as a typed one", 3, {},
+         [](ProvaForm &) {
              tasto(Qt::Key_F4);
-             tasto(Qt::Key_Tab);
-             EXPECT_EQ(nomeFuoco(f).toStdString(), "T4");
-             EXPECT_TRUE(f.controllati.empty());
-             tasto(Qt::Key_Tab, Qt::ShiftModifier);
              tasto(Qt::Key_Tab);
          },
          {3}, "T3", true, [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[3]), "555"); }},
+        {"L6 a picked known client left with Enter fills the name and jumps, as a typed one", 3, {{5, "009"}},
+         [](ProvaForm &f) {
+             f.sceltaRicerca = QStringLiteral("123");
+             tasto(Qt::Key_F4);
+             tasto(Qt::Key_Return);
+         },
+         {}, "T5", true,
+         [](ProvaForm &f) {
+             EXPECT_EQ(testo(f.Txt[4]), "ROSSI MARIO");
+             EXPECT_EQ(f.controllati, (std::vector<int>{3}));
+         }},
+        {"L7 a lookup that moves on itself passes the field it left over", 3, {{4, "VERDI"}},
+         [](ProvaForm &f) {
+             f.ricercaSpostaIlFuoco = true;
+             tasto(Qt::Key_F4);
+         },
+         {}, "T4", true, [](ProvaForm &f) { EXPECT_TRUE(f.controllati.empty()); }},
         {"L2 F4 in a white field", 1, {}, [](ProvaForm &) { tasto(Qt::Key_F4); }, {}, "T1", false,
          [](ProvaForm &f) { EXPECT_EQ(f.ricerche, 0); }},
         {"L3 F4 in a lookup field opens one lookup", 5, {}, [](ProvaForm &) { tasto(Qt::Key_F4); }, {}, "T5", false,
@@ -356,13 +387,18 @@ const std::vector<Scenario> &scenari()
              pump();
          },
          {}, "T1", true, [](ProvaForm &f) { EXPECT_TRUE(f.controllati.empty()); }},
-        {"W2 a real modal lookup, then Tab", 3, {{4, "VERDI"}},
+        {"W2 a real modal lookup, then Tab: the picked value is checked once", 3, {{4, "VERDI"}},
          [](ProvaForm &f) {
              f.ricercaModale = true;
+             f.sceltaRicerca = QStringLiteral("123");
              tasto(Qt::Key_F4);
              tasto(Qt::Key_Tab);
          },
-         {}, "T4", true, [](ProvaForm &f) { EXPECT_EQ(testo(f.Txt[3]), "555"); }},
+         {}, "T4", true,
+         [](ProvaForm &f) {
+             EXPECT_EQ(testo(f.Txt[3]), "123");
+             EXPECT_EQ(f.controllati, (std::vector<int>{3}));
+         }},
         {"A1 Add stops at the first empty required field", 7, {{1, "12"}, {2, "05"}, {7, "5"}},
          [](ProvaForm &f) { clic(f.add); }, {5}, "T5", false,
          [](ProvaForm &f) { EXPECT_EQ(f.aggiunte, 0); }},
@@ -497,4 +533,59 @@ TEST(EntryForm, RealBoxGivesTheSameCycle)
         EXPECT_EQ(glEsito, 0);
         EXPECT_EQ(f.aggiunte, 0);
     }
+}
+
+// An amount field takes only what can still form a number: one decimal comma, a minus only in
+// front; a full stop is the decimal comma while there is none, and a thousands separator (dropped)
+// once there is one, or once a comma typed after it shows it was.
+TEST(EntryForm, AmountFieldsTakeOnlyWhatCanFormANumber)
+{
+    struct Caso {
+        const char *nome;
+        const char *testo;
+        const char *atteso;
+    } casi[] = {
+        {"thousands dot then comma", "1.234,56", "1234,56"},
+        {"two thousands dots then comma", "1.234.567,8", "1234567,8"},
+        {"a full stop alone is the comma", "12.5", "12,5"},
+        {"a second comma", "12,5,3", "12,53"},
+        {"a full stop after the comma", "12,5.3", "12,53"},
+        {"a minus inside", "20012027-3.5", "200120273,5"},
+        {"a minus in front only once", "--7-", "-7"},
+    };
+    glColoreRicerca = kColoreRicerca;
+    for (bool incollato : {false, true}) {
+        for (const Caso &c : casi) {
+            SCOPED_TRACE(std::string(c.nome) + (incollato ? " (pasted)" : " (typed)"));
+            glEsito = 0;
+            glRicercaInCorso = false;
+            ScriptedMsgBox box;
+            ProvaForm f;
+            f.show();
+            f.activateWindow();
+            f.Txt[7]->setFocus();
+            pump();
+            if (incollato) {
+                QApplication::clipboard()->setText(QString::fromLatin1(c.testo));
+                tasto(Qt::Key_V, Qt::ControlModifier);
+            } else {
+                tasti(QString::fromLatin1(c.testo));
+            }
+            EXPECT_EQ(testo(f.Txt[7]), c.atteso);
+        }
+    }
+
+    // A minus goes in front of what is typed, never after it; nothing goes before the minus.
+    ProvaForm f;
+    f.show();
+    f.activateWindow();
+    f.Txt[7]->setFocus();
+    pump();
+    tasti("12");
+    tasto(Qt::Key_Home);
+    tasti("-");
+    EXPECT_EQ(testo(f.Txt[7]), "-12");
+    tasto(Qt::Key_Home);
+    tasti("3,");
+    EXPECT_EQ(testo(f.Txt[7]), "-12");
 }
