@@ -39,6 +39,13 @@ public:
 protected:
     // The text a cell shows for a stored value (the causals show a blank sign as "+").
     virtual QString TestoCella(int colonna, const QString &valore) const { return valore; }
+    // The message that refuses a typed value, "" when the value may be stored.
+    virtual QString ControllaCella(int colonna, const QString &valore) const
+    {
+        Q_UNUSED(colonna);
+        Q_UNUSED(valore);
+        return {};
+    }
 
     void Click(QAbstractButton *button) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
