@@ -206,13 +206,12 @@ void TabellaDistinte::CellaCambiata(int riga, int colonna)
 
 void TabellaDistinte::CancellaRighe()
 {
+    // Only rows selected whole (by their selector) go: Delete on a cell meant to be cleared
+    // must not take its row away.
     std::vector<int> righe;
     for (const QModelIndex &i : TDBGrid2->selectionModel()->selectedRows())
         if (i.row() < modello->rowCount() - 1)
             righe.push_back(i.row());
-    if (righe.empty() && TDBGrid2->currentIndex().isValid() &&
-        TDBGrid2->currentIndex().row() < modello->rowCount() - 1)
-        righe.push_back(TDBGrid2->currentIndex().row());
     if (righe.empty())
         return;
     std::sort(righe.rbegin(), righe.rend());

@@ -1,9 +1,10 @@
 #pragma once
 // The grid editors of the remittances' small tables (companies, banks, causals): the table's rows
 // in an editable grid over a dynaset of the operational database, written as they are typed; a
-// new row is typed in the empty last row; Delete removes the selected rows. A table that cannot be
-// read shows the window's message and the window closes at its first activation. Closing it in a
-// normal state stores the main window's size in the window's settings section.
+// new row is typed in the empty last row; Delete removes the rows selected whole by their
+// selectors. A table that cannot be read shows the window's message and the window closes at its
+// first activation. Closing it in a normal state stores the main window's size in the window's
+// settings section.
 #include "dao/DaoFwd.h"
 #include "platform/FormBase.h"
 

@@ -625,6 +625,31 @@ TEST_F(GesDistTest, ACausalSignOtherThanPlusOrMinusIsRefused)
     EXPECT_EQ(n->Fields(0).Value().toInt(), 3);
 }
 
+// Delete pressed to clear a cell used to take the whole row away without a word.
+TEST_F(GesDistTest, DeleteOnACausalCellKeepsTheRowAndARowSelectedWholeGoes)
+{
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES ('9', 'DESCRIZIONE LUNGA', '+')"));
+    apriCausali();
+    const auto conta = [] {
+        RecordsetPtr n = glDbOperativo->OpenRecordset(QStringLiteral("SELECT Count(*) FROM DistCausali"), dao::dbOpenSnapshot);
+        return n->Fields(0).Value().toInt();
+    };
+    ASSERT_EQ(cau->modello->item(2, 0)->text(), QStringLiteral("9"));
+    cellaCausali(2, 1);
+    tasto(Qt::Key_Delete);
+    EXPECT_EQ(conta(), 3);
+    EXPECT_EQ(cau->modello->item(2, 1)->text(), QStringLiteral("DESCRIZIONE LUNGA"));
+
+    QHeaderView *selettori = cau->TDBGrid2->verticalHeader();
+    QTest::mouseClick(selettori->viewport(), Qt::LeftButton, {},
+                      QPoint(selettori->width() / 2, selettori->sectionViewportPosition(2) + selettori->sectionSize(2) / 2));
+    pump();
+    tasto(Qt::Key_Delete);
+    EXPECT_EQ(conta(), 2);
+    EXPECT_EQ(cau->modello->rowCount(), 3);  // two causals and the new row
+    EXPECT_TRUE(box.calls.empty());
+}
+
 TEST_F(GesDistTest, ABlankSignShowsAsPlus)
 {
     glDbOperativo->Execute(QStringLiteral("INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES ('009', 'X', ' ')"));
