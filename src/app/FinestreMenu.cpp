@@ -28,6 +28,7 @@
 #include "shell/Global.h"
 #include "shell/OpenSave.h"
 #include "statements/GesIntMd.h"
+#include "support/InfNyral.h"
 #include "support/XHelpByPDF.h"
 #include "visits/Abbinamenti.h"
 #include "visits/AggAzion.h"
@@ -116,6 +117,8 @@ void InstallaFinestreMenu()
     InstallaStampaElenco();
     // Ctrl+0 / Ctrl+1 of every window: the assistance request with a picture of the screen.
     InstallaRichiestaAssistenza();
+    // The about window where the good/bad-payer table is missing.
+    InstallaInformazioni();
 
     // The printer dialog of the common dialogs works on the program's current printer.
     ImpostaAccessoStampanti({StampanteCorrente, StampantiInstallate, SelezionaStampante});

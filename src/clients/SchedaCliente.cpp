@@ -16,6 +16,7 @@
 #include "dialogs/ChkCli.h"
 #include "dialogs/EleCli.h"
 #include "dialogs/GesTabel.h"
+#include "output/DatiStampa.h"
 #include "output/Gstampe.h"
 #include "output/StampaElenco.h"
 #include "platform/FormBase.h"
@@ -1001,7 +1002,7 @@ void SchedaCliente::Elimina()
 void SchedaCliente::StampaScheda()
 {
     try {
-        glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtClienti"));
+        SvuotaTemporaneiStampa(glDbLavoro, QStringLiteral("PrtClienti"));
         glDbLavoro->Execute(QStringLiteral("INSERT INTO PrtClienti SELECT * FROM Clienti WHERE CliCodice = ?"),
                             {glCliente.CliCodice});
     } catch (const dao::Error &e) {

@@ -72,14 +72,17 @@ void GeneraCedole(dao::Recordset &Mandato, const QString &CodiceMandato, qint32 
             {mand, d, rata});
 }
 
-void CancellaMandato(const QString &MandatoEliminato)
+bool ConfermaCancellaMandato(const QString &MandatoEliminato)
 {
     glMessaggio = QStringLiteral("NON CI SONO PIU' MOVIMENTI PER IL MANDATO") + QLatin1Char('\n') +
                   QStringLiteral("CANCELLO ANCHE IL MANDATO  ") + MandatoEliminato;
     glRisposta = MsgBox(glMessaggio, vb::YesNo + vb::Question + vb::DefaultButton1,
                         kNomeEseguibile + QStringLiteral(" -ELIMINAZIONE"));
-    if (glRisposta != vb::Yes)
-        return;
+    return glRisposta == vb::Yes;
+}
+
+void CancellaMandato(const QString &MandatoEliminato)
+{
     dao::Recordset &co = *glRsCointestatari;
     co.SetIndex(QStringLiteral("ManCli"));
     co.Seek(QStringLiteral(">="), MandatoEliminato);

@@ -1,7 +1,7 @@
 #pragma once
 // The coupon schedule of a mandate, written by the save of its first movement, and the deletion of
 // a mandate left without movements. Both run inside the movement window's transaction and let
-// the engine's errors reach it.
+// the engine's errors reach it; the question before the deletion is asked before that transaction.
 #include <QString>
 #include <QtGlobal>
 
@@ -20,6 +20,8 @@ void GeneraCedole(dao::Recordset &Mandato, const QString &CodiceMandato, qint32 
 // cut to the end of a shorter month.
 qint32 AvanzaPeriodo(qint32 Giorno, int Periodo, int Unita);
 
-// Asks whether to delete the mandate whose last movement went; Yes deletes its holders (exactly
-// that code) and its Mandati row, through glRsCointestatari and glRsMandati.
+// Asks whether to delete the mandate whose last movement is going; true for Yes.
+bool ConfermaCancellaMandato(const QString &MandatoEliminato);
+// Deletes the mandate's holders (exactly that code) and its Mandati row, through
+// glRsCointestatari and glRsMandati.
 void CancellaMandato(const QString &MandatoEliminato);

@@ -35,6 +35,22 @@ void AnnullaModifica(const RecordsetPtr &rs)
 // The code failed to come: NuovoCodiceMovimento has already said why.
 struct CodiceNonDisponibile {};
 
+// Whether the mandate has a movement other than Escluso, whatever the second key part holds.
+bool MandatoHaAltriMovimenti(dao::Recordset &mov, const QString &Mandato, qint32 Escluso)
+{
+    mov.SetIndex(QStringLiteral("PerMandato"));
+    mov.Seek(QStringLiteral(">="), Mandato);
+    if (mov.NoMatch())
+        return false;
+    for (; !mov.Eof(); mov.MoveNext()) {
+        if (mov.Fields("MovMandato").Value().toString().compare(Mandato, Qt::CaseInsensitive) != 0)
+            return false;
+        if (mov.Fields("MovCodice").Value().toLongLong() != Escluso)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void GesMovim::ErroreScrittura(const QString &descrizione)
@@ -225,19 +241,34 @@ void GesMovim::Elimina()
                         vb::YesNo + vb::Question + vb::DefaultButton1, TitoloSalva(" -ELIMINAZIONE"));
     if (glRisposta != vb::Yes)
         return;
+    const qint32 codice = qint32(TestoInDouble(Campo(1)));
+    dao::Recordset &mov = *glRsMovimenti;
+    // The mandate question comes before the transaction: while a box waits inside it, no other
+    // instance on the base could write.
+    bool cancellaMandato = false;
+    QString chiesto;
+    try {
+        mov.SetIndex(QStringLiteral("primaria"));
+        mov.Seek(QStringLiteral("="), codice);
+        if (!mov.NoMatch()) {
+            MandatoEliminato = mov.Fields("MovMandato").Value().toString();
+            chiesto = MandatoEliminato;
+            if (!MandatoHaAltriMovimenti(mov, chiesto, codice))
+                cancellaMandato = ConfermaCancellaMandato(chiesto);
+        }
+    } catch (const dao::Error &e) {
+        ErroreScrittura(e.Description());
+        return;
+    }
     try {
         glWsOperativo->BeginTrans();
-        dao::Recordset &mov = *glRsMovimenti;
         mov.SetIndex(QStringLiteral("primaria"));
-        mov.Seek(QStringLiteral("="), qint32(TestoInDouble(Campo(1))));
+        mov.Seek(QStringLiteral("="), codice);
         if (!mov.NoMatch()) {
             MandatoEliminato = mov.Fields("MovMandato").Value().toString();
             mov.Delete();
-            mov.SetIndex(QStringLiteral("PerMandato"));
-            // Any movement of the mandate, whatever its second key part holds.
-            mov.Seek(QStringLiteral(">="), MandatoEliminato);
-            if (mov.NoMatch() ||
-                mov.Fields("MovMandato").Value().toString().compare(MandatoEliminato, Qt::CaseInsensitive) != 0)
+            // What another instance changed since the question keeps the mandate.
+            if (cancellaMandato && MandatoEliminato == chiesto && !MandatoHaAltriMovimenti(mov, chiesto, codice))
                 CancellaMandato(MandatoEliminato);
         }
         glWsOperativo->CommitTrans();

@@ -5,6 +5,9 @@
 #include "dao/Field.h"
 #include "dao/Recordset.h"
 #include "output/ReportDefinition.h"
+#include "shell/Global.h"
+
+#include <optional>
 
 namespace {
 
@@ -84,16 +87,45 @@ private:
     bool m_letta = false; // the current row has been handed over
 };
 
+// The body table by its own name; empty when it is not one of the work tables that prints fill.
+QString TabellaCorpo(const QString &tabellaCorpo)
+{
+    static const QString ammesse[] = {QStringLiteral("PrtCorpo"), QStringLiteral("PrtClienti"), QStringLiteral("PrtCollegati")};
+    for (const QString &t : ammesse)
+        if (t.compare(tabellaCorpo, Qt::CaseInsensitive) == 0)
+            return t;
+    return QString();
+}
+
 } // namespace
+
+void SvuotaTemporaneiStampa(const DatabasePtr &db, const QString &tabellaCorpo)
+{
+    const QString corpo = TabellaCorpo(tabellaCorpo);
+    if (corpo.isEmpty())
+        throw ReportError(QStringLiteral("TABELLA DI STAMPA %1 NON PREVISTA").arg(tabellaCorpo));
+    if (!db)
+        dao::raise(dao::errObjectInvalid);
+    // Every table LeggiDatiStampa reads: a footer left by the register print would turn a
+    // remittance list into the register. A table that fails does not keep the others full.
+    std::optional<dao::Error> primo;
+    for (const QString &t : {QStringLiteral("PrtTesta"), corpo, QStringLiteral("PrtPiede")}) {
+        try {
+            glSql = QStringLiteral("Delete * From ") + t;
+            db->Execute(QStringLiteral("DELETE FROM ") + t);
+        } catch (const dao::Error &e) {
+            if (!primo)
+                primo = e;
+        }
+    }
+    if (primo)
+        throw *primo;
+}
 
 ReportData LeggiDatiStampa(const DatabasePtr &db, const QString &tabellaCorpo)
 {
     // The body table comes from a report file: only the work tables that prints fill are read.
-    static const QString ammesse[] = {QStringLiteral("PrtCorpo"), QStringLiteral("PrtClienti"), QStringLiteral("PrtCollegati")};
-    QString corpo;
-    for (const QString &t : ammesse)
-        if (t.compare(tabellaCorpo, Qt::CaseInsensitive) == 0)
-            corpo = t;
+    const QString corpo = TabellaCorpo(tabellaCorpo);
     if (corpo.isEmpty())
         throw ReportError(QStringLiteral("TABELLA DI STAMPA %1 NON PREVISTA").arg(tabellaCorpo));
     if (!db)

@@ -7,6 +7,7 @@
 #include "dao/Recordset.h"
 #include "dao/Workspace.h"
 #include "data/ModuloStampa.h"
+#include "output/DatiStampa.h"
 #include "output/Gstampe.h"
 #include "platform/MsgBox.h"
 #include "shell/Global.h"
@@ -70,10 +71,7 @@ void StampaDistinta(const DatiStampaDistinta &Dati)
             return;
         }
         glEsito = 1;
-        glSql = QStringLiteral("DELETE FROM PrtTesta");
-        glDbLavoro->Execute(glSql);
-        glSql = QStringLiteral("DELETE FROM PrtCorpo");
-        glDbLavoro->Execute(glSql);
+        SvuotaTemporaneiStampa(glDbLavoro);
 
         glEsito = 2;
         glRsPrtTesta = glDbLavoro->OpenRecordset(QStringLiteral("PrtTesta"), dao::dbOpenTable);

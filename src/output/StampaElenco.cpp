@@ -6,6 +6,7 @@
 #include "dao/Recordset.h"
 #include "dao/Workspace.h"
 #include "data/ModuloStampa.h"
+#include "output/DatiStampa.h"
 #include "dialogs/ChkCli.h"
 #include "dialogs/RicercaClienti.h"
 #include "output/Gstampe.h"
@@ -144,8 +145,7 @@ void StampaElenco(const UltimaRicercaClienti &Ricerca, const QString &Chiave)
     if (!Ricerca.eseguita || !glDbOperativo || !glDbLavoro || !TrovaQualcosa(Ricerca.query.testo(), Ricerca.query.parametri))
         return;
 
-    passo([] { glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtTesta")); });
-    passo([] { glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtClienti")); });
+    passo([] { SvuotaTemporaneiStampa(glDbLavoro, QStringLiteral("PrtClienti")); });
     passo([] { glDbLavoro->Execute(QStringLiteral("DELETE FROM WPrtClienti")); });
     if (Chiave == QLatin1String("CliTel")) {
         passo([&] {
@@ -189,8 +189,7 @@ void StampaCollegati(const QString &Sql, const QVariantList &Parametri, const QS
         glWsLavoro->BeginTrans();
         transazione = true;
     });
-    passo([] { glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtTesta")); });
-    passo([] { glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtCollegati")); });
+    passo([] { SvuotaTemporaneiStampa(glDbLavoro, QStringLiteral("PrtCollegati")); });
     passo([] { glDbLavoro->Execute(QStringLiteral("DELETE FROM WPrtCollegati")); });
     passo([&] { RaggruppaPerNome(Sql, Parametri, QStringLiteral("WPrtCollegati"), {0}); });
     passo([&] {

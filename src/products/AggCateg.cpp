@@ -95,8 +95,10 @@ void AggCateg::PulisciScheda()
 void AggCateg::MostraCampi(dao::Recordset &rs)
 {
     Btxt[1]->setText(rs.Fields("Totale").Value().toString().trimmed());
+    m_totaleMostrato = Btxt[1]->text();
     const QVariant colore = rs.Fields("Colore").Value();
     MostraColore(colore.isNull() ? 0 : colore.toInt());
+    m_coloreMostrato = coloreCampo();
     const QString tipo = ValoreTesto(rs.Fields("Tipo").Value(), QStringLiteral("N"));
     m_tipoMostrato = tipo == QLatin1String("S") ? 0 : tipo == QLatin1String("T") ? 2 : 1;
     m_caricamento = true;
@@ -110,6 +112,9 @@ void AggCateg::MostraCampi(dao::Recordset &rs)
         }
     if (cmbBuoniCattivi->currentIndex() < 0)
         cmbBuoniCattivi->setEditText(QString());
+    m_tipoTestoMostrato = cmbSvInd->currentText();
+    m_classeMostrata = cmbBuoniCattivi->currentIndex();
+    m_classeTestoMostrato = cmbBuoniCattivi->currentText();
     m_caricamento = false;
 }
 
@@ -117,10 +122,18 @@ void AggCateg::NuovaRiga(dao::Recordset &rs) { rs.Fields("ColonnaBC") = 0; }
 
 void AggCateg::ScriviCampi(dao::Recordset &rs)
 {
-    rs.Fields("Totale") = Btxt[1]->text();
-    rs.Fields("Tipo") = cmbSvInd->currentText().left(1);
-    rs.Fields("BuoniCattivi") = std::max(cmbBuoniCattivi->currentIndex(), 0);
-    rs.Fields("Colore") = coloreCampo();
+    // A stored row gets only what the user changed: the window shows a kind it does not know as
+    // "N=No" and a colour never chosen as black, and neither may be written back on its own.
+    const bool nuova = rs.EditMode() == dao::dbEditAdd;
+    if (nuova || Btxt[1]->text() != m_totaleMostrato)
+        rs.Fields("Totale") = Btxt[1]->text();
+    if (nuova || cmbSvInd->currentIndex() != m_tipoMostrato || cmbSvInd->currentText() != m_tipoTestoMostrato)
+        rs.Fields("Tipo") = cmbSvInd->currentText().left(1);
+    if (nuova || cmbBuoniCattivi->currentIndex() != m_classeMostrata ||
+        cmbBuoniCattivi->currentText() != m_classeTestoMostrato)
+        rs.Fields("BuoniCattivi") = std::max(cmbBuoniCattivi->currentIndex(), 0);
+    if (nuova || coloreCampo() != m_coloreMostrato)
+        rs.Fields("Colore") = coloreCampo();
 }
 
 void AggCateg::ControllaMovimenti()

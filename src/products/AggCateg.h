@@ -39,5 +39,9 @@ protected:
 
 private:
     int m_tipoMostrato = -1;    // kind position of the row shown, -1 for a new code
+    // The rest of the row as shown, so that a save writes only what changed.
+    QString m_totaleMostrato, m_tipoTestoMostrato, m_classeTestoMostrato;
+    int m_classeMostrata = -1;
+    qint32 m_coloreMostrato = 0;
     bool m_caricamento = false;
 };

@@ -4,6 +4,7 @@
 #include "dao/DaoError.h"
 #include "dao/DaoTypes.h"
 #include "dao/Recordset.h"
+#include "dao/Workspace.h"
 #include "data/LayoutGriglie.h"
 #include "data/SubRecord.h"
 #include "output/EsportaCsv.h"
@@ -60,6 +61,47 @@ QString QueryValori(int colonna)
         return QStringLiteral("SELECT DISTINCT CategMacro FROM TabProdotti WHERE CategMacro > ' ' ORDER BY CategMacro");
     default: return {};
     }
+}
+
+// What still refers to the product, as the refusal names it ("2 MANDATI", ...); empty when
+// nothing does. Movements and holders hang on the mandates, so the mandates speak for them.
+QStringList RiferimentiProdotto(const QString &codice)
+{
+    struct Riferimento {
+        DatabasePtr db;
+        const char *sql;
+        const char *nome;
+    };
+    const Riferimento riferimenti[] = {
+        {glDbOperativo, "SELECT Count(*) FROM Mandati WHERE ManProdotto = ?", "MANDATI"},
+        {glDbOperativo, "SELECT Count(*) FROM TabMultiPartner WHERE MpProdotto = ?", "RIPARTIZIONI"},
+        {glDbIndici, "SELECT Count(*) FROM Indici WHERE IndProdotto = ?", "VALORI DI INDICE"},
+    };
+    QStringList trovati;
+    for (const Riferimento &r : riferimenti) {
+        if (!r.db)
+            continue;
+        RecordsetPtr rs = r.db->OpenRecordset(QString::fromLatin1(r.sql), dao::dbOpenSnapshot, {codice});
+        const qint64 n = rs->Fields(0).Value().toLongLong();
+        rs->Close();
+        if (n > 0)
+            trovati << QStringLiteral("%1 %2").arg(n).arg(QLatin1String(r.nome));
+    }
+    return trovati;
+}
+
+void RifiutaCancellazione(const QString &codice, const QStringList &riferimenti)
+{
+    MsgBox(QStringLiteral("IL PRODOTTO ") + codice + QStringLiteral(" NON SI PUO' CANCELLARE\nE' ANCORA USATO DA: ") +
+               riferimenti.join(QStringLiteral(", ")),
+           vb::OKOnly + vb::Exclamation, QStringLiteral("CANCELLA PRODOTTO"));
+}
+
+void ErroreCancellazione(const dao::Error &e)
+{
+    MsgBox(QStringLiteral("ERRORE IN CANCELLAZIONE: non cancello\n") + QString::number(e.Number()) +
+               QStringLiteral(": ") + e.Description(),
+           vb::OKOnly + vb::Critical, QStringLiteral("CANCELLA PRODOTTO"));
 }
 
 } // namespace
@@ -575,14 +617,41 @@ void AggProd::CancellaProdotto()
     const QString codice = Data1->valore(riga, 0).toString().trimmed();
     const QString descrizione = Data1->valore(riga, 1).toString().trimmed();
     glUltimoProdotto = codice;
+    // Only the product row goes: a product still in use is refused, never taken down with what
+    // refers to it.
+    try {
+        if (const QStringList usato = RiferimentiProdotto(codice); !usato.isEmpty()) {
+            RifiutaCancellazione(codice, usato);
+            return;
+        }
+    } catch (const dao::Error &e) {
+        ErroreCancellazione(e);
+        return;
+    }
     glRisposta = MsgBox(QStringLiteral("Vuoi cancellare il prodotto  ") + codice + QStringLiteral(" - ") + descrizione,
                         vb::YesNo + vb::Question + vb::DefaultButton2, QStringLiteral("CANCELLA PRODOTTO"));
     if (glRisposta != vb::Yes)
         return;
-    const QVariant noIndici = Data1->valore(riga, 25);
-    if (GesProd::CancellaProdotto(codice, noIndici.isNull() || noIndici.toInt() == 0) !=
-        GesProd::EsitoCancellazione::Cancellato)
+    // Checked again with the deletion: another instance may have used the product meanwhile.
+    QStringList usato;
+    try {
+        glWsOperativo->BeginTrans();
+        usato = RiferimentiProdotto(codice);
+        if (usato.isEmpty())
+            glDbOperativo->Execute(QStringLiteral("DELETE FROM TabProdotti WHERE Codice = ?"), {codice});
+        glWsOperativo->CommitTrans();
+    } catch (const dao::Error &e) {
+        try {
+            glWsOperativo->Rollback();
+        } catch (const dao::Error &) {
+        }
+        ErroreCancellazione(e);
         return;
+    }
+    if (!usato.isEmpty()) {
+        RifiutaCancellazione(codice, usato);
+        return;
+    }
     m_change = true;
     QCoreApplication::processEvents();
     const int rigaSchermo = riga - primaRigaSchermo();

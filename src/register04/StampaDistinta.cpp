@@ -8,6 +8,7 @@
 #include "dao/Workspace.h"
 #include "data/SubRecord.h"
 #include "data/ModuloStampa.h"
+#include "output/DatiStampa.h"
 #include "output/Gstampe.h"
 #include "platform/MsgBox.h"
 #include "shell/Global.h"
@@ -99,8 +100,7 @@ bool ScriviTemporaneiDistinta(const DatiStampaDistinta &Dati)
     bool inTransazione = false;
     try {
         glEsito = 1;
-        for (const char *t : {"PrtTesta", "PrtCorpo", "PrtPiede"})
-            glDbLavoro->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        SvuotaTemporaneiStampa(glDbLavoro);
         glEsito = 2;
         glRsPrtTesta = glDbLavoro->OpenRecordset(QStringLiteral("PrtTesta"), dao::dbOpenTable);
         glRsPrtCorpo = glDbLavoro->OpenRecordset(QStringLiteral("PrtCorpo"), dao::dbOpenTable);

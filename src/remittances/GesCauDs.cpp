@@ -24,3 +24,11 @@ QString GesCauDs::TestoCella(int colonna, const QString &valore) const
         return QStringLiteral("+");
     return valore;
 }
+
+QString GesCauDs::ControllaCella(int colonna, const QString &valore) const
+{
+    const QString segno = valore.trimmed();
+    if (colonna == 2 && !segno.isEmpty() && segno != QLatin1String("+") && segno != QLatin1String("-"))
+        return QStringLiteral("INDICARE IL SEGNO (+/-)");
+    return {};
+}

@@ -12,4 +12,6 @@ public:
 protected:
     // A blank sign counts as "+" and shows so.
     QString TestoCella(int colonna, const QString &valore) const override;
+    // Only "+" and "-" (or no sign) count in the totals.
+    QString ControllaCella(int colonna, const QString &valore) const override;
 };

@@ -153,10 +153,33 @@ void TabellaDistinte::CellaCambiata(int riga, int colonna)
 {
     QStandardItem *item = modello->item(riga, colonna);
     const QString valore = item->data(kRuoloValore).toString();
+    const bool nuova = riga == modello->rowCount() - 1;
+    if (const QString rifiuto = ControllaCella(colonna, valore); !rifiuto.isEmpty()) {
+        // Refused: the cell shows what is stored again and is typed anew.
+        QString memorizzato;
+        if (!nuova) {
+            try {
+                rs_->SetAbsolutePosition(riga);
+                memorizzato = ValoreTesto(rs_->Fields(colonne_[size_t(colonna)].campo).Value());
+            } catch (const dao::Error &) {
+            }
+        }
+        caricando_ = true;
+        item->setData(memorizzato, kRuoloValore);
+        item->setText(nuova ? QString() : TestoCella(colonna, memorizzato));
+        caricando_ = false;
+        MsgBox(rifiuto, vb::OKOnly);
+        QMetaObject::invokeMethod(this, [this, indice = QPersistentModelIndex(item->index())] {
+            if (indice.isValid()) {
+                TDBGrid2->setCurrentIndex(indice);
+                TDBGrid2->edit(indice);
+            }
+        }, Qt::QueuedConnection);
+        return;
+    }
     caricando_ = true;
     item->setText(TestoCella(colonna, valore));
     caricando_ = false;
-    const bool nuova = riga == modello->rowCount() - 1;
     if (nuova && valore.isEmpty())
         return;
     try {
@@ -184,13 +207,12 @@ void TabellaDistinte::CellaCambiata(int riga, int colonna)
 
 void TabellaDistinte::CancellaRighe()
 {
+    // Only rows selected whole (by their selector) go: Delete on a cell meant to be cleared
+    // must not take its row away.
     std::vector<int> righe;
     for (const QModelIndex &i : TDBGrid2->selectionModel()->selectedRows())
         if (i.row() < modello->rowCount() - 1)
             righe.push_back(i.row());
-    if (righe.empty() && TDBGrid2->currentIndex().isValid() &&
-        TDBGrid2->currentIndex().row() < modello->rowCount() - 1)
-        righe.push_back(TDBGrid2->currentIndex().row());
     if (righe.empty())
         return;
     std::sort(righe.rbegin(), righe.rend());

@@ -1,9 +1,10 @@
 #pragma once
 // The grid editors of the remittances' small tables (companies, banks, causals): the table's rows
 // in an editable grid over a dynaset of the operational database, written as they are typed; a
-// new row is typed in the empty last row; Delete removes the selected rows. A table that cannot be
-// read shows the window's message and the window closes at its first activation. Closing it in a
-// normal state stores the main window's size in the window's settings section.
+// new row is typed in the empty last row; Delete removes the rows selected whole by their
+// selectors. A table that cannot be read shows the window's message and the window closes at its
+// first activation. Closing it in a normal state stores the main window's size in the window's
+// settings section.
 #include "dao/DaoFwd.h"
 #include "platform/FormBase.h"
 
@@ -39,6 +40,13 @@ public:
 protected:
     // The text a cell shows for a stored value (the causals show a blank sign as "+").
     virtual QString TestoCella(int colonna, const QString &valore) const { return valore; }
+    // The message that refuses a typed value, "" when the value may be stored.
+    virtual QString ControllaCella(int colonna, const QString &valore) const
+    {
+        Q_UNUSED(colonna);
+        Q_UNUSED(valore);
+        return {};
+    }
 
     void Click(QAbstractButton *button) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -7,6 +7,7 @@
 #include "dao/Workspace.h"
 #include "data/Cambi.h"
 #include "data/ModuloStampa.h"
+#include "output/DatiStampa.h"
 #include "output/Gstampe.h"
 #include "platform/MsgBox.h"
 #include "shell/Global.h"
@@ -167,10 +168,7 @@ RisultatoStampa stampa(const DatiStampaInteressi &D, const QString &elencoGruppo
             ws->BeginTrans();
             inTransazione = true;
             glEsito = 1;
-            glSql = QStringLiteral("Delete * From PrtTesta");
-            glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtTesta"));
-            glSql = QStringLiteral("Delete * From PrtCorpo");
-            glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtCorpo"));
+            SvuotaTemporaneiStampa(glDbLavoro);
             glEsito = 2;
             glRsPrtTesta = glDbLavoro->OpenRecordset(QStringLiteral("PrtTesta"), dao::dbOpenTable);
             glRsPrtCorpo = glDbLavoro->OpenRecordset(QStringLiteral("PrtCorpo"), dao::dbOpenTable);

@@ -1,11 +1,14 @@
 #include "support/InfNyral.h"
 
+#include "data/ListeFisse.h"
 #include "platform/Launcher.h"
+#include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "shell/Geometria.h"
 #include "shell/GestReg.h"
 #include "shell/Global.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -203,4 +206,13 @@ void InfNyral::CercaCartella(const QString &cartella)
             return;
         QCoreApplication::processEvents();
     }
+}
+
+void InstallaInformazioni()
+{
+    gmMostraInfNyral = [] {
+        QWidget *chiamante = QApplication::activeWindow();
+        InfNyral informazioni(chiamante);
+        EseguiModale(&informazioni, chiamante);
+    };
 }

@@ -47,3 +47,6 @@ private:
 
     QString trovato_;
 };
+
+// Lets the filler of the good/bad-payer list show this window when its table is missing.
+void InstallaInformazioni();

@@ -41,6 +41,9 @@ void StampaImmagineAssistenza(const QImage &immagine)
 {
     double W = 0, H = 0;
     MisuraImmagine(immagine, W, H);
+    // The printer the user chose for the charts comes back after the page: a chart printed
+    // later, and the settings that remember that choice, must not get the PDF printer.
+    const QString stampantePrima = gmStampanteGrafica;
     gmStampanteGrafica = gmStampantePdf;
     gmFilePdf = gmPdfNomeFile + QStringLiteral(".pdf");
     gmOrientamento = H > W ? 1 : 2;
@@ -50,6 +53,7 @@ void StampaImmagineAssistenza(const QImage &immagine)
         StampaImmagine(immagine, float(r.x), float(r.y), float(r.larghezza), float(r.altezza));
     }
     ChiudiStampaGrafica(false);
+    gmStampanteGrafica = stampantePrima;
 }
 
 bool PdfLeggibile(const QString &percorso)

@@ -12,6 +12,7 @@
 #include "data/ListeFisse.h"
 #include "data/ModuloStampa.h"
 #include "data/SubRecord.h"
+#include "output/DatiStampa.h"
 #include "output/Gstampe.h"
 #include "platform/Clock.h"
 #include "platform/MsgBox.h"
@@ -54,8 +55,7 @@ bool GesVisit::PreparaStampa(bool relativa)
     bool transazione = false;
     try {
         glEsito = 1;
-        glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtTesta"));
-        glDbLavoro->Execute(QStringLiteral("DELETE FROM PrtCorpo"));
+        SvuotaTemporaneiStampa(glDbLavoro);
 
         glEsito = 2;
         glRsPrtTesta = glDbLavoro->OpenRecordset(QStringLiteral("PrtTesta"), dao::dbOpenTable);

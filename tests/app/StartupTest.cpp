@@ -7,6 +7,7 @@
 #include "dao/Database.h"
 #include "dao/DaoTypes.h"
 #include "dao/Recordset.h"
+#include "data/ListeFisse.h"
 #include "movements/AggTipi.h"
 #include "movements/GesCaus.h"
 #include "movements/GesMovim.h"
@@ -17,11 +18,13 @@
 #include "shell/Geometria.h"
 #include "shell/GestReg.h"
 #include "shell/Global.h"
+#include "shell/TastiFunzione.h"
 #include "support/Aggiornamenti.h"
 #include "visits/AggAzion.h"
 
 #include <QApplication>
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
@@ -70,6 +73,23 @@ public:
         RipristinaPosizioneForm(this, false, 0, 0);
         glEsito = 0;
     }
+};
+
+// Accepts the real modal dialog the code under test opens, as its user would, and keeps its name.
+struct ChiusuraModale {
+    ChiusuraModale()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                aperta = d->objectName();
+                d->accept();
+            }
+        });
+        timer.start();
+    }
+    QString aperta;
+    QTimer timer;
 };
 
 // A settings folder of its own and, when asked, a settings file naming a test base.
@@ -228,19 +248,30 @@ TEST_F(StartupTest, NoSettingsFileShowsAboutWindowThenEnds)
     EXPECT_EQ(glDataOggi, QStringLiteral("05/03/2024"));
 
     // The real about window, closed by the user.
-    QString aperta;
-    QTimer chiudi;
-    chiudi.setInterval(10);
-    QObject::connect(&chiudi, &QTimer::timeout, [&] {
-        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            aperta = d->objectName();
-            d->accept();
-        }
-    });
-    chiudi.start();
+    ChiusuraModale chiudi;
     EXPECT_FALSE(s.MDIForm_Load());
-    EXPECT_EQ(aperta, QStringLiteral("InfNyral"));
+    EXPECT_EQ(chiudi.aperta, QStringLiteral("InfNyral"));
     EXPECT_EQ(fine.ends, 1);
+}
+
+// The good/bad-payer list without its table points the user to the maker with the about window.
+TEST_F(StartupTest, AMissingBadPayerTableShowsTheAboutWindow)
+{
+    BaseDiProva db;
+    ScriptedMsgBox box;
+    const ServiziTasti tasti = ServiziTastiInstallati();
+    gmMostraInfNyral = nullptr;
+    InstallaFinestreMenu();
+    glDbOperativo->Execute(QStringLiteral("DROP TABLE TabBuoCat"));
+    ChiusuraModale chiudi;
+    QComboBox combo;
+    CaricaComboBuoniCattivi(&combo);
+    chiudi.timer.stop();
+    gmMostraInfNyral = nullptr;
+    ImpostaServiziTasti(tasti);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("ATTENZIONE: non esiste la tabella dei Buoni-Cattivi\nContattare NYRAL sas"));
+    EXPECT_EQ(chiudi.aperta, QStringLiteral("InfNyral"));
 }
 
 TEST_F(StartupTest, ParameterRunOpensDatabasesAndTheModeOnce)

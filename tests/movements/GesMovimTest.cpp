@@ -615,6 +615,30 @@ TEST_F(GesMovimTest, DeletingAMandatesLastMovementOffersToDeleteExactlyThatManda
               QStringList{QStringLiteral("M100")});
 }
 
+// A box waiting inside the write transaction would keep every other instance from writing.
+TEST_F(GesMovimTest, TheMandateQuestionIsAskedBeforeTheWriteTransaction)
+{
+    for (int risposta : {vb::No, vb::Yes}) {
+        SCOPED_TRACE(risposta);
+        std::vector<int> livelli;
+        const MsgBoxHandler prima = SetMsgBoxHandler([&](const MsgBoxCall &) {
+            livelli.push_back(glWsOperativo->TransactionLevel());
+            return livelli.size() == 1 ? int(vb::Yes) : risposta;
+        });
+        apri(3);
+        clic(w->CmdI[3]);
+        SetMsgBoxHandler(prima);
+        EXPECT_EQ(livelli, (std::vector<int>{0, 0}));
+        EXPECT_TRUE(movimento(3).isEmpty());
+        EXPECT_EQ(Righe(QStringLiteral("SELECT ManMandato FROM Mandati WHERE ManMandato = 'M10'")),
+                  risposta == vb::Yes ? QStringList{} : QStringList{QStringLiteral("M10")});
+        EXPECT_EQ(glWsOperativo->TransactionLevel(), 0);
+        delete w.data();
+        pump();
+        glDbOperativo->Execute(QStringLiteral("INSERT INTO Movimenti (MovCodice, MovMandato, MovData) VALUES (3, 'M10', 45000)"));
+    }
+}
+
 TEST_F(GesMovimTest, AFailedSaveLeavesEveryTableAsItWas)
 {
     glDbOperativo->Execute(QStringLiteral("UPDATE Mandati SET ManCedola = 2, ManPeriodo = 6, ManTipoPeriodo = 2"

@@ -150,6 +150,30 @@ TEST_F(StampaDistintaTest, RealPdfOnTheBuiltInPrinterHoldsClientAmountsAndTotal)
     EXPECT_EQ(StampanteCorrente(), "Ufficio");
 }
 
+// The register print leaves its totals in PrtPiede, and DistXdit picks the register layout by
+// that row: the remittance list must not come out as the register.
+TEST_F(StampaDistintaTest, AfterTheRegisterPrintTheListWithoutClientIsStillTheRemittanceList)
+{
+    ImpostaMotore(nullptr);
+    glCartellaModuli = QStringLiteral(QUORVAN_REPORTS_DIR "/");
+    amb.pdfAutomatico();
+    glStampante = kStampantePdf;
+    glDbLavoro->Execute("INSERT INTO PrtPiede (PCampo1, Pnumero1) VALUES ('1.000', 1000)");
+    DatiStampaDistinta d = dati();
+    d.codiceCliente = QStringLiteral(" ");
+    StampaDistinta(d);
+    EXPECT_TRUE(box.calls.empty());
+    RecordsetPtr piede = glDbLavoro->OpenRecordset("SELECT * FROM PrtPiede", dao::dbOpenSnapshot);
+    EXPECT_TRUE(piede->Eof());
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), amb.cartella("pdf") + "DistXdit.pdf", QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString testo = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(testo.contains(QStringLiteral("DISTINTA VERSAMENTI"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("ROSSI MARIO")));
+    EXPECT_FALSE(testo.contains(QStringLiteral("REGISTRO MOVIMENTI")));
+}
+
 TEST_F(StampaDistintaTest, EngineFailureIsReported)
 {
     ImpostaMotore(nullptr);

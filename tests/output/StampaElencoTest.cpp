@@ -205,6 +205,25 @@ TEST_F(StampaElencoTest, LinkedPersonsGroupedByStemInTheSearchOrder)
     EXPECT_EQ(glModuloStampa, "CollTel");
 }
 
+// A footer row left by the register print would be read by these reports too.
+TEST_F(StampaElencoTest, ListPrintsEmptyTheFooterTable)
+{
+    AmbienteStampa::crea(amb.cartella("generale") + "CollTel.rpt");
+    cliente(1, "ROSSI MARIO", "VIA ROMA 1");
+    glDbOperativo->Execute("INSERT INTO CliCollegati (CliCodice, CliBase, CliRagsoc, CliIndirizzo) VALUES (1, 9, 'ROSSI', 'X')");
+    const auto piede = [] {
+        RecordsetPtr rs = glDbLavoro->OpenRecordset("SELECT count(*) FROM PrtPiede", dao::dbOpenSnapshot);
+        return rs->Fields(0).Value().toInt();
+    };
+    glDbLavoro->Execute("INSERT INTO PrtPiede (PCampo1) VALUES ('registro')");
+    StampaElenco(ricerca(), QStringLiteral("CliTel"));
+    EXPECT_EQ(piede(), 0);
+    glDbLavoro->Execute("INSERT INTO PrtPiede (PCampo1) VALUES ('registro')");
+    StampaCollegati(QStringLiteral("SELECT * FROM CliCollegati ORDER BY CliCodice"), {}, {}, QStringLiteral("CollTel"));
+    EXPECT_EQ(piede(), 0);
+    EXPECT_TRUE(box.calls.empty());
+}
+
 // The work tables are refilled in one transaction: a step that fails (here the header, its table
 // gone) is passed over, what the others wrote is kept, and no transaction stays open.
 TEST_F(StampaElencoTest, LinkedPersonsStepThatFailsIsPassedOver)

@@ -469,42 +469,73 @@ protected:
     }
 };
 
-TEST_F(AggProdCancellaTest, DeleteRemovesTheProductWithEverythingThatRefersToIt)
-{
-    ScriptedMsgBox box;
-    box.answer(vb::Yes).answer(vb::Yes);
-    auto w = apri();
-    cancella(*w, QStringLiteral("P01"), 1);
-    ASSERT_EQ(box.calls.size(), 2u);
-    EXPECT_EQ(box.calls[0].text, QStringLiteral("Vuoi cancellare il prodotto  P01 - ALFA ORDER"));
-    EXPECT_EQ(box.calls[0].title, QStringLiteral("CANCELLA PRODOTTO"));
-    EXPECT_EQ(box.calls[1].title, QStringLiteral("QUORVAN -CANCELLAZIONE"));
-    EXPECT_EQ(conteggi(), (std::vector<qint64>{3, 3, 6, 1, 1, 1, 1}));
-    EXPECT_EQ(riga(*w, QStringLiteral("P01")), -1);
-    EXPECT_TRUE(w->pgChange());
-}
-
-TEST_F(AggProdCancellaTest, RefusedOrMisplacedDeleteChangesNothing)
+// A product still in use is refused with what uses it named; nothing is asked or deleted.
+TEST_F(AggProdCancellaTest, DeleteRefusesAProductStillInUseNamingWhatUsesIt)
 {
     ScriptedMsgBox box;
     box.answer(vb::Yes).answer(vb::Yes);
     auto w = apri();
     const auto prima = conteggi();
-    // Delete on a share column is no deletion.
-    cancella(*w, QStringLiteral("P02"), 10);
-    EXPECT_TRUE(box.calls.empty());
-    // A step the engine refuses undoes the whole deletion and says so.
-    glDbOperativo->DeleteTableDef(QStringLiteral("Cointestatari"));
-    cancella(*w, QStringLiteral("P02"), 0);
-    ASSERT_EQ(box.calls.size(), 3u);
-    EXPECT_EQ(box.calls[2].text, QStringLiteral("ERRORE IN CANCELLAZIONE: non cancello"));
+    struct Caso {
+        const char *codice;
+        const char *usato;
+    };
+    const Caso casi[] = {{"P01", "1 MANDATI, 1 RIPARTIZIONI, 1 VALORI DI INDICE"}, {"P03", "1 MANDATI"}};
+    for (const Caso &c : casi) {
+        box.calls.clear();
+        cancella(*w, QString::fromLatin1(c.codice), 1);
+        ASSERT_EQ(box.calls.size(), 1u) << c.codice;
+        EXPECT_EQ(box.calls[0].text, QStringLiteral("IL PRODOTTO %1 NON SI PUO' CANCELLARE\nE' ANCORA USATO DA: %2")
+                                         .arg(QLatin1String(c.codice), QLatin1String(c.usato)));
+        EXPECT_EQ(box.calls[0].title, QStringLiteral("CANCELLA PRODOTTO"));
+        EXPECT_NE(riga(*w, QString::fromLatin1(c.codice)), -1);
+    }
+    EXPECT_EQ(conteggi(), prima);
+    EXPECT_FALSE(w->pgChange());
+}
+
+TEST_F(AggProdCancellaTest, DeleteOfAnUnusedProductRemovesOnlyItsRow)
+{
+    sqlAgg(QStringLiteral("INSERT INTO TabProdotti (Codice, Descrizione) VALUES ('P-05', 'EPSILON')"));
+    ScriptedMsgBox box;
+    box.answer(vb::No).answer(vb::Yes);
+    auto w = apri();
+    const auto prima = conteggi();
+    cancella(*w, QStringLiteral("P-05"), 0);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("Vuoi cancellare il prodotto  P-05 - EPSILON"));
+    EXPECT_EQ(box.calls[0].title, QStringLiteral("CANCELLA PRODOTTO"));
+    EXPECT_EQ(box.calls[0].style, vb::YesNo + vb::Question + vb::DefaultButton2);
+    EXPECT_EQ(conteggi(), prima);
+
+    cancella(*w, QStringLiteral("P-05"), 0);
+    ASSERT_EQ(box.calls.size(), 2u);
+    auto dopo = prima;
+    --dopo[0];
+    EXPECT_EQ(conteggi(), dopo);
+    EXPECT_EQ(riga(*w, QStringLiteral("P-05")), -1);
+    EXPECT_TRUE(w->pgChange());
     EXPECT_EQ(glWsOperativo->TransactionLevel(), 0);
-    std::vector<qint64> ora;
-    for (const char *t : {"TabProdotti", "Mandati", "Movimenti", "Movimenti_OR"})
-        ora.push_back(contaRighe(glDbOperativo, QStringLiteral("SELECT Count(*) FROM %1").arg(QLatin1String(t))));
-    EXPECT_EQ(ora, (std::vector<qint64>{prima[0], prima[1], prima[2], prima[3]}));
-    EXPECT_EQ(contaRighe(glDbIndici, QStringLiteral("SELECT Count(*) FROM Indici")), prima[6]);
-    EXPECT_NE(riga(*w, QStringLiteral("P02")), -1);
+}
+
+TEST_F(AggProdCancellaTest, MisplacedOrFailedDeleteChangesNothing)
+{
+    sqlAgg(QStringLiteral("INSERT INTO TabProdotti (Codice, Descrizione) VALUES ('P05', 'EPSILON')"));
+    ScriptedMsgBox box;
+    box.answer(vb::Yes).answer(vb::Yes);
+    auto w = apri();
+    // Delete on a share column is no deletion.
+    cancella(*w, QStringLiteral("P05"), 10);
+    EXPECT_TRUE(box.calls.empty());
+    // A table that cannot be read is said, and nothing goes.
+    glDbOperativo->DeleteTableDef(QStringLiteral("TabMultiPartner"));
+    cancella(*w, QStringLiteral("P05"), 0);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_TRUE(box.calls[0].text.startsWith(QStringLiteral("ERRORE IN CANCELLAZIONE: non cancello\n")))
+        << box.calls[0].text.toStdString();
+    EXPECT_EQ(glWsOperativo->TransactionLevel(), 0);
+    EXPECT_NE(riga(*w, QStringLiteral("P05")), -1);
+    EXPECT_EQ(contaRighe(glDbOperativo, QStringLiteral("SELECT Count(*) FROM TabProdotti WHERE Codice = 'P05'")), 1);
     EXPECT_FALSE(w->pgChange());
 }
 

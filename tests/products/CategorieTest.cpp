@@ -159,13 +159,19 @@ TEST_F(CategorieTest, InsertFromTheListThenTheListIsReadAgain)
 TEST_F(CategorieTest, EditorShowsAndSavesTheKindAndTheClass)
 {
     ScriptedMsgBox box;
+    sqlCat(QStringLiteral("INSERT INTO TabCategorie (Codice, Totale, Tipo, BuoniCattivi, Colore) VALUES "
+                          "('FONDI', '1', 'F', 5, NULL)"));
     const struct {
-        QString aperto, mostrato, tipo, classe, salvato;
+        QString aperto, mostrato, tipo, classe, totale, salvato;
     } casi[] = {
         // A code that only begins a category shows the first one it begins.
-        {"AZI", "AZIONI", "N=No", "5-", "AZIONI|2|N|5|255|null"},
-        // Null kind shown as No and saved N; a class no entry matches shows none and saves 0.
-        {"OBBLIG", "OBBLIG", "N=No", "", "OBBLIG|1|N|0|65280|null"},
+        {"AZI", "AZIONI", "N=No", "5-", "", "AZIONI|2|N|5|255|null"},
+        // What the window cannot show as stored (a null or unknown kind, a class no entry
+        // matches, no colour) is shown as No, none and black, and a confirm writes none of it.
+        {"OBBLIG", "OBBLIG", "N=No", "", "", "OBBLIG|1|null|42|65280|null"},
+        {"FONDI", "FONDI", "N=No", "5-", "", "FONDI|1|F|5|null|null"},
+        // A change writes that field alone.
+        {"FONDI", "FONDI", "N=No", "5-", "4", "FONDI|4|F|5|null|null"},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.aperto.toStdString());
@@ -179,6 +185,12 @@ TEST_F(CategorieTest, EditorShowsAndSavesTheKindAndTheClass)
         EXPECT_EQ(e.windowTitle(), QStringLiteral("VARIAZIONE CATEGORIE DI PRODOTTI"));
         EXPECT_EQ(e.cmbSvInd->currentText(), c.tipo);
         EXPECT_EQ(e.cmbBuoniCattivi->currentText().left(2), c.classe);
+        if (!c.totale.isEmpty()) {
+            e.Btxt[1]->setFocus();
+            pump();
+            e.Btxt[1]->selectAll();
+            tastiera::tasti(c.totale);
+        }
         tastiera::clic(e.Cmdv[1]);
         EXPECT_FALSE(e.isVisible());
         EXPECT_EQ(categoria(c.mostrato), c.salvato);

@@ -146,6 +146,23 @@ protected:
         pump();
     }
 
+    void apriCausali()
+    {
+        cau = GesCauDs::Carica();
+        ASSERT_EQ(cau->erroreCaricamento(), 0);
+        cau->show();
+        cau->activateWindow();
+        pump();
+    }
+
+    // A click on a cell of the causals grid.
+    void cellaCausali(int riga, int colonna)
+    {
+        const QRect r = cau->TDBGrid2->visualRect(cau->modello->index(riga, colonna));
+        QTest::mouseClick(cau->TDBGrid2->viewport(), Qt::LeftButton, {}, r.center());
+        pump();
+    }
+
     ScriptedMsgBox box;
     FakeClock orologio{QDateTime(QDate(2024, 3, 15), QTime(10, 0))};
     QPointer<GesDist> w;
@@ -528,18 +545,10 @@ TEST_F(GesDistTest, AFailedToggleLeavesBothRecordsAsTheyWere)
 
 TEST_F(GesDistTest, ACausalAddedInItsTableIsOfferedToTheEntryWindow)
 {
-    cau = GesCauDs::Carica();
-    ASSERT_EQ(cau->erroreCaricamento(), 0);
-    cau->show();
-    cau->activateWindow();
-    pump();
+    apriCausali();
     EXPECT_EQ(cau->modello->rowCount(), 3);  // two causals and the new row
     const int nuova = cau->modello->rowCount() - 1;
-    const auto cella = [this, nuova](int col) {
-        const QRect r = cau->TDBGrid2->visualRect(cau->modello->index(nuova, col));
-        QTest::mouseClick(cau->TDBGrid2->viewport(), Qt::LeftButton, {}, r.center());
-        pump();
-    };
+    const auto cella = [this, nuova](int col) { cellaCausali(nuova, col); };
     cella(0);
     tasti(QStringLiteral("0055"));  // the fourth character is not taken
     tasto(Qt::Key_Return);
@@ -571,6 +580,73 @@ TEST_F(GesDistTest, ACausalAddedInItsTableIsOfferedToTheEntryWindow)
     EXPECT_TRUE(box.calls.empty());
     EXPECT_EQ(ins->Txt[6]->text(), QStringLiteral("005"));
     EXPECT_EQ(ins->CauDes->text(), QStringLiteral("STORNO"));
+}
+
+// Only "+" and "-" count in the totals: any other sign would break them all.
+TEST_F(GesDistTest, ACausalSignOtherThanPlusOrMinusIsRefused)
+{
+    apriCausali();
+    const auto cella = [this](int riga, int col) { cellaCausali(riga, col); };
+    const int nuova = cau->modello->rowCount() - 1;
+    cella(nuova, 0);
+    tasti(QStringLiteral("005"));
+    tasto(Qt::Key_Return);
+    cella(nuova, 1);
+    tasti(QStringLiteral("PROVA"));
+    tasto(Qt::Key_Return);
+    cella(nuova, 2);
+    tasti(QStringLiteral("X"));
+    tasto(Qt::Key_Return);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("INDICARE IL SEGNO (+/-)"));
+    EXPECT_EQ(box.calls[0].style, vb::OKOnly);
+    // The cell is open again on the refused sign, showing the stored one.
+    EXPECT_EQ(cau->modello->item(nuova, 2)->text(), QStringLiteral("+"));
+    tasti(QStringLiteral("-"));
+    tasto(Qt::Key_Return);
+    EXPECT_EQ(box.calls.size(), 1u);
+    RecordsetPtr rs = glDbOperativo->OpenRecordset(
+        QStringLiteral("SELECT Segno FROM DistCausali WHERE Codice = '005'"), dao::dbOpenSnapshot);
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields("Segno").Value().toString(), QStringLiteral("-"));
+
+    // A sign typed first in the empty row adds nothing.
+    box.calls.clear();
+    const int vuota = cau->modello->rowCount() - 1;
+    cella(vuota, 2);
+    tasti(QStringLiteral("*"));
+    tasto(Qt::Key_Return);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("INDICARE IL SEGNO (+/-)"));
+    tasto(Qt::Key_Escape);
+    pump();
+    RecordsetPtr n = glDbOperativo->OpenRecordset(QStringLiteral("SELECT Count(*) FROM DistCausali"), dao::dbOpenSnapshot);
+    EXPECT_EQ(n->Fields(0).Value().toInt(), 3);
+}
+
+// Delete pressed to clear a cell used to take the whole row away without a word.
+TEST_F(GesDistTest, DeleteOnACausalCellKeepsTheRowAndARowSelectedWholeGoes)
+{
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES ('9', 'DESCRIZIONE LUNGA', '+')"));
+    apriCausali();
+    const auto conta = [] {
+        RecordsetPtr n = glDbOperativo->OpenRecordset(QStringLiteral("SELECT Count(*) FROM DistCausali"), dao::dbOpenSnapshot);
+        return n->Fields(0).Value().toInt();
+    };
+    ASSERT_EQ(cau->modello->item(2, 0)->text(), QStringLiteral("9"));
+    cellaCausali(2, 1);
+    tasto(Qt::Key_Delete);
+    EXPECT_EQ(conta(), 3);
+    EXPECT_EQ(cau->modello->item(2, 1)->text(), QStringLiteral("DESCRIZIONE LUNGA"));
+
+    QHeaderView *selettori = cau->TDBGrid2->verticalHeader();
+    QTest::mouseClick(selettori->viewport(), Qt::LeftButton, {},
+                      QPoint(selettori->width() / 2, selettori->sectionViewportPosition(2) + selettori->sectionSize(2) / 2));
+    pump();
+    tasto(Qt::Key_Delete);
+    EXPECT_EQ(conta(), 2);
+    EXPECT_EQ(cau->modello->rowCount(), 3);  // two causals and the new row
+    EXPECT_TRUE(box.calls.empty());
 }
 
 TEST_F(GesDistTest, ABlankSignShowsAsPlus)

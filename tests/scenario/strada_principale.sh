@@ -201,6 +201,20 @@ scrivi "001"; tasti Tab Tab; scrivi "500"
 tasti alt+c
 attendi "[ \"\$(sql '$DATI' 'SELECT count(*) FROM Distinte04 WHERE dstCliente = 3')\" = 1 ]" 5 || fallisci "register movement not saved"
 
+passo "register 04 printed, then the remittance list: each comes out in its own layout"
+tasti alt+e
+nessun_errore 0.5
+rm -f "$PDF/DistXdit.pdf"
+tasti alt+s
+stampa_pdf DistXdit "REGISTRO MOVIMENTI"
+menu 'GESTIONE DISTINTA DOCUMENTI' Down Return
+tasti alt+e
+nessun_errore 0.5
+rm -f "$PDF/DistXdit.pdf"
+tasti alt+s
+stampa_pdf DistXdit "DISTINTA VERSAMENTI"
+pdftotext "$PDF/DistXdit.pdf" - | grep -q 'REGISTRO MOVIMENTI' && fallisci "the remittance list came out as the register"
+
 passo "4, 5 statement: window operations, a start date typed slowly, the client picked, its rate"
 menu 'INTERESSI MEDI' m
 # 4: the main window maximised and restored (its title bar double-clicked) with the cursor in the

@@ -9,6 +9,7 @@
 #include "shell/Global.h"
 #include "shell/TastiFunzione.h"
 #include "support/InviaHelp.h"
+#include "output/StampaGrafica.h"
 #include "support/XHelpByPDF.h"
 
 #include <QApplication>
@@ -191,6 +192,17 @@ TEST_F(RichiestaAssistenzaTest, WithoutAMailServerThePdfOpens)
         EXPECT_EQ(launcher.requests[0].program, pdf);
         EXPECT_GT(QFileInfo(pdf).size(), 1000);
     }
+}
+
+// The charts print where the user chose, and that choice is what their settings keep.
+TEST_F(RichiestaAssistenzaTest, TheChartPrinterComesBackAfterTheRequest)
+{
+    gmStampanteGrafica = QStringLiteral("Laser Ufficio");
+    tastiera::tasto(Qt::Key_1, Qt::ControlModifier);
+    ASSERT_EQ(aperture().size(), 1u);
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    EXPECT_EQ(gmStampanteGrafica, QStringLiteral("Laser Ufficio"));
+    gmStampanteGrafica.clear();
 }
 
 TEST_F(RichiestaAssistenzaTest, APdfThatIsNotWrittenIsReported)
