@@ -8,6 +8,7 @@
 #include "data/ListeFisse.h"
 #include "dialogs/GesTabel.h"
 #include "output/StampaElenco.h"
+#include "platform/Clock.h"
 #include "platform/KeyCodes.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
@@ -20,7 +21,6 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 
@@ -109,6 +109,8 @@ ChkCliC::ChkCliC(QWidget *parent)
     const char *const comandi[4] = {"&USCITA", "&RICERCA", "&ESEGUI", "&STAMPA"};
     for (const char *c : comandi)
         CmdR.push_back(new QPushButton(QString::fromLatin1(c), this));
+    // "&SELEZIONA" and "&STAMPA" share Alt+S: the key prints.
+    FormBase::yieldAccessKey(CmdR[1]);
     cmdExcel = new QPushButton(QStringLiteral("Excel"), this);
     cmdExcel->setToolTip(QStringLiteral("Esporta la griglia"));
 
@@ -135,7 +137,7 @@ ChkCliC::ChkCliC(QWidget *parent)
     caricamento_ = true;
     glCollegato.CliCodice = 0;
     setWindowTitle(QStringLiteral("(") + glOperatore + QStringLiteral(") RICERCA ANAGRAFICHE COLLEGATE         ") +
-                   QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
+                   FormattaDataLunga(Clock::oggi()));
     CmdR[1]->setText(QStringLiteral("&RICERCA"));
     CmdR[1]->hide();
     CaricaComboSesso(cmbSesso);
@@ -225,7 +227,6 @@ void ChkCliC::EseguiRicerca()
         dao::Field &base = rs->Fields(QStringLiteral("CliBase"));
         dao::Field &nato = rs->Fields(QStringLiteral("CliNatoIl"));
         dao::Field &note = rs->Fields(QStringLiteral("CliNote"));
-        const QLocale locale;
         const QString bianco = QStringLiteral(" ");
         for (; !rs->Eof(); rs->MoveNext()) {
             QStringList riga;
@@ -234,7 +235,7 @@ void ChkCliC::EseguiRicerca()
             for (dao::Field *f : campi)
                 riga << ValoreTesto(f->Value(), bianco);
             const double giorno = ValoreNumerico(nato.Value()).toDouble();
-            riga << (qRound64(giorno) == 0 ? bianco : locale.toString(dao::dateFromDayNumber(giorno), QLocale::ShortFormat));
+            riga << (qRound64(giorno) == 0 ? bianco : FormattaData(dao::dateFromDayNumber(giorno)));
             riga << ValoreTesto(note.Value(), bianco);
             righe.push_back(std::move(riga));
         }
