@@ -4,6 +4,7 @@
 #include "common/KeyInput.h"
 #include "common/OgniFinestra.h"
 #include "common/Seams.h"
+#include "platform/FormBase.h"
 #include "shell/EntryForm.h"
 #include "shell/Global.h"
 
@@ -211,6 +212,9 @@ TEST_F(TastiFinestreTest, NoTwoControlsShareAnAccessKey)
                     padroni.push_back(c);
             EXPECT_TRUE(padroni.size() == 1 || it.value().size() == 1)
                 << it.key().toString().toStdString() << ":\n  " << Elenco(it.value()).toStdString();
+            // The key presses the button that kept it.
+            if (padroni.size() == 1 && it.value().size() > 1)
+                EXPECT_EQ(FormBase::accessKeyButton(w, it.key()[0].key()), padroni[0]) << it.key().toString().toStdString();
         }
         ChiudiFinestraDiProva(w);
     }
