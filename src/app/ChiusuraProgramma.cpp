@@ -13,7 +13,6 @@
 #include "shell/Settings.h"
 #include "shell/SubRoutines.h"
 
-#include <QLocale>
 
 namespace {
 // Windows unloaded by the end may ask for the end themselves: that asks nothing more.
@@ -74,8 +73,7 @@ void ChiusuraProgramma()
     SalvaImpostazione(applicazione, sezione, QStringLiteral("ExePath"), cartella);
     const QDateTime adesso = Clock::adesso();
     SalvaImpostazione(applicazione, sezione, QStringLiteral("ExeRun"),
-                      QLocale().toString(adesso.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                          adesso.time().toString(QStringLiteral("HH:mm:ss")));
+                      FormattaDataOra(adesso));
     SalvaImpostazione(applicazione, sezione, QStringLiteral("ExeVersion"), QString::fromLatin1(kVersioneProgramma));
 
     ProgramEnd::termina(0);

@@ -324,7 +324,7 @@ bool Startup::MDIForm_Initialize(const QString &rigaComando)
     if (MostraDiagnostica)
         MsgBox(QStringLiteral("file INI>") + glFileIni + QStringLiteral("< "), vb::OKOnly);
 
-    glDataOggi = Clock::oggi().toString(QStringLiteral("dd/MM/yyyy"));
+    glDataOggi = FormattaData(Clock::oggi());
     if (servizi().verificaPDFCreator)
         servizi().verificaPDFCreator();
     return true;

@@ -4,13 +4,12 @@
 
 #include "platform/ApplicazioneQuorvan.h"
 #include <QApplication>
-#include <QLocale>
 
 int main(int argc, char **argv)
 {
     ApplicazioneQuorvan app(argc, argv);
     app.setApplicationVersion(QString::fromLatin1(kVersioneProgramma));
-    InstallaTraduzioniQt(QLocale::system());
+    ImpostaLinguaProgramma();
     if (!AvviaProgramma(RigaComando(app.arguments())))
         return 0;
     return app.exec();

@@ -8,6 +8,7 @@
 #include "data/ListeFisse.h"
 #include "dialogs/GesTabel.h"
 #include "output/StampaElenco.h"
+#include "platform/Clock.h"
 #include "platform/KeyCodes.h"
 #include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
@@ -21,7 +22,6 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 
@@ -110,6 +110,8 @@ ChkCliC::ChkCliC(QWidget *parent)
     const char *const comandi[4] = {"&USCITA", "&RICERCA", "&ESEGUI", "&STAMPA"};
     for (const char *c : comandi)
         CmdR.push_back(new QPushButton(QString::fromLatin1(c), this));
+    // "&SELEZIONA" and "&STAMPA" share Alt+S: the key prints.
+    FormBase::yieldAccessKey(CmdR[1]);
     cmdExcel = new QPushButton(QStringLiteral("Excel"), this);
     cmdExcel->setToolTip(QStringLiteral("Esporta la griglia"));
 
@@ -136,7 +138,7 @@ ChkCliC::ChkCliC(QWidget *parent)
     caricamento_ = true;
     glCollegato.CliCodice = 0;
     setWindowTitle(QStringLiteral("(") + glOperatore + QStringLiteral(") RICERCA ANAGRAFICHE COLLEGATE         ") +
-                   QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
+                   FormattaDataLunga(Clock::oggi()));
     CmdR[1]->setText(QStringLiteral("&RICERCA"));
     CmdR[1]->hide();
     CaricaComboSesso(cmbSesso);
@@ -240,7 +242,7 @@ void ChkCliC::EseguiRicerca()
         for (int c = fPrimoTesto; c <= fUltimoTesto; ++c)
             testi << ValoreTesto(e.valore(riga, c), bianco);
         const double giorno = ValoreNumerico(e.valore(riga, fNato)).toDouble();
-        testi << (qRound64(giorno) == 0 ? bianco : QLocale().toString(dao::dateFromDayNumber(giorno), QLocale::ShortFormat));
+        testi << (qRound64(giorno) == 0 ? bianco : FormattaData(dao::dateFromDayNumber(giorno)));
         testi << ValoreTesto(e.valore(riga, fNote), bianco);
         return testi;
     });

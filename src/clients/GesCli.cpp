@@ -129,6 +129,9 @@ GesCli::GesCli(QWidget *parent) : SchedaCliente(true, parent)
     chkChiuso = CreaCasella(QStringLiteral("Chiuso"), p, 5200, 450, 1100);
     chkFinto = CreaCasella(QStringLiteral("Finto"), p, 6400, 450, 1000);
     chkPosta = CreaCasella(QStringLiteral("Corrispondenza"), p, 7500, 450, 2100);
+    // The frame follows the box however it changed: also when the click itself was dropped because
+    // the field left before it failed its check.
+    connect(chkPosta, &QCheckBox::toggled, this, [this] { Corrispondenza(); });
     CreaEtichetta(QStringLiteral("Sesso"), p, 8700, 2370, 600);
     cmbSesso = new QComboBox(p);
     cmbSesso->setGeometry(px(9315), px(2355, false), px(2010), px(360, false));
@@ -270,7 +273,7 @@ void GesCli::CaricaCollegati(int Colonna, bool Crescente)
                 new QStandardItem(ValoreTesto(rs->Fields("CliCodice").Value(), QString())),
                 new QStandardItem(ValoreTesto(rs->Fields("CliTipoCollegamento").Value(), QString())),
                 new QStandardItem(ValoreTesto(rs->Fields("CliRagsoc").Value(), QString())),
-                new QStandardItem(qRound64(nato) > 0 ? dao::dateFromDayNumber(nato).toString(QStringLiteral("dd/MM/yyyy"))
+                new QStandardItem(qRound64(nato) > 0 ? FormattaData(dao::dateFromDayNumber(nato))
                                                      : QString())};
             collegati_->appendRow(riga);
         }
@@ -362,7 +365,8 @@ void GesCli::MostraVersione()
     Corrispondenza();
     MostraTelefoni(c.CliCodice);
     CaricaCollegati();
-    AbilitaVisite(conCodice);
+    // A new client has no visits nor interventions yet: their commands come with the stored client.
+    AbilitaVisite(conCodice && clienteCaricato());
     chkPosta->show();
 }
 
@@ -483,8 +487,6 @@ void GesCli::Click(QAbstractButton *button)
         pctCollegati->hide();
     else if (button == cmdCollegati)
         ApriCollegato(0);
-    else if (button == chkPosta)
-        Corrispondenza();
     else if (button == chkFinto) {
         SchedaCliente::Click(button);
         // The test client is also of kind "X": the sex list follows the box.

@@ -169,7 +169,8 @@ void GesCliB::MostraVersione()
     CmdI[3]->show();
     // The card can save whenever it was not opened on one client, as its activation says.
     CmdI[0]->setVisible(ClienteIniziale == 0);
-    AbilitaVisite(true);
+    // A new client has no visits nor interventions yet: their commands come with the stored client.
+    AbilitaVisite(clienteCaricato());
     LabAbb->show();
     Testo(4, c.CliRagsocEstesa.trimmed());
     Testo(6, c.CliSesso.trimmed());

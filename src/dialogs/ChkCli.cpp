@@ -7,6 +7,7 @@
 #include "data/LayoutGriglie.h"
 #include "data/ListeFisse.h"
 #include "dialogs/GesTabel.h"
+#include "platform/Clock.h"
 #include "platform/KeyCodes.h"
 #include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
@@ -24,7 +25,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -180,6 +180,8 @@ ChkCli::ChkCli(QWidget *parent)
     const char *const comandi[5] = {"&USCITA", "&RICERCA", "&ESEGUI", "&STAMPA", "&ETICHETTE"};
     for (int i = 0; i < 5; ++i)
         CmdR.push_back(new QPushButton(QString::fromLatin1(comandi[i]), this));
+    // "&ESEGUI" and "&ETICHETTE" share Alt+E: the key searches.
+    FormBase::yieldAccessKey(CmdR[4]);
     cmdExcel = new QPushButton(QStringLiteral("Excel"), this);
     cmdExcel->setToolTip(QStringLiteral("Esporta la griglia"));
 
@@ -218,7 +220,7 @@ ChkCli::ChkCli(QWidget *parent)
     glNomeTabella = QStringLiteral("Clienti");
     glCliente.CliCodice = 0;
     setWindowTitle(QStringLiteral("(") + glOperatore + QStringLiteral(") RICERCA ANAGRAFICHE              ")
-                   + QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
+                   + FormattaDataLunga(Clock::oggi()));
     CmdR[1]->hide();
     CaricaComboSesso(cmbSesso);
     cmbAzioni->addItem(QStringLiteral(" "));

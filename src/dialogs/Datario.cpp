@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -255,7 +254,7 @@ int Datario::MostraDaPulsante(QWidget *finestra, const QWidget *pulsante)
 void Datario::Carica()
 {
     const QDate oggi = Clock::oggi();
-    setWindowTitle(QStringLiteral("   ") + QLocale().toString(oggi, QLocale::LongFormat));
+    setWindowTitle(QStringLiteral("   ") + FormattaDataLunga(oggi));
     if (pldDataEnd == 0)
         pldDataEnd = dao::dayNumber(oggi);
     Option1[2]->setText(QStringLiteral("Dal 01/01/") + AnnoQuattroCifre(dao::dateFromDayNumber(pldDataEnd)));
@@ -290,7 +289,7 @@ void Datario::Carica()
 
     cmbMesi->clear();
     for (int m = 1; m <= 12; ++m)
-        cmbMesi->addItem(Maiuscola(QLocale().standaloneMonthName(m, QLocale::LongFormat)));
+        cmbMesi->addItem(Maiuscola(NomeMese(m)));
 
     m_data = gmDataScelta < 10 ? oggi : dao::dateFromDayNumber(gmDataScelta);
     m_giorno = m_data.day();
@@ -380,7 +379,7 @@ void Datario::DisegnaMese()
         QLabel *c = G[size_t(i)];
         c->setText(QString::number(d.day()));
         c->setProperty("delMese", delMese);
-        c->setProperty("tag", d.toString(QStringLiteral("dd/MM/yyyy")));
+        c->setProperty("tag", FormattaData(d));
     }
     EvidenziaGiorno(m_celleIniziali + m_data.day());
 }
@@ -401,11 +400,9 @@ void Datario::EvidenziaGiorno(int c)
     if (CellaDelMese(c)) {
         m_cellaEvidenziata = c;
         m_data = QDate(m_anno, m_mese, G[size_t(c)]->text().toInt());
-        const QLocale l;
-        setWindowTitle(QStringLiteral("  ") + m_data.toString(QStringLiteral("dd")) + QLatin1Char(' ') +
-                       Maiuscola(l.standaloneMonthName(m_mese, QLocale::LongFormat)) + QLatin1Char(' ') +
-                       m_data.toString(QStringLiteral("yyyy")) + QStringLiteral("   ") +
-                       Maiuscola(l.dayName(m_data.dayOfWeek(), QLocale::LongFormat)));
+        setWindowTitle(QStringLiteral("  ") + GiornoDueCifre(m_data) + QLatin1Char(' ') + Maiuscola(NomeMese(m_mese)) +
+                       QLatin1Char(' ') + AnnoQuattroCifre(m_data) + QStringLiteral("   ") +
+                       Maiuscola(NomeGiorno(m_data.dayOfWeek())));
         oggiMostrato = m_data == oggi;
         Cmd_oggi->setVisible(!oggiMostrato);
         if (!oggiMostrato)
@@ -416,7 +413,7 @@ void Datario::EvidenziaGiorno(int c)
         const char *sfondo = segnata && oggiMostrato ? kColoreOggi : "#ffffff";
         G[size_t(i)]->setStyleSheet(StileCella(CellaDelMese(i), (i - 1) % 7 >= 5, sfondo, segnata));
     }
-    cmdOK->setToolTip(QStringLiteral("Conferma il ") + m_data.toString(QStringLiteral("dd/MM/yy")));
+    cmdOK->setToolTip(QStringLiteral("Conferma il ") + FormattaDataBreve(m_data));
     cmdOK->setFocus(Qt::OtherFocusReason);
 }
 
@@ -451,9 +448,7 @@ void Datario::DblClickCella(int i)
 
 void Datario::AggiornaOra()
 {
-    QString formato = QLocale().timeFormat(QLocale::LongFormat);
-    formato.remove(QLatin1Char('t'));
-    const QString ora = QLocale().toString(Clock::adesso().time(), formato.trimmed());
+    const QString ora = FormattaOra(Clock::adesso().time());
     if (lblOra->text() != ora)
         lblOra->setText(ora);
 }
@@ -637,7 +632,7 @@ void Datario::AggiungiDataRiferimento()
             break;
         }
     }
-    cmbDate->insertItem(posizione, nuova.toString(QStringLiteral("dd/MM/yy")));
+    cmbDate->insertItem(posizione, FormattaDataBreve(nuova));
     SalvaDate();
     cmbDate->setCurrentIndex(0);
 }
@@ -647,7 +642,7 @@ void Datario::ScegliDataPortafoglio()
     const std::optional<QDate> testo = DataDaCasella(TDataRend->text());
     const DataGiorno scelta = ApriAnnidato(testo ? *testo : Clock::oggi());
     if (scelta >= 0)
-        TDataRend->setText(dao::dateFromDayNumber(scelta).toString(QStringLiteral("dd/MM/yy")));
+        TDataRend->setText(FormattaDataBreve(dao::dateFromDayNumber(scelta)));
 }
 
 void Datario::TestoDateModificato()

@@ -142,7 +142,7 @@ void ChkMov::EseguiRicerca()
             riga.reserve(NumColonne);
             riga << RiempiSpazi(QString::number(contatore), 4) << TestoDiValore(rs->Fields(fCodice).Value())
                  << rs->Fields(fMandato).Value().toString()
-                 << (data.isNull() ? QString() : dao::dateFromDayNumber(data.toDouble()).toString(QStringLiteral("dd/MM/yy")))
+                 << (data.isNull() ? QString() : FormattaDataBreve(dao::dateFromDayNumber(data.toDouble())))
                  << rs->Fields(fRagsoc).Value().toString() << prodottoRiga << rs->Fields(fDescrizione).Value().toString();
             const QString segno = rs->Fields(fSegno).Value().toString();
             riga << segno << Formattato(rs->Fields(fImporto).Value(), 2, 15);

@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -41,7 +40,7 @@ const QString kElencoMovCliInd = QStringLiteral(
 constexpr qint32 kLarghezzaIniziale = 10960, kAltezzaIniziale = 6480;
 constexpr qint32 kLarghezzaMinima = 9500, kAltezzaMinima = 4300;
 
-QString DataDelGiorno(qint32 giorno) { return dao::dateFromDayNumber(giorno).toString(QStringLiteral("dd/MM/yyyy")); }
+QString DataDelGiorno(qint32 giorno) { return FormattaData(dao::dateFromDayNumber(giorno)); }
 
 } // namespace
 
@@ -149,10 +148,9 @@ bool NewMovim::CaricaMovimenti()
             const bool uscita = rs->Fields(ColSegno).Value().toString().endsWith(QLatin1Char('-'));
             for (int c = 0; c < NumColonne; ++c) {
                 const QVariant v = rs->Fields(c).Value();
-                // The day number shows as the locale writes a short date.
-                const QString testo = c == ColData && !v.isNull()
-                                          ? QLocale().toString(dao::dateFromDayNumber(v.toDouble()), QLocale::ShortFormat)
-                                          : TestoDiValore(v);
+                // The day number shows as the program writes a short date.
+                const QString testo = c == ColData && !v.isNull() ? FormattaData(dao::dateFromDayNumber(v.toDouble()))
+                                                                  : TestoDiValore(v);
                 auto *item = new QStandardItem(testo);
                 item->setData(v, Qt::UserRole);
                 item->setForeground(uscita ? QColor(255, 0, 0) : QColor(0, 0, 0));

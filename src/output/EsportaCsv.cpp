@@ -13,7 +13,6 @@
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QHeaderView>
-#include <QLocale>
 #include <QTableView>
 #include <cerrno>
 #include <cmath>
@@ -38,12 +37,7 @@ QString Dividi(const QString &testo, const QString &senzaTrattino)
     return testo + senzaTrattino;
 }
 
-QString Numero(double valore)
-{
-    QLocale l;
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(valore, 'g', 15);
-}
+QString Numero(double valore) { return TestoDiValore(valore); }
 
 // One field of the current record, by its type.
 QString CellaCampo(dao::Field &campo, bool diviso)
@@ -61,12 +55,8 @@ QString CellaCampo(dao::Field &campo, bool diviso)
         const double giorno = std::floor(v.toDouble());
         if (giorno <= 0)
             return {};
-        // The regional short form, with the year in four digits as the desktop's Italian one has it:
-        // a spreadsheet must not guess the century of a 19xx date.
-        QString formato = QLocale().dateFormat(QLocale::ShortFormat);
-        if (!formato.contains(QLatin1String("yyyy")))
-            formato.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-        return QLocale().toString(dao::dateFromDayNumber(giorno), formato);
+        // The year in four digits: a spreadsheet must not guess the century of a 19xx date.
+        return FormattaData(dao::dateFromDayNumber(giorno));
     }
     default: {
         double n = 0;

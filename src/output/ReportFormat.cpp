@@ -1,5 +1,8 @@
 #include "output/ReportFormat.h"
 
+#include "platform/TraduzioniQt.h"
+#include "shell/SubRoutines.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -13,7 +16,7 @@ QString plainNumber(double v)
 {
     if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
         return QString::number(qlonglong(v));
-    QLocale loc;
+    QLocale loc = LocaleProgramma();
     loc.setNumberOptions(QLocale::OmitGroupSeparator);
     return loc.toString(v, 'f', QLocale::FloatingPointShortest);
 }
@@ -72,7 +75,7 @@ bool ReportFormat::toNumber(const QVariant &value, double &out)
     if (s.isEmpty())
         return false;
     bool ok = false;
-    out = QLocale().toDouble(s, &ok);
+    out = LocaleProgramma().toDouble(s, &ok);
     if (!ok)
         out = QLocale::c().toDouble(s, &ok);
     return ok;
@@ -87,14 +90,7 @@ QString ReportFormat::apply(const QVariant &value) const
         double v = 0;
         if (!toNumber(value, v))
             return value.toString();
-        const double scale = std::pow(10.0, m_decimals);
-        v = std::round(v * scale) / scale;
-        if (v == 0)
-            v = 0; // no "-0,00"
-        QLocale loc;
-        if (!m_grouping)
-            loc.setNumberOptions(QLocale::OmitGroupSeparator);
-        return loc.toString(v, 'f', m_decimals);
+        return m_grouping ? FormattaNumero(v, m_decimals) : FormattaFisso(v, m_decimals);
     }
     case Kind::Date: {
         QDate d;
@@ -110,7 +106,7 @@ QString ReportFormat::apply(const QVariant &value) const
         }
         else
             return value.toString(); // a date already written as text prints as written
-        return d.isValid() ? d.toString(m_dateFormat) : QString();
+        return d.isValid() ? LocaleProgramma().toString(d, m_dateFormat) : QString();
     }
     default:
         break;

@@ -1,7 +1,8 @@
 #pragma once
 // Turns a field value into printed text with the format codes the report definitions use
-// ("#,##0.00", "#0", "dd/mm/yyyy", ...), through QLocale so that the user's regional settings
-// give the separators. Amounts are rounded to the format's decimals, halves away from zero.
+// ("#,##0.00", "#0", "dd/mm/yyyy", ...) through the program's own formatting routines, so the
+// separators are the program's Italian ones. Amounts are rounded to the format's decimals, halves
+// away from zero.
 #include <QString>
 #include <QVariant>
 

@@ -98,7 +98,7 @@ void StampaDistinta(const DatiStampaDistinta &Dati)
                 c.Fields("CNumero3") = ValoreDouble(f("dstSpeseUT"));
                 const QVariant data = f("dstData");
                 c.Fields("CCampo1") = data.isNull() ? QStringLiteral(" ")
-                                                    : dao::dateFromDayNumber(data.toDouble()).toString(QStringLiteral("dd/MM/yy"));
+                                                    : FormattaDataBreve(dao::dateFromDayNumber(data.toDouble()));
                 c.Fields("CCampo2") = ValoreTesto(f("CliRagsoc"), QStringLiteral(" "));
                 c.Fields("CCampo8") = ValoreTesto(f("Descrizione"), QStringLiteral(" "));
                 c.Fields("CCampo9") = ValoreTesto(f("dstAssegno"), QStringLiteral(" "));

@@ -15,6 +15,9 @@
 #include <memory>
 
 namespace {
+// Set on a button whose caption's access key belongs to another button.
+constexpr char kYieldsAccessKey[] = "yieldsAccessKey";
+
 FormBase::CommonKeyHandler &commonKeys()
 {
     static FormBase::CommonKeyHandler handler;
@@ -598,11 +601,19 @@ QAbstractButton *FormBase::accessKeyButton(QWidget *form, int key)
     if (!form || key == 0)
         return nullptr;
     const QKeySequence wanted(QKeyCombination(Qt::AltModifier, Qt::Key(key)));
-    for (QAbstractButton *b : form->findChildren<QAbstractButton *>())
-        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == wanted)
-            return b;
-    return nullptr;
+    QAbstractButton *yielding = nullptr;
+    for (QAbstractButton *b : form->findChildren<QAbstractButton *>()) {
+        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == wanted) {
+            if (!b->property(kYieldsAccessKey).toBool())
+                return b;
+            if (!yielding)
+                yielding = b;
+        }
+    }
+    return yielding;
 }
+
+void FormBase::yieldAccessKey(QAbstractButton *button) { button->setProperty(kYieldsAccessKey, true); }
 
 bool FormBase::pressAccessKey(QKeyEvent *event)
 {

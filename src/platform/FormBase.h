@@ -53,7 +53,10 @@ public:
     void sendTab();
 
     // The visible, enabled button of `form` whose access key is Alt + `key` (a Qt key), if any.
+    // Where two captions share a key, the one that did not yield it wins.
     static QAbstractButton *accessKeyButton(QWidget *form, int key);
+    // The button keeps its caption but yields its access key to another button showing the same.
+    static void yieldAccessKey(QAbstractButton *button);
 
 protected:
     enum class Role { Field, Combo, Button, LeaveButton, Other };

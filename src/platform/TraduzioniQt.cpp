@@ -6,6 +6,14 @@
 #include <QTranslator>
 #include <memory>
 
+QLocale LocaleProgramma() { return QLocale(QLocale::Italian, QLocale::Italy); }
+
+bool ImpostaLinguaProgramma()
+{
+    QLocale::setDefault(LocaleProgramma());
+    return InstallaTraduzioniQt(LocaleProgramma());
+}
+
 bool InstallaTraduzioniQt(const QLocale &locale)
 {
     static std::unique_ptr<QTranslator> installato;

@@ -536,9 +536,7 @@ void GesCambi::CellaModificata(int riga)
     const auto caricato = NumeroDaTesto(r[6].toString().trimmed());
     if (caricato && *caricato != 0) {
         const double n = NumeroDaTesto(r[3].toString().trimmed()).value_or(0);
-        QLocale locale;
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        r[5] = locale.toString((n - *caricato) * 100 / *caricato, 'f', 3);
+        r[5] = FormattaFisso((n - *caricato) * 100 / *caricato, 3);
     }
     m_modello->ridisegna(riga);
 }

@@ -33,7 +33,7 @@ QString ValoreFoglio(const QVariant &v, int tipo)
 {
     if (tipo == dao::dbDate && !v.isNull()) {
         const double giorno = v.toDouble();
-        return giorno == 0 ? QStringLiteral(" ") : dao::dateFromDayNumber(giorno).toString(QStringLiteral("dd/MM/yyyy"));
+        return giorno == 0 ? QStringLiteral(" ") : FormattaData(dao::dateFromDayNumber(giorno));
     }
     return ValoreTesto(v, QStringLiteral(" "));
 }

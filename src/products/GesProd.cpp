@@ -32,7 +32,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
@@ -278,6 +277,8 @@ void GesProd::creaControlli()
         griglia->addWidget(cmdGruppi[size_t(g)], 15, g * 2);
         griglia->addWidget(cmbGruppi[size_t(g)], 15, g * 2 + 1);
     }
+    // Both captions show Alt+G: the key opens the first group.
+    FormBase::yieldAccessKey(cmdGruppi[1]);
     txtWKD[0] = campo(20);
     txtWKD[1] = campo(60);
     txtWKD[2] = campo(10);
@@ -915,7 +916,7 @@ void GesProd::TotaleRipartizione()
         glSql = QStringLiteral("SELECT Sum(MpPercentuale) AS Totale FROM TabMultiPartner WHERE MpProdotto = ? GROUP BY MpProdotto");
         glRsAppoggio = glDbOperativo->OpenRecordset(glSql, dao::dbOpenSnapshot, {Cod2->text()});
         if (!glRsAppoggio->Eof())
-            lbTot->setText(QLocale().toString(glRsAppoggio->Fields(0).Value().toDouble(), 'f', 2));
+            lbTot->setText(FormattaNumero(glRsAppoggio->Fields(0).Value().toDouble(), 2));
         glRsAppoggio->Close();
     } catch (const dao::Error &) {
     }
@@ -1087,7 +1088,7 @@ void GesProd::CalcolaCommissioni()
         const float b = float(NumeroDaTesto(Txt[size_t(19 + 2 * k)]->text()).value_or(0));
         if (b > 0)
             a = a / 100 * b;
-        lbFee[size_t(k)]->setText(QLocale().toString(double(a), 'f', 3));
+        lbFee[size_t(k)]->setText(FormattaNumero(double(a), 3));
     }
 }
 

@@ -70,7 +70,7 @@ QString ModelloAggProd::testo(int riga, int colonna) const
         return QString();
     if (tipo(colonna) == dao::dbDate) {
         const double giorno = v.toDouble();
-        return giorno == 0 ? QString() : dao::dateFromDayNumber(giorno).toString(QStringLiteral("dd/MM/yyyy"));
+        return giorno == 0 ? QString() : FormattaData(dao::dateFromDayNumber(giorno));
     }
     return TestoDiValore(v);
 }

@@ -28,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
@@ -118,7 +117,7 @@ public:
         }
         case 4: return v.toString() == QLatin1String("S") ? QStringLiteral("Sv") : QStringLiteral(" ");
         case 11:
-        case 14: return v.isNull() ? QString() : QLocale().toString(v.toDouble(), 'f', 3);
+        case 14: return v.isNull() ? QString() : FormattaNumero(v.toDouble(), 3);
         default: return v.isNull() ? QString() : TestoDiValore(v);
         }
     }

@@ -34,7 +34,7 @@ QVariant ElencoRegistro04::data(const QModelIndex &index, int role) const
         case ColTrasfer:
             return TestoDiValore(v);
         case ColData:
-            return v.isNull() ? QString() : dao::dateFromDayNumber(v.toDouble()).toString(QStringLiteral("dd/MM/yyyy"));
+            return v.isNull() ? QString() : FormattaData(dao::dateFromDayNumber(v.toDouble()));
         case ColImporto:
             return v.isNull() ? QString() : FormattaNumero(v.toDouble(), 2);
         default:

@@ -335,7 +335,7 @@ void InsSald4::CaricaMovimenti()
                 const QVariant v = rs->Fields(c).Value();
                 QString testo = TestoDiValore(v);
                 if (QByteArray(c) == "dstData" && !v.isNull())
-                    testo = dao::dateFromDayNumber(v.toDouble()).toString(QStringLiteral("dd/MM/yyyy"));
+                    testo = FormattaData(dao::dateFromDayNumber(v.toDouble()));
                 else if (QByteArray(c) == "dstImporto" && !v.isNull())
                     testo = FormattaNumero(v.toDouble(), 2);
                 riga << new QStandardItem(testo);

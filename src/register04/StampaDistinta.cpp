@@ -131,7 +131,7 @@ bool ScriviTemporaneiDistinta(const DatiStampaDistinta &Dati)
             cNumero3 = ++riga;
             cNumero1 = codice.Value();
             const qint32 giorno = ValoreNumerico(data.Value()).toInt();
-            cCampo1 = dao::dateFromDayNumber(ValoreNumerico(data.Value()).toDouble()).toString(QStringLiteral("dd/MM/yy"));
+            cCampo1 = FormattaDataBreve(dao::dateFromDayNumber(ValoreNumerico(data.Value()).toDouble()));
             cCampo2 = ValoreTesto(nome.Value());
             const QString codP = ValoreTesto(operazione.Value(), QStringLiteral(" "));
             cCampo3 = codP.left(50);

@@ -45,7 +45,7 @@ QVariant ElencoDistinte::data(const QModelIndex &index, int role) const
         if (v.isNull())
             return QString();
         if (c == ColData)
-            return dao::dateFromDayNumber(v.toDouble()).toString(QStringLiteral("dd/MM/yyyy"));
+            return FormattaData(dao::dateFromDayNumber(v.toDouble()));
         if (c == ColImporto)
             return FormattaNumero(v.toDouble(), 2);
         if (c >= ColCod0 && c <= ColCod4)

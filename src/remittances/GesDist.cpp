@@ -654,9 +654,9 @@ void GesDist::ImpostaData(int delta, int giorno)
     if (!DataDaTesto(TestoData(Txt[size_t(giorno)], Txt[size_t(giorno + 1)], Txt[size_t(giorno + 2)]), &data))
         data = OggiDelProgramma();
     data = data.addDays(delta);
-    ScriviCampo(giorno, data.toString(QStringLiteral("dd")));
-    ScriviCampo(giorno + 1, data.toString(QStringLiteral("MM")));
-    ScriviCampo(giorno + 2, data.toString(QStringLiteral("yyyy")));
+    ScriviCampo(giorno, GiornoDueCifre(data));
+    ScriviCampo(giorno + 1, MeseDueCifre(data));
+    ScriviCampo(giorno + 2, AnnoQuattroCifre(data));
 }
 
 void GesDist::Esporta()
@@ -1031,9 +1031,9 @@ void GesDist::ApriMovimento(qint32 numero, int rigaGriglia)
         SelezionaVoce(cmbBanca, ValoreTesto(rs.Fields("dstBanca").Value(), QStringLiteral(" ")), 0);
         movimentoCorrente_ = rs.Fields("dstCodice").Value().toInt();
         const QDate data = dao::dateFromDayNumber(rs.Fields("dstData").Value().toDouble());
-        Txt[1]->setText(data.toString(QStringLiteral("dd")));
-        Txt[2]->setText(data.toString(QStringLiteral("MM")));
-        Txt[3]->setText(data.toString(QStringLiteral("yyyy")));
+        Txt[1]->setText(GiornoDueCifre(data));
+        Txt[2]->setText(MeseDueCifre(data));
+        Txt[3]->setText(AnnoQuattroCifre(data));
         glCliente.CliCodice = rs.Fields("dstCliente").Value().toInt();
         LeggiCliente(glCliente.CliCodice);
         Txt[4]->setText(QString::number(glCliente.CliCodice));

@@ -69,7 +69,7 @@ QString TestoCella(int colonna, const QVariant &v)
         return {};
     switch (colonna) {
     case InsDist::ColData:
-        return dao::dateFromDayNumber(v.toDouble()).toString(QStringLiteral("dd/MM/yyyy"));
+        return FormattaData(dao::dateFromDayNumber(v.toDouble()));
     case InsDist::ColImporto:
         return FormattaNumero(v.toDouble(), 2);
     default:
@@ -899,9 +899,9 @@ void InsDist::DoppioClickGriglia()
         }
     movimentoCorrente_ = bk.Fields("dstCodice").Value().toInt();
     const QDate data = dao::dateFromDayNumber(bk.Fields("dstData").Value().toDouble());
-    Txt[1]->setText(data.toString(QStringLiteral("dd")));
-    Txt[2]->setText(data.toString(QStringLiteral("MM")));
-    Txt[3]->setText(data.toString(QStringLiteral("yyyy")));
+    Txt[1]->setText(GiornoDueCifre(data));
+    Txt[2]->setText(MeseDueCifre(data));
+    Txt[3]->setText(AnnoQuattroCifre(data));
     glCliente.CliCodice = bk.Fields("dstCliente").Value().toInt();
     LeggiCliente(glCliente.CliCodice);
     Txt[4]->setText(QString::number(bk.Fields("dstCliente").Value().toInt()));

@@ -3,6 +3,7 @@
 #include "dao/DaoTypes.h"
 #include "platform/FormBase.h"
 #include "platform/LimiteDigitazione.h"
+#include "platform/TraduzioniQt.h"
 #include "shell/Global.h"
 
 #include <QApplication>
@@ -155,7 +156,7 @@ int MaiuscoloTasto(int &KeyAscii)
 
 QChar SeparatoreDecimale()
 {
-    return QLocale().toString(0.5) == QLatin1String("0.5") ? QLatin1Char('.') : QLatin1Char(',');
+    return LocaleProgramma().toString(0.5) == QLatin1String("0.5") ? QLatin1Char('.') : QLatin1Char(',');
 }
 
 // ---- Field focus and change
@@ -220,7 +221,7 @@ std::optional<double> NumeroDaTesto(const QString &testo)
     const QString t = testo.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    const QLocale locale;
+    const QLocale locale = LocaleProgramma();
     bool ok = false;
     double v = locale.toDouble(t, &ok);
     if (ok)
@@ -241,14 +242,14 @@ QString TestoDiValore(const QVariant &valore)
         return QString();
     switch (valore.typeId()) {
     case QMetaType::Double: case QMetaType::Float: {
-        QLocale locale;
+        QLocale locale = LocaleProgramma();
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         return locale.toString(valore.toDouble(), 'g', 15);
     }
     case QMetaType::QDate:
-        return valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return FormattaData(valore.toDate());
     case QMetaType::QDateTime:
-        return valore.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return FormattaDataOra(valore.toDateTime());
     default:
         return valore.toString();
     }
@@ -337,7 +338,7 @@ double TestoInDouble(const QVariant &Valore)
     if (const qsizetype f = testo.indexOf(F); f >= 0)
         testo[f] = L;
     bool ok = false;
-    const double v = QLocale().toDouble(testo, &ok);
+    const double v = LocaleProgramma().toDouble(testo, &ok);
     return ok ? v : 0;
 }
 
@@ -417,14 +418,14 @@ double ArrotondaComeTesto(double valore, int decimali)
 QString FormattaNumero(double valore, int decimali)
 {
     const double arrotondato = ArrotondaComeTesto(valore, decimali);
-    QLocale locale;
+    QLocale locale = LocaleProgramma();
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     return locale.toString(arrotondato, 'f', decimali);
 }
 
 QString FormattaFisso(double valore, int decimali)
 {
-    QLocale locale;
+    QLocale locale = LocaleProgramma();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(ArrotondaComeTesto(valore, decimali), 'f', decimali);
 }
@@ -453,6 +454,14 @@ QString FormattaValore(double Importo, int Larghezza)
 }
 
 // ---- Dates and numbers
+
+QString FormattaData(const QDate &Data) { return Data.isValid() ? LocaleProgramma().toString(Data, QStringLiteral("dd/MM/yyyy")) : QString(); }
+QString FormattaDataBreve(const QDate &Data) { return Data.isValid() ? LocaleProgramma().toString(Data, QStringLiteral("dd/MM/yy")) : QString(); }
+QString FormattaDataLunga(const QDate &Data) { return LocaleProgramma().toString(Data, QLocale::LongFormat); }
+QString FormattaOra(const QTime &Ora) { return LocaleProgramma().toString(Ora, QStringLiteral("HH:mm:ss")); }
+QString FormattaDataOra(const QDateTime &Momento) { return FormattaData(Momento.date()) + QLatin1Char(' ') + FormattaOra(Momento.time()); }
+QString NomeMese(int Mese) { return LocaleProgramma().standaloneMonthName(Mese, QLocale::LongFormat); }
+QString NomeGiorno(int GiornoSettimana) { return LocaleProgramma().dayName(GiornoSettimana, QLocale::LongFormat); }
 
 QString GiornoDueCifre(const QDate &Data) { return QStringLiteral("%1").arg(Data.day(), 2, 10, QLatin1Char('0')); }
 QString MeseDueCifre(const QDate &Data) { return QStringLiteral("%1").arg(Data.month(), 2, 10, QLatin1Char('0')); }

@@ -3,9 +3,12 @@
 // navigation, null-safe value conversions, padding and amount formats, date parts, the busy
 // cursor and grid header hit tests. None of them opens a window or a message box.
 //
-// Values that may be Null travel as QVariant (a null QVariant is Null). Separators and number
-// formats come from the default QLocale. Dates are day numbers: day 0 is 30/12/1899.
+// Values that may be Null travel as QVariant (a null QVariant is Null). Every date, number and
+// amount the program shows or writes is formatted here, with the program's own (Italian) locale
+// whatever the desktop's. Dates are day numbers: day 0 is 30/12/1899.
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -49,7 +52,7 @@ int SoloNumeroDecimale(int &KeyAscii);
 int SoloNumeroDecimale(int &KeyAscii, QLineEdit *campo);
 int MaiuscoloTasto(int &KeyAscii);
 
-// The locale's decimal separator, '.' or ',' (the text of one half compared with "0.5").
+// The program locale's decimal separator, '.' or ',' (the text of one half compared with "0.5").
 QChar SeparatoreDecimale();
 
 // ---- Field focus and change.
@@ -123,6 +126,15 @@ double ConvertiMoneta(double Importo);
 QString FormattaValore(double Importo, int Larghezza);
 
 // ---- Dates and numbers.
+// The program's date forms: "14/12/2026", "14/12/26", "lunedì 14 dicembre 2026", "10:05:00",
+// "14/12/2026 10:05:00" (an invalid date gives ""); month 1..12 and weekday 1..7 by name.
+QString FormattaData(const QDate &Data);
+QString FormattaDataBreve(const QDate &Data);
+QString FormattaDataLunga(const QDate &Data);
+QString FormattaOra(const QTime &Ora);
+QString FormattaDataOra(const QDateTime &Momento);
+QString NomeMese(int Mese);
+QString NomeGiorno(int GiornoSettimana);
 // The day boxes joined as "day/month/year" (each trimmed; three empty boxes give "//").
 QString TestoData(const QLineEdit *giorno, const QLineEdit *mese, const QLineEdit *anno);
 QString GiornoDueCifre(const QDate &Data);

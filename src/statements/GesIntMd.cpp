@@ -444,7 +444,7 @@ void GesIntMd::RiempiGriglia()
             const QVariant v = rs->Fields(campi[c]).Value();
             QString t;
             if (c == 2)
-                t = v.isNull() ? QString() : dao::dateFromDayNumber(v.toDouble()).toString(QStringLiteral("dd/MM/yyyy"));
+                t = v.isNull() ? QString() : FormattaData(dao::dateFromDayNumber(v.toDouble()));
             else if (c == 7)
                 t = FormattaNumero(v.toDouble(), 2);
             else

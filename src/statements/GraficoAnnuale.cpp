@@ -16,7 +16,7 @@ namespace {
 
 int anno(qint32 giorno) { return dao::dateFromDayNumber(giorno).year(); }
 
-QString dataGrafico(qint32 giorno) { return dao::dateFromDayNumber(giorno).toString(QStringLiteral("dd/MM/yyyy")); }
+QString dataGrafico(qint32 giorno) { return FormattaData(dao::dateFromDayNumber(giorno)); }
 
 // At a change of year: the year just ended takes the running total, the years before it
 // without a value above 0 take the nearest earlier value above 0.

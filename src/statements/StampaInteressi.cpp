@@ -16,7 +16,6 @@
 #include "statements/Estrazione.h"
 #include "data/SubRecord.h"
 
-#include <QLocale>
 #include <memory>
 
 namespace statements {
@@ -34,16 +33,12 @@ LancioStampaInteressi &lancio()
     return l;
 }
 
-QString data(qint32 giorno) { return dao::dateFromDayNumber(giorno).toString(QStringLiteral("dd/MM/yyyy")); }
+QString data(qint32 giorno) { return FormattaData(dao::dateFromDayNumber(giorno)); }
 
 // "#,###,###,##0.00" and its kin.
 QString raggruppato(double v, int decimali) { return FormattaNumero(v, decimali); }
 // "#0.000" and its kin: no grouping.
-QString semplice(double v, int decimali)
-{
-    QString t = FormattaNumero(v, decimali);
-    return t.remove(QLocale().groupSeparator());
-}
+QString semplice(double v, int decimali) { return FormattaFisso(v, decimali); }
 
 // The body columns of PrtCorpo, looked up once for the whole print.
 struct CampiCorpo {

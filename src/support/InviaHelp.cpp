@@ -6,11 +6,11 @@
 #include "shell/Geometria.h"
 #include "shell/Global.h"
 #include "shell/SubFile.h"
+#include "shell/SubRoutines.h"
 #include "shell/TastiFunzione.h"
 #include "support/ZipMail.h"
 
 #include <QLabel>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -130,8 +130,7 @@ void InviaHelp::InviaFile()
     if (!libero.isEmpty())
         testo += QLatin1Char('\n') + libero;
     const QDateTime adesso = Clock::adesso();
-    const QString oggetto = QStringLiteral("Richiesta assistenza: ") + QLocale().toString(adesso.date(), QLocale::ShortFormat) +
-                            QLatin1Char(' ') + adesso.time().toString(QStringLiteral("HH:mm:ss"));
+    const QString oggetto = QStringLiteral("Richiesta assistenza: ") + FormattaDataOra(adesso);
     const QString indirizzo = QString::fromLatin1(kIndirizzoAssistenza);
 
     if (!mittente.isEmpty()) {

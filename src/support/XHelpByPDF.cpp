@@ -1,5 +1,6 @@
 #include "support/XHelpByPDF.h"
 
+#include "data/ListeFisse.h"
 #include "output/StampaGrafica.h"
 #include "platform/Clock.h"
 #include "platform/Launcher.h"
@@ -62,7 +63,12 @@ bool PdfLeggibile(const QString &percorso)
     return f.open(QIODevice::ReadOnly);
 }
 
-void ApriPdf() { Launcher::apri(gmFilePdfAssistenza); }
+// Opened as the exports open their files: where nothing can open it, the user is told where it is.
+void ApriPdf()
+{
+    QString programma, documento = gmFilePdfAssistenza, opzioni;
+    LanciaApplicativo(programma, documento, opzioni);
+}
 }
 
 RiquadroPagina AdattaAllaPagina(double W, double H, double Larghezza, double Altezza)

@@ -50,7 +50,7 @@ constexpr qint32 kLarghezzaMinimaVisite = 9640, kAltezzaMinimaVisite = 5200;
 // The status-line hints start with ten blanks.
 QString Rientro(const QString &testo) { return QString(10, QLatin1Char(' ')) + testo; }
 
-QString DataLunga(double giorno) { return dao::dateFromDayNumber(giorno).toString(QStringLiteral("dd/MM/yyyy")); }
+QString DataLunga(double giorno) { return FormattaData(dao::dateFromDayNumber(giorno)); }
 
 qint32 GiornoDi(const QDate &data) { return qint32(dao::dayNumber(data)); }
 
@@ -210,6 +210,9 @@ void GesVisit::creaControlli()
         cmdCli[size_t(i)]->setAutoDefault(false);
         cmdCli[size_t(i)]->installEventFilter(this);
     }
+    // "&ELIMINA" (this button's caption while a visit from the list is in the panel) and the
+    // panel's "&ESCI" share Alt+E: the key leaves the panel, it never deletes.
+    FormBase::yieldAccessKey(cmdCli[4]);
     cmdExcel = new QToolButton(this);
     cmdExcel->setObjectName(QStringLiteral("cmdExcel"));
     cmdExcel->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));

@@ -135,7 +135,7 @@ void GesVisit::Calendario(bool saldo)
     QDate data;
     if (!DataDaTesto(testo, &data)) {
         data = Clock::oggi();
-        testo = data.toString(QStringLiteral("dd/MM/yyyy"));
+        testo = FormattaData(data);
     }
     gmDataScelta = dao::dayNumber(data);
     QPushButton *pulsante = saldo ? cmdDataSld : cmdData;

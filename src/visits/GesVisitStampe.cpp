@@ -40,7 +40,7 @@ QString DataStampa(const QVariant &giorno)
 {
     if (giorno.isNull())
         return QString();
-    return dao::dateFromDayNumber(ValoreNumerico(giorno).toDouble()).toString(QStringLiteral("dd/MM/yy"));
+    return FormattaDataBreve(dao::dateFromDayNumber(ValoreNumerico(giorno).toDouble()));
 }
 
 } // namespace

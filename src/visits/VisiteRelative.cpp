@@ -13,7 +13,7 @@
 
 namespace {
 
-QString DataBreve(double giorno) { return dao::dateFromDayNumber(giorno).toString(QStringLiteral("dd/MM/yy")); }
+QString DataBreve(double giorno) { return FormattaDataBreve(dao::dateFromDayNumber(giorno)); }
 
 double Totale(dao::Recordset &rs, const char *campo) { return ValoreNumerico(rs.Fields(campo).Value()).toDouble(); }
 

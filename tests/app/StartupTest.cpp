@@ -531,7 +531,7 @@ TEST_F(StartupTest, ProgramEndWritesGeometryAndStore)
     EXPECT_EQ(LeggiImpostazione(QStringLiteral("Varnix11"), QStringLiteral("Setting"), QStringLiteral("ExePath")) + QLatin1Char('/'),
               Paths::cartellaProgramma());
     EXPECT_EQ(LeggiImpostazione(QStringLiteral("Varnix11"), QStringLiteral("Setting"), QStringLiteral("ExeRun")),
-              QStringLiteral("05/03/24 18:30:15"));
+              QStringLiteral("05/03/2024 18:30:15"));
     EXPECT_EQ(LeggiImpostazione(QStringLiteral("Varnix11"), QStringLiteral("Setting"), QStringLiteral("ExeVersion")),
               QStringLiteral("0.1.0"));
 

@@ -154,7 +154,7 @@ TEST_F(ChkCliCTest, ExportWritesTheGridAsShown)
     EXPECT_EQ(righe[1], "4;5;;AMATI ELIO;;;TORINO;;;;;;;;;\r");
     EXPECT_EQ(righe[2], "1;6;;BIANCHI ELSA;;;ROMA;;;;;;;;;\r");
     EXPECT_EQ(righe[3], "2;5;;D'AMICO PIA;;;MILANO;;;;;;;;;\r");
-    EXPECT_EQ(righe[4], "3;5;FIGLIO;ROSSI LUCA;;;MILANO;;M;12345678901;;;;04/05/70;A:B;\r");
+    EXPECT_EQ(righe[4], "3;5;FIGLIO;ROSSI LUCA;;;MILANO;;M;12345678901;;;;04/05/1970;A:B;\r");
     EXPECT_TRUE(righe[5].isEmpty());
     ASSERT_EQ(lanci.requests.size(), 1u);
     // Opened by the spreadsheet program set up, or else by the desktop.

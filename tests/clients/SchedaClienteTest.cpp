@@ -414,6 +414,44 @@ TEST_F(SchedaClienteTest, FieldChecks)
     EXPECT_EQ(tastiera::fuoco(), s->Txt[1]);
 }
 
+// "Corrispondenza" ticked straight from a field whose check fails: the error, and the box and its
+// mailing frame agree.
+TEST_F(SchedaClienteTest, MailingBoxTickedAfterAFieldErrorShowsItsFrame)
+{
+    cliente(1, QStringLiteral("ROSSI MARIO"));
+    GesCli *s = apri<GesCli>();
+    codice(QStringLiteral("1"));
+    ASSERT_FALSE(s->chkPosta->isChecked());
+    tastiera::clic(s->Txt[2]);
+    metti(2, QStringLiteral("AB12cd"));
+    box.calls.clear();
+    // Press and release in one go, as a real click reaches the box before the field's check runs.
+    QTest::mouseClick(s->chkPosta, Qt::LeftButton);
+    pump();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "PARTITA IVA ERRATA O ESISTENTE");
+    EXPECT_TRUE(s->chkPosta->isChecked());
+    EXPECT_TRUE(s->frmPosta->isVisibleTo(s));
+    EXPECT_EQ(glCliente.CliCorrispondenza, 1);
+}
+
+// A new client: the visits and interventions commands stay hidden until the client exists, so
+// Alt+I is "&INSERISCI", on both cards.
+TEST_F(SchedaClienteTest, NewClientAltIInserts)
+{
+    for (bool prima : {true, false}) {
+        SCOPED_TRACE(prima ? "GesCli" : "GesCliB");
+        SchedaCliente *s = prima ? static_cast<SchedaCliente *>(apri<GesCli>()) : apri<GesCliB>();
+        codice(QStringLiteral("0"));
+        ASSERT_EQ(s->CmdI[0]->text(), "&INSERISCI");
+        EXPECT_EQ(FormBase::accessKeyButton(s, Qt::Key_I), s->CmdI[0]);
+        EXPECT_FALSE(s->cmdAzione->isVisible());
+        s->close();
+        scheda.reset();
+        pump();
+    }
+}
+
 // Deleting a co-holder: the list of the mandates, then every trace of the client and of its
 // mandates in one go; a failure at the last step leaves everything as it was.
 TEST_F(SchedaClienteTest, DeletionWithMandates)

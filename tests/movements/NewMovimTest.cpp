@@ -8,6 +8,7 @@
 #include "movements/InstallaMovimenti.h"
 #include "movements/NewMovim.h"
 
+#include <QLocale>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -85,8 +86,11 @@ TEST_F(NewMovimTest, ListsTheClientsMovementsOfThePeriodByDate)
     EXPECT_EQ(colonna(NewMovim::ColProdotto), (QStringList{QStringLiteral("FONDO EURO"), QStringLiteral("FONDO EURO")}));
     EXPECT_EQ(colonna(NewMovim::ColCausale), (QStringList{QStringLiteral("RIMBORSO"), QStringLiteral("VERSAMENTO")}));
     EXPECT_EQ(colonna(NewMovim::ColSegno), (QStringList{QStringLiteral("-"), QStringLiteral("+")}));
-    // The day numbers show as the locale's short dates (Italian here).
-    EXPECT_EQ(colonna(NewMovim::ColData), (QStringList{QStringLiteral("01/02/24"), QStringLiteral("29/02/24")}));
+    // The day numbers show as the program's short dates, on any desktop.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    w->CaricaMovimenti();
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    EXPECT_EQ(colonna(NewMovim::ColData), (QStringList{QStringLiteral("01/02/2024"), QStringLiteral("29/02/2024")}));
     EXPECT_EQ(w->modello->headerData(NewMovim::ColImportoMon, Qt::Horizontal).toString(), QStringLiteral("Importo"));
     // Money taken out is red.
     EXPECT_EQ(w->modello->item(0, NewMovim::ColMandato)->foreground().color(), QColor(255, 0, 0));

@@ -106,6 +106,20 @@ TEST_F(CsvTest, RecordsetExportByteForByte)
     EXPECT_TRUE(box.calls.empty());
 }
 
+// An English or C desktop writes the same file: dates a spreadsheet reads as dates, decimal commas.
+TEST_F(CsvTest, TheDesktopsLanguageChangesNothingInTheFile)
+{
+    const QByteArray atteso = "7;05/03/2024;\"ROSSI: F.LLIS.P.A. \"\"NORD\"\"\";1234,5;P1;0;\r\n"
+                              "7;;X;0;P2;1;\r\n";
+    for (const QLocale &desktop : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(desktop);
+        RecordsetPtr rs = query();
+        EsportaRecordset(*rs, QStringLiteral("InterMed"));
+        EXPECT_EQ(leggi(db.base() + QStringLiteral("EXPInterMed.csv")), atteso) << desktop.name().toStdString();
+    }
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+}
+
 TEST_F(CsvTest, RemittanceKeyLeavesOnlyProductCodesOnContinuationLines)
 {
     RecordsetPtr rs = query();

@@ -228,3 +228,17 @@ TEST_F(CategorieTest, KindToOrFromReleasedIsRefusedWhileTheCategoryHasMovements)
 }
 
 } // namespace
+
+// Alt+U in the code box presses "&USCITA": the letter is not typed into the filter.
+TEST_F(CategorieTest, AltUInTheCodeBoxLeaves)
+{
+    ScriptedMsgBox box;
+    auto w = apri();
+    w->CodTab->setFocus();
+    pump();
+    tastiera::tasti(QStringLiteral("az"));
+    QTest::keyClick(w->CodTab, Qt::Key_U, Qt::AltModifier);
+    pump();
+    EXPECT_EQ(w->CodTab->text(), QStringLiteral("AZ"));
+    EXPECT_FALSE(w->isVisible());
+}

@@ -15,6 +15,8 @@
 namespace {
 
 const QLocale kItaliano(QLocale::Italian, QLocale::Italy);
+// Desktops the program runs on: what they set as the default locale changes none of its formats.
+const QLocale kDesktop[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)};
 
 // Runs a test body under a locale and puts the Italian one back.
 struct LocaleDefault {
@@ -73,12 +75,14 @@ TEST(KeyFilters, PassSwallowOrChangeEachKey)
         EXPECT_EQ(filtra(c.filtro, c.tasto), c.atteso) << c.nome << " key " << c.tasto;
 }
 
-TEST(KeyFilters, DecimalKeyFollowsTheLocale)
+TEST(KeyFilters, DecimalKeyIsTheProgramsWhateverTheDesktop)
 {
-    LocaleDefault c(QLocale::c());
-    EXPECT_EQ(SeparatoreDecimale(), QLatin1Char('.'));
-    EXPECT_EQ(filtra(SoloNumeroDecimale, ','), '.');
-    EXPECT_EQ(filtra(SoloNumeroDecimale, '.'), '.');
+    for (const QLocale &l : kDesktop) {
+        LocaleDefault desktop(l);
+        EXPECT_EQ(SeparatoreDecimale(), QLatin1Char(',')) << l.name().toStdString();
+        EXPECT_EQ(filtra(SoloNumeroDecimale, ','), ',');
+        EXPECT_EQ(filtra(SoloNumeroDecimale, '.'), ',');
+    }
 }
 
 TEST(FieldNavigation, StepsOverUnusableFieldsAndWraps)
@@ -202,9 +206,11 @@ TEST(Conversions, ValoreNumericoUnderItalianAndC)
     EXPECT_EQ(ValoreNumerico(QString("1.234,5")).toDouble(), 1234.5);
     EXPECT_THROW(ValoreNumerico(QString("31/02/2024")), ErroreRuntime);
 
-    LocaleDefault c(QLocale::c());
-    EXPECT_EQ(ValoreNumerico(QString("12.5")).toDouble(), 12.5);
-    EXPECT_EQ(ValoreNumerico(QString("01/02/2024")).toDouble(), 45323);
+    for (const QLocale &l : kDesktop) {
+        LocaleDefault desktop(l);
+        EXPECT_EQ(ValoreNumerico(QString("1.234,5")).toDouble(), 1234.5) << l.name().toStdString();
+        EXPECT_EQ(ValoreNumerico(QString("01/02/2024")).toDouble(), 45323);
+    }
 }
 
 TEST(Conversions, ValoreTestoFallsBackToTheDefault)
@@ -225,8 +231,11 @@ TEST(Conversions, ValoreTestoFallsBackToTheDefault)
     EXPECT_EQ(altro, "N/D");
     EXPECT_EQ(ValoreTesto(QVariant(), "x"), "x");
 
-    LocaleDefault c(QLocale::c());
-    EXPECT_EQ(ValoreTesto(1.5), "1.5");
+    for (const QLocale &l : kDesktop) {
+        LocaleDefault desktop(l);
+        EXPECT_EQ(ValoreTesto(1234567.25), "1234567,25") << l.name().toStdString();
+        EXPECT_EQ(ValoreTesto(QDate(2026, 12, 10)), "10/12/2026");
+    }
 }
 
 TEST(Conversions, ValoreDoubleFailsOnlyOnText)
@@ -236,8 +245,10 @@ TEST(Conversions, ValoreDoubleFailsOnlyOnText)
     EXPECT_EQ(ValoreDouble(QString("2,25")), 2.25);
     EXPECT_EQ(ValoreDouble(3), 3);
     EXPECT_THROW(ValoreDouble(QString("abc")), ErroreRuntime);
-    LocaleDefault c(QLocale::c());
-    EXPECT_EQ(ValoreDouble(QString("2.25")), 2.25);
+    for (const QLocale &l : kDesktop) {
+        LocaleDefault desktop(l);
+        EXPECT_EQ(ValoreDouble(QString("2,25")), 2.25) << l.name().toStdString();
+    }
 }
 
 TEST(Conversions, TestoInDoubleReadsEitherSeparator)
@@ -247,7 +258,7 @@ TEST(Conversions, TestoInDoubleReadsEitherSeparator)
         {"1.234,56", 1234.56}, {"1234.56", 1234.56}, {"1234,56", 1234.56}, {"1,234.56", 1234.56},
         {"-3,5", -3.5},        {"12", 12},           {"abc", 0},           {"", 0},
     };
-    for (const QLocale &l : {kItaliano, QLocale::c()}) {
+    for (const QLocale &l : {kItaliano, kDesktop[0], kDesktop[1]}) {
         LocaleDefault scelto(l);
         for (const Caso &c : comuni)
             EXPECT_DOUBLE_EQ(TestoInDouble(QString(c.testo)), c.atteso) << l.name().toStdString() << " " << c.testo;
@@ -284,26 +295,45 @@ TEST(Padding, RiempiSpaziAndRiempiZeri)
     }
 }
 
-TEST(Amounts, FormattaImportoPerCurrencyAndLocale)
+TEST(Amounts, FormattaImportoPerCurrencyWhateverTheDesktop)
 {
     Valute valute;
-    struct Caso { const char *moneta; double importo; const char *italiano; const char *c; };
+    struct Caso { const char *moneta; double importo; const char *atteso; };
     const Caso casi[] = {
-        {"LIT", 1234, "1.234", "1,234"},
-        {"LIT", 1234.5, "1.235", "1,235"},
-        {"LIT", 0, "0", "0"},
-        {"LIT", -1234567, "-1.234.567", "-1,234,567"},
-        {"EUR", 1234.5, "1.234,50", "1,234.50"},
-        {"EUR", 2.675, "2,68", "2.68"},
-        {"EUR", -0.001, "0,00", "0.00"},
-        {"EUR", 1234567.891, "1.234.567,89", "1,234,567.89"},
-        {"USD", 12, "12,00", "12.00"},
+        {"LIT", 1234, "1.234"},
+        {"LIT", 1234.5, "1.235"},
+        {"LIT", 0, "0"},
+        {"LIT", -1234567, "-1.234.567"},
+        {"EUR", 1234.5, "1.234,50"},
+        {"EUR", 2.675, "2,68"},
+        {"EUR", -0.001, "0,00"},
+        {"EUR", 1234567.891, "1.234.567,89"},
+        {"USD", 12, "12,00"},
     };
-    for (const Caso &c : casi)
-        EXPECT_EQ(FormattaImporto(c.moneta, c.importo, "-"), c.italiano) << c.moneta << " " << c.importo;
-    LocaleDefault inglese(QLocale::c());
-    for (const Caso &c : casi)
-        EXPECT_EQ(FormattaImporto(c.moneta, c.importo, "-"), c.c) << c.moneta << " " << c.importo;
+    for (const QLocale &l : {kItaliano, kDesktop[0], kDesktop[1]}) {
+        LocaleDefault desktop(l);
+        for (const Caso &c : casi)
+            EXPECT_EQ(FormattaImporto(c.moneta, c.importo, "-"), c.atteso) << l.name().toStdString() << " " << c.moneta << " " << c.importo;
+        EXPECT_EQ(FormattaFisso(1500.5, 3), "1500,500");
+    }
+}
+
+// Dates shown, written to files and sent are the program's Italian ones on any desktop.
+TEST(Dates, TheProgramsFormsWhateverTheDesktop)
+{
+    const QDate data(2026, 12, 14);
+    for (const QLocale &l : kDesktop) {
+        LocaleDefault desktop(l);
+        SCOPED_TRACE(l.name().toStdString());
+        EXPECT_EQ(FormattaData(data), "14/12/2026");
+        EXPECT_EQ(FormattaData(QDate(1972, 5, 5)), "05/05/1972");
+        EXPECT_EQ(FormattaDataBreve(data), "14/12/26");
+        EXPECT_EQ(FormattaDataLunga(data), QString::fromUtf8("lunedì 14 dicembre 2026"));
+        EXPECT_EQ(FormattaDataOra(QDateTime(data, QTime(9, 5, 7))), "14/12/2026 09:05:07");
+        EXPECT_EQ(NomeMese(8), "agosto");
+        EXPECT_EQ(NomeGiorno(1), QString::fromUtf8("lunedì"));
+        EXPECT_EQ(FormattaData(QDate()), "");
+    }
 }
 
 TEST(Amounts, FormattaValoreInTheBaseCurrency)

@@ -92,7 +92,7 @@ TEST_F(InviaHelpTest, WithoutAMailSenderAMailLinkCarriesEverything)
     EXPECT_EQ(link.path(), QString::fromLatin1(kIndirizzoAssistenza));
     const QUrlQuery q(link.query(QUrl::FullyEncoded));
     EXPECT_EQ(q.queryItems(QUrl::FullyEncoded).size(), 3);
-    EXPECT_EQ(q.queryItemValue("subject", QUrl::FullyDecoded), "Richiesta assistenza: 15/03/24 09:05:07");
+    EXPECT_EQ(q.queryItemValue("subject", QUrl::FullyDecoded), "Richiesta assistenza: 15/03/2024 09:05:07");
     EXPECT_EQ(q.queryItemValue("body", QUrl::FullyDecoded), "In allegato la Videata con gli errori\r\n" + libero);
     EXPECT_EQ(q.queryItemValue("attach", QUrl::FullyDecoded), file);
 

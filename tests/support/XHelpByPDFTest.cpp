@@ -205,6 +205,20 @@ TEST_F(RichiestaAssistenzaTest, TheChartPrinterComesBackAfterTheRequest)
     gmStampanteGrafica.clear();
 }
 
+// No mail server and nothing on the desktop that opens a PDF: the user is told where the file is.
+TEST_F(RichiestaAssistenzaTest, WithoutAMailServerOrAViewerThePdfIsNamed)
+{
+    env.imposta("EMAIL", "SERVER", "");
+    launcher.result = {false, 0, 0, "NESSUN PROGRAMMA PER APRIRE IL FILE:\n" + pdf, {}};
+    for (Qt::Key tasto : {Qt::Key_0, Qt::Key_1}) {
+        box.calls.clear();
+        tastiera::tasto(tasto, Qt::ControlModifier);
+        ASSERT_EQ(box.calls.size(), 1u);
+        EXPECT_EQ(box.calls[0].text, "NESSUN PROGRAMMA PER APRIRE IL FILE:\n" + pdf);
+        EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    }
+}
+
 TEST_F(RichiestaAssistenzaTest, APdfThatIsNotWrittenIsReported)
 {
     env.imposta("EMAIL", "SERVER", "127.0.0.1");

@@ -1,0 +1,265 @@
+#include "common/OgniFinestra.h"
+
+#include "clients/AggClTab.h"
+#include "clients/ChkCliC.h"
+#include "clients/CkDelCli.h"
+#include "clients/GesCli.h"
+#include "clients/GesCliB.h"
+#include "clients/GesCliC.h"
+#include "clients/GesLocalita.h"
+#include "dialogs/ChkCli.h"
+#include "dialogs/Datario.h"
+#include "dialogs/EleCli.h"
+#include "dialogs/GesTabel.h"
+#include "dialogs/ListaCli.h"
+#include "movements/AggTipi.h"
+#include "movements/ChkMov.h"
+#include "movements/GesCaus.h"
+#include "movements/GesMovim.h"
+#include "movements/GesTipi.h"
+#include "movements/NewMovim.h"
+#include "products/AggCateg.h"
+#include "products/AggGruppi.h"
+#include "products/AggNazioni.h"
+#include "products/AggProd.h"
+#include "products/EspMovDt.h"
+#include "products/GesCambi.h"
+#include "products/GesCatalogo.h"
+#include "products/GesCategorie.h"
+#include "products/GesGruppi.h"
+#include "products/GesProd.h"
+#include "products/GesTabX.h"
+#include "products/RicProd.h"
+#include "products/VValute.h"
+#include "register04/GesDist4.h"
+#include "register04/InsSald4.h"
+#include "remittances/GesBanca.h"
+#include "remittances/GesCauDs.h"
+#include "remittances/GesDist.h"
+#include "remittances/GesSoc.h"
+#include "remittances/InsDist.h"
+#include "dao/Database.h"
+#include "platform/IniFile.h"
+#include "shell/Forms.h"
+#include "shell/Global.h"
+#include "statements/GesIntMd.h"
+#include "support/Aggiorna.h"
+#include "support/InfNyral.h"
+#include "support/InviaHelp.h"
+#include "visits/AggAzion.h"
+#include "visits/Abbinamenti.h"
+#include "visits/GesTeam.h"
+#include "visits/GesVisit.h"
+#include "visits/InsAssis.h"
+#include "visits/InsAzion.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace {
+
+QWidget *Mostrata(QWidget *w)
+{
+    if (!w)
+        return nullptr;
+    w->show();
+    w->activateWindow();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// A window whose load reports failure through a flag is given back only when it loaded.
+template <class W>
+QWidget *SeCaricata(W *w, bool caricata)
+{
+    if (!caricata) {
+        delete w;
+        return nullptr;
+    }
+    return Mostrata(w);
+}
+
+template <class W>
+QWidget *FiglioDelMenu()
+{
+    return Mostrata(W::Carica());
+}
+
+template <class W>
+QWidget *ConCarica()
+{
+    auto *w = new W;
+    w->Carica();
+    return Mostrata(w);
+}
+
+template <class W>
+QWidget *ConFormLoad()
+{
+    auto *w = new W;
+    w->Form_Load();
+    return Mostrata(w);
+}
+
+template <class W>
+QWidget *ArchivioDiTipi(const QString &tabella)
+{
+    glNomeTabella = tabella;
+    auto *w = new W;
+    w->Carica();
+    return SeCaricata(w, w->tabellaAperta());
+}
+
+template <class W>
+QWidget *Ricerca()
+{
+    W *w = W::Predefinita();
+    w->Attiva();
+    return Mostrata(w);
+}
+
+std::vector<FinestraDiProva> Elenco()
+{
+    return {
+        // Menu windows, inside the main window when there is one.
+        {"InsDist", FiglioDelMenu<InsDist>},
+        {"GesDist", FiglioDelMenu<GesDist>},
+        {"GesSoc", FiglioDelMenu<GesSoc>},
+        {"GesBanca", FiglioDelMenu<GesBanca>},
+        {"GesCauDs", FiglioDelMenu<GesCauDs>},
+        {"GesDist4", FiglioDelMenu<GesDist4>},
+        {"InsSald4", FiglioDelMenu<InsSald4>},
+        {"GesIntMd", FiglioDelMenu<GesIntMd>},
+        // The register's movement panel, open on a new movement, in both windows that have it.
+        {"GesDist4 movimento", [] {
+             GesDist4 *w = GesDist4::Carica();
+             Mostrata(w);
+             w->NuovoMovimento();
+             return Mostrata(w);
+         }},
+        {"GesIntMd movimento", [] {
+             GesIntMd *w = GesIntMd::Carica();
+             Mostrata(w);
+             w->NuovoMovimento();
+             return Mostrata(w);
+         }},
+        // Client cards and what they open.
+        {"GesCli", [] { auto *w = new GesCli; return SeCaricata(w, w->Carica()); }},
+        {"GesCliB", [] { auto *w = new GesCliB; return SeCaricata(w, w->Carica()); }},
+        {"GesCliC", [] { auto *w = new GesCliC(nullptr); return SeCaricata(w, w->Carica()); }},
+        {"GesLocalita", [] { auto *w = new GesLocalita; return SeCaricata(w, w->Carica()); }},
+        {"CkDelCli", ConCarica<CkDelCli>},
+        {"AggClTab", [] { return ArchivioDiTipi<AggClTab>(QStringLiteral("TabCliAttivita")); }},
+        {"AggTipi", [] {
+             auto *w = new AggTipi;
+             w->plTabNome = QStringLiteral("TipiTelefono");
+             w->plTitolo = QStringLiteral("TIPI COMUNICAZIONE TEL./FAX");
+             w->plDesCod = QStringLiteral("TIPO");
+             w->Carica();
+             return SeCaricata(w, w->tabellaAperta());
+         }},
+        {"GesTipi", [] {
+             auto *w = new GesTipi;
+             w->plMaxLen = 5;
+             w->plTabNome = QStringLiteral("TipiTelefono");
+             w->plTitolo = QStringLiteral("     TIPI COMUNICAZIONE TEL./FAX");
+             return SeCaricata(w, w->Carica());
+         }},
+        // Searches and pickers.
+        {"ChkCli", Ricerca<ChkCli>},
+        {"ChkCliC", Ricerca<ChkCliC>},
+        {"ListaCli", [] { ListaCli *w = ListaCli::Predefinita(); w->Attiva(); return Mostrata(w); }},
+        {"Datario", [] { Datario *w = Datario::Predefinito(); w->Carica(); return Mostrata(w); }},
+        {"EleCli", [] { return Mostrata(new EleCli); }},
+        {"GesTabel", [] {
+             glNomeTabella = QStringLiteral("TabProvincie");
+             return ConCarica<GesTabel>();
+         }},
+        // Movements.
+        {"ChkMov", ConFormLoad<ChkMov>},
+        {"GesCaus", [] { auto *w = new GesCaus; return SeCaricata(w, w->Form_Load()); }},
+        {"NewMovim", ConFormLoad<NewMovim>},
+        {"GesMovim", [] { auto *w = new GesMovim; return SeCaricata(w, w->Form_Load()); }},
+        // Products.
+        {"GesProd", ConCarica<GesProd>},
+        {"RicProd", ConCarica<RicProd>},
+        {"AggProd", ConCarica<AggProd>},
+        {"GesCategorie", ConCarica<GesCategorie>},
+        {"AggCateg", [] { return ArchivioDiTipi<AggCateg>(QStringLiteral("TabCategorie")); }},
+        {"AggNazioni", [] { return ArchivioDiTipi<AggNazioni>(QStringLiteral("TabNazioni")); }},
+        {"AggGruppi", [] {
+             auto *w = new AggGruppi;
+             w->plQualeGruppo = QStringLiteral("1");
+             w->Carica();
+             return SeCaricata(w, w->tabellaAperta());
+         }},
+        {"GesTabX", [] {
+             auto *w = new GesTabX;
+             w->setPlTipo(QStringLiteral("GRUP"));
+             w->Carica();
+             return Mostrata(w);
+         }},
+        {"GesGruppi", [] {
+             glNomeTabella = QStringLiteral("TabGruppi");
+             return ConCarica<GesGruppi>();
+         }},
+        {"GesCatalogo", [] {
+             auto *w = new GesCatalogo;
+             w->plCodice = QStringLiteral("P1");
+             return SeCaricata(w, w->Carica());
+         }},
+        {"VValute", [] {
+             auto *w = new VValute;
+             w->plCod = QStringLiteral("EUR");
+             w->Carica();
+             return Mostrata(w);
+         }},
+        {"EspMovDt", ConCarica<EspMovDt>},
+        {"GesCambi", ConCarica<GesCambi>},
+        // Visits.
+        {"GesVisit", ConFormLoad<GesVisit>},
+        {"InsAssis", ConFormLoad<InsAssis>},
+        {"InsAzion", ConFormLoad<InsAzion>},
+        {"AggAzion", [] { return ArchivioDiTipi<AggAzion>(QStringLiteral("TabAzioni")); }},
+        {"GesTeam", [] { auto *w = new GesTeam; return SeCaricata(w, w->Form_Load()); }},
+        {"Abbinamenti", [] { auto *w = new Abbinamenti; return SeCaricata(w, w->Form_Load()); }},
+        // Support.
+        {"InviaHelp", [] {
+             auto *w = new InviaHelp;
+             w->plNote = QStringLiteral("Richiesta assistenza");
+             w->plFreeText = true;
+             w->Form_Load();
+             return Mostrata(w);
+         }},
+        {"InfNyral", [] { return Mostrata(new InfNyral); }},
+        {"Aggiorna", [] { return Mostrata(new Aggiorna); }},
+    };
+}
+
+} // namespace
+
+void PreparaBaseFinestre()
+{
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO Clienti (CliCodice, CliRagsoc) VALUES (1, 'ROSSI MARIO')"));
+    glDbVisite->Execute(
+        QStringLiteral("INSERT INTO TabAzioni (TbaCodice, TbaDescrizione, TbaColore) VALUES ('VIS', 'VISITA', 0)"));
+    ini::Scrivi(glFileIni, QStringLiteral("EMAIL"), QStringLiteral("SERVER"), QStringLiteral("127.0.0.1"));
+    ini::Scrivi(glFileIni, QStringLiteral("EMAIL"), QStringLiteral("UTENTE"), QStringLiteral("studio"));
+}
+
+const std::vector<FinestraDiProva> &OgniFinestra()
+{
+    static const std::vector<FinestraDiProva> elenco = Elenco();
+    return elenco;
+}
+
+void ChiudiFinestraDiProva(QWidget *finestra)
+{
+    QPointer<QWidget> w(finestra);
+    if (w)
+        w->close();
+    for (QWidget *caricata : FormsCaricati())
+        ScaricaForm(caricata);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete w.data();
+}
