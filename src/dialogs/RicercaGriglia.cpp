@@ -92,6 +92,7 @@ void RicercaGriglia::SvuotaGriglia() { modello->Imposta({}); }
 void RicercaGriglia::FineRicerca(std::vector<QStringList> Trovate)
 {
     modello->Imposta(std::move(Trovate));
+    cercato_ = true;
     // Every search leaves the first row current, so that Enter (or a click made while the rows
     // were coming) chooses it and not nothing.
     GridRic->setCurrentIndex(modello->index(0, 0));
@@ -153,7 +154,8 @@ void RicercaGriglia::CmdRGriglia()
 
 void RicercaGriglia::Attiva()
 {
-    if (glClientiModificati)
+    // Shown again, the window lists the rows as they are now: others may have changed them since.
+    if (glClientiModificati || cercato_)
         EseguiRicerca();
     glClientiModificati = false;
     if (rigaSuperiore_ > 1) {
