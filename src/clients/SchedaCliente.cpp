@@ -193,8 +193,14 @@ void SchedaCliente::Attivazione()
     if (senzaRiga) {
         // nothing to reload
     } else if (StatoScheda == 2 && ConModifiche()) {
-        // The stored row is older than what the card holds: only the interventions, which
-        // another window may have changed, are read again.
+        // The fields keep what the user typed (the stored row is older); the record under them,
+        // which other windows use meanwhile, and the interventions are read again.
+        LeggiCliente(codice);
+        clienteCaricato_ = glCliente.CliCodice != 0;
+        if (!clienteCaricato_) {
+            glCliente.CliCodice = codice;
+            CmdI[0]->setText(QStringLiteral("&INSERISCI"));
+        }
         CaricaAzioni();
     } else if (codice == 0) {
         Txt[0]->setEnabled(true);
@@ -819,6 +825,9 @@ void SchedaCliente::CmdIClick(int Index)
 void SchedaCliente::CopiaNelRecord()
 {
     RecordCliente &c = glCliente;
+    // The code the card shows: other windows change the current-client record meanwhile.
+    if (const auto codice = NumeroDaTesto(TestoPulito(0)); codice && *codice > 0)
+        c.CliCodice = qint32(*codice);
     c.CliCodiceFiscale = Testo(1);
     c.CliPartitaIva = Testo(2);
     c.CliRagsoc = Testo(3);

@@ -809,9 +809,11 @@ TEST_F(SchedaClienteTest, ActivationNeverBringsBackAnOlderCopy)
     metti(5, QStringLiteral("VIA NUOVA 2"));
     EXPECT_TRUE(s->ConModifiche());
     EXPECT_TRUE(ConModificheNonSalvate(s));
+    glCliente = RecordCliente();  // another window used the current-client record meanwhile
     s->Attivazione();
     EXPECT_EQ(s->Txt[5]->text(), "VIA NUOVA 2");
     s->CmdIClick(0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT Count(*) FROM Clienti")), 1);
     EXPECT_EQ(colonna(5, "CliUltimaVisita").toInt(), qint32(giorno(2024, 12, 5)));
     EXPECT_EQ(colonna(5, "CliIndirizzo").toString(), "VIA NUOVA 2");
 }
