@@ -38,10 +38,16 @@ void ChiusuraProgramma()
         ScriviIni(glFileIni, QStringLiteral("PARAMETRI"), QStringLiteral("StartUp"), GeometriaPrincipale(principale));
 
     const std::vector<QWidget *> forms = FormsCaricati();
-    if (forms.size() > 3) {
+    // The windows from the fourth, and any window holding changes not yet saved: those are
+    // never unloaded without the question.
+    std::vector<QWidget *> elencate;
+    for (size_t i = 1; i < forms.size(); ++i)
+        if (i >= 3 || ConModificheNonSalvate(forms[i]))
+            elencate.push_back(forms[i]);
+    if (!elencate.empty()) {
         QString testo = QStringLiteral("ATTENZIONE: sono ancora aperti i seguenti programmi\n");
-        for (size_t i = 3; i < forms.size(); ++i)
-            testo += QStringLiteral("  -  ") + NomeForm(forms[i]) + QLatin1Char('\n');
+        for (QWidget *form : elencate)
+            testo += QStringLiteral("  -  ") + NomeForm(form) + QLatin1Char('\n');
         testo += QStringLiteral("\nConfermi la chiusura?\nSe confermi verranno chiusi automaticamente");
         if (MsgBox(testo, vb::YesNo | vb::Question | vb::DefaultButton1,
                    QStringLiteral("CHIUDURA DI ") + Paths::nomeEseguibile()) == vb::No) {

@@ -95,18 +95,25 @@ void CkDelCli::Carica()
 
     glEsito = 0;
     List1->clear();
-    RecordsetPtr rs = glDbOperativo->OpenRecordset(
-        QStringLiteral("SELECT CoMandato FROM Cointestatari WHERE CoCliente = ?"), dao::dbOpenSnapshot,
-        {glCliente.CliCodice});
-    while (!rs->Eof()) {
+    mandati_ = MandatiDi(glCliente.CliCodice);
+    for (const QString &mandato : mandati_) {
         ++glEsito;
-        const QString mandato = ValoreTesto(rs->Fields("CoMandato").Value());
         const qint32 movimenti = ContaMovimenti(mandato);
         // "#" shows nothing for no movements.
         List1->addItem(mandato + QStringLiteral(" = ") + (movimenti ? QString::number(movimenti) : QString()));
-        rs->MoveNext();
     }
+}
+
+QStringList CkDelCli::MandatiDi(qint32 Cliente)
+{
+    QStringList mandati;
+    RecordsetPtr rs = glDbOperativo->OpenRecordset(
+        QStringLiteral("SELECT CoMandato FROM Cointestatari WHERE CoCliente = ? ORDER BY CoMandato"),
+        dao::dbOpenSnapshot, {Cliente});
+    for (; !rs->Eof(); rs->MoveNext())
+        mandati << ValoreTesto(rs->Fields("CoMandato").Value());
     rs->Close();
+    return mandati;
 }
 
 bool CkDelCli::event(QEvent *e)
@@ -147,7 +154,7 @@ bool CkDelCli::CancellaMandati(qint32 Cliente)
 void CkDelCli::Click(QAbstractButton *button)
 {
     if (button == Command1[0]) {
-        glEsito = CancellaMandati(glCliente.CliCodice) ? 0 : 1;
+        glEsito = 0;
         done(0);
     } else if (button == Command1[1]) {
         done(0);

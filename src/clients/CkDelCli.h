@@ -1,15 +1,17 @@
 #pragma once
 // The deletion of a client who co-holds mandates: the mandates listed with their number of
-// movements, and on "&CANCELLA" the movements, the mandates and every co-holder row of those
-// mandates deleted.
+// movements and the question whether to delete them; CancellaMandati deletes the movements, the
+// mandates and every co-holder row of those mandates.
 //
-// The caller sets glCliente, opens a transaction, loads the window (Carica) and shows it when
-// glEsito is above 0; afterwards glEsito is 0 when the cascade ran (or there was nothing to
-// delete), 1 when a step failed or the window was left with "&U", the number of listed mandates
-// when it was left with "&NON CANCELLARE". The caller commits or rolls back.
+// The caller sets glCliente, loads the window (Carica) and shows it when glEsito is above 0;
+// afterwards glEsito is 0 when "&CANCELLA" was chosen (or there was nothing to delete), 1 when the
+// window was left with "&U", the number of listed mandates when it was left with "&NON
+// CANCELLARE". The caller then opens its transaction, runs CancellaMandati, and commits or rolls
+// back: nothing is written while the window waits for the answer.
 #include "platform/FormBase.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class QLabel;
@@ -24,6 +26,10 @@ public:
 
     // Fills the list from the client's co-holder rows; glEsito = number of lines.
     void Carica();
+    // The mandates listed by Carica, in the order read.
+    const QStringList &Mandati() const { return mandati_; }
+    // The mandates the client co-holds now, in the order Carica reads them.
+    static QStringList MandatiDi(qint32 Cliente);
     // Deletes movements, mandates and co-holder rows of the client's mandates. False (and the
     // failure shown) when a step failed.
     static bool CancellaMandati(qint32 Cliente);
@@ -41,4 +47,6 @@ protected:
 
 private:
     qint32 ContaMovimenti(const QString &Mandato);
+
+    QStringList mandati_;
 };

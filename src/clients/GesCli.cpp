@@ -293,8 +293,9 @@ void GesCli::ApriCollegato(qint32 Codice)
     const RecordCliente cliente = glCliente;
     ApriModale([this] { GesCliC::Esegui(this); });
     glCliente = cliente;
-    if (glClientiModificati || glDatiModificati == 1)
-        CaricaCollegati();
+    // Read again whatever the card says: each of its buttons clears the flags of a change made
+    // before it (a person deleted, then the card left with "&USCITA").
+    CaricaCollegati();
 }
 
 bool GesCli::eventFilter(QObject *watched, QEvent *event)

@@ -213,6 +213,7 @@ void GesCliC::Attivazione()
 
 void GesCliC::PulisciScheda()
 {
+    DimenticaControlli();
     glEsito = 0;
     setSkipFlag(false);
     glRicercaInCorso = false;
@@ -240,6 +241,7 @@ void GesCliC::PulisciScheda()
 
 void GesCliC::MostraCollegato()
 {
+    DimenticaControlli();
     occupato = true;
     setWindowTitle(StatoScheda == 1 ? QStringLiteral("INSERIMENTO ANAGRAFICHE COLLEGATE")
                                     : QStringLiteral("VARIAZIONE ANAGRAFICHE COLLEGATE"));
@@ -429,7 +431,8 @@ void GesCliC::ControllaCampo(int index)
             passa = ControllaChiave(4, 11, CercaCollegatiPivaCf,
                                     StatoScheda == 2 ? glCollegato.CliPartitaIva.trimmed() : QString());
             break;
-        case 5: passa = ControllaNome(); break;
+        // The save asks about an empty name itself.
+        case 5: passa = (controlloFinale && TestoPulito(5).isEmpty()) || ControllaNome(); break;
         case 9:
         case 11: passa = ControllaProvincia(index); break;
         case 12:
@@ -575,7 +578,7 @@ void GesCliC::CmdIClick(int Index)
 
 void GesCliC::Salva()
 {
-    if (StatoScheda == 0)
+    if (StatoScheda == 0 || !ControllaPrimaDiSalvare(0))
         return;
     RecordCollegato &c = glCollegato;
     c.CliCodice = qint32(ValoreNumerico(Testo(0)).toDouble());

@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
+#include <utility>
+
 namespace {
 
 const char *kCampiContatti[3] = {"TelCliente", "TelTipo", "TelNumero"};
@@ -130,24 +132,18 @@ bool ModelloContatti::setData(const QModelIndex &i, const QVariant &v, int role)
     if (!i.isValid() || role != Qt::EditRole || i.column() == 0)
         return false;
     QString testo = v.toString();
-    if (i.column() == 1) {
+    if (i.column() == 1)
         testo = testo.trimmed();
-        bool trovato = false;
-        try {
-            RecordsetPtr rs = glDbOperativo->OpenRecordset(QStringLiteral("SELECT Codice FROM ") + tabellaTipi_ +
-                                                               QStringLiteral(" WHERE Codice = ?"),
-                                                           dao::dbOpenForwardOnly, {testo});
-            trovato = !rs->Eof();
-            rs->Close();
-        } catch (const dao::Error &) {
-        }
-        if (!trovato) {
-            MsgBox(nomeTipo_ + QStringLiteral("  '") + testo + QStringLiteral("'  inesistente"), vb::OKOnly);
-            return false;
-        }
-    }
     Riga riga = righe_[size_t(i.row())];
     (i.column() == 1 ? riga.tipo : riga.numero) = testo;
+    // A row is written only with a type of the type table: a new type is checked, and a value
+    // typed in a row that has no type yet is refused the same way.
+    const QString tipo = riga.tipo.isNull() ? QString() : ValoreTesto(riga.tipo, QString()).trimmed();
+    if ((i.column() == 1 || tipo.isEmpty()) && !TipoEsistente(tipo)) {
+        emit tipoRifiutato(i.row());
+        MsgBox(nomeTipo_ + QStringLiteral("  '") + tipo + QStringLiteral("'  inesistente"), vb::OKOnly);
+        return false;
+    }
     if (!ScriviRiga(riga)) {
         Ricarica();
         return false;
@@ -163,6 +159,22 @@ bool ModelloContatti::setData(const QModelIndex &i, const QVariant &v, int role)
         emit headerDataChanged(Qt::Vertical, 0, fine);
     }
     return true;
+}
+
+bool ModelloContatti::TipoEsistente(const QString &Tipo) const
+{
+    if (Tipo.isEmpty())
+        return false;
+    try {
+        RecordsetPtr rs = glDbOperativo->OpenRecordset(QStringLiteral("SELECT Codice FROM ") + tabellaTipi_ +
+                                                           QStringLiteral(" WHERE Codice = ?"),
+                                                       dao::dbOpenForwardOnly, {Tipo});
+        const bool trovato = !rs->Eof();
+        rs->Close();
+        return trovato;
+    } catch (const dao::Error &) {
+        return false;
+    }
 }
 
 bool ModelloContatti::ScriviRiga(Riga &riga)
@@ -230,6 +242,11 @@ GrigliaContatti::GrigliaContatti(const QString &Tabella, const QString &TabellaT
     setColumnWidth(2, carattere * 60);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->viewport()->installEventFilter(this);
+    // Noted before the message shows, whose focus change may already close the editor.
+    connect(modello_, &ModelloContatti::tipoRifiutato, this, [this](int riga) {
+        if (state() == QAbstractItemView::EditingState)
+            tipoRifiutato_ = riga;
+    });
 }
 
 GrigliaContatti::~GrigliaContatti() = default;
@@ -292,6 +309,16 @@ void GrigliaContatti::keyPressEvent(QKeyEvent *event)
 
 void GrigliaContatti::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    const int riga = std::exchange(tipoRifiutato_, -1);
+    if (riga >= 0 && riga < modello_->rowCount()) {
+        // A refused type: the edit goes on in the row's type cell, never on to the next one.
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        const QModelIndex tipo = modello_->index(riga, 1);
+        setCurrentIndex(tipo);
+        scrollTo(tipo);
+        edit(tipo);
+        return;
+    }
     QTableView::closeEditor(editor, hint);
     // Enter in an editor ends the edit the same way: on to the next row.
     if (hint == QAbstractItemDelegate::SubmitModelCache)

@@ -53,6 +53,7 @@ private:
     ModelloContatti *modello_ = nullptr;
     QStringList tipi_;
     QString tabellaTipi_;
+    int tipoRifiutato_ = -1;   // the row whose type the last write refused
 };
 
 // The rows shown, plus one empty row at the end for adding.
@@ -66,9 +67,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // Column 1: the type is checked first; an unknown one is refused with its message. Then the
-    // row is written with the owner's code; a write the database refuses is reported and the
-    // rows are read again.
+    // Column 1: the type is checked first; an unknown one is refused with its message, and so is
+    // a value for a row without a type. Then the row is written with the owner's code; a write
+    // the database refuses is reported and the rows are read again.
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
     void Carica(qint32 Proprietario, int Colonna, bool Crescente);
@@ -79,7 +80,12 @@ public:
     QString sorgente() const;
     qint32 proprietario() const { return codice_; }
 
+signals:
+    // A write refused for the type of row `riga`: the grid takes the edit back to that type.
+    void tipoRifiutato(int riga);
+
 private:
+    bool TipoEsistente(const QString &Tipo) const;
     struct Riga {
         qint64 rowid = 0;  // 0: not stored yet
         QVariant cliente, tipo, numero;

@@ -313,9 +313,15 @@ void SchedaAnagrafica::LostFocus(QWidget *control, bool skipped)
     if (FuocoSospeso() || glRicercaInCorso) {
         if (skipped)
             setSkipFlag(true);
+        if (i > 0)
+            nonControllati_.insert(i);
         return;
     }
     if (i > 0) {
+        if (skipped || glEsito > 0)
+            nonControllati_.insert(i);
+        else
+            nonControllati_.erase(i);
         EntryForm::LostFocus(control, skipped);
         return;
     }
@@ -378,4 +384,17 @@ bool SchedaAnagrafica::InserireCodiceNuovo()
     glMessaggio = QStringLiteral("CODICE  ") + TestoPulito(0) + QStringLiteral("  INESISTENTE: LO VUOI INSERIRE");
     glRisposta = MsgBox(glMessaggio, vb::YesNo + vb::Question, kNomeEseguibile + QStringLiteral(" -ERRORE"));
     return glRisposta != vb::No;
+}
+
+bool SchedaAnagrafica::ControllaPrimaDiSalvare(int CampoNome)
+{
+    // A copy: the focus moves of a check may change the pending set.
+    const std::set<int> campi = nonControllati_;
+    for (int campo : campi) {
+        if (size_t(campo) < Txt.size() && Txt[size_t(campo)] && !ControllaCampi({campo}))
+            return false;
+        nonControllati_.erase(campo);
+    }
+    // A name field the user never entered has never been checked.
+    return CampoNome <= 0 || !TestoPulito(CampoNome).isEmpty() || ControllaCampi({CampoNome});
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <set>
 
 class QCheckBox;
 class QLabel;
@@ -113,6 +114,13 @@ protected:
                        const QString &Memorizzato);
     // The question for a typed code that no row has; true when the user wants it inserted.
     bool InserireCodiceNuovo();
+    // What the save checks before it writes: the fields left without their check (a mouse press
+    // on the save button skips the check of the field being left) are checked now, then the name
+    // field CampoNome (0: none) must not be empty. A failure shows the field's message, puts the
+    // focus back and returns false.
+    bool ControllaPrimaDiSalvare(int CampoNome);
+    // A card cleared or filled anew has no field pending its check.
+    void DimenticaControlli() { nonControllati_.clear(); }
 
     bool event(QEvent *event) override;
 
@@ -123,4 +131,5 @@ private:
     bool scaricata_ = false;
     bool primaAttivazione_ = true;
     bool daAltraForm_ = false;
+    std::set<int> nonControllati_;   // fields left without their check since they were last checked
 };

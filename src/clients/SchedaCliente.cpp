@@ -29,6 +29,7 @@
 #include "shell/SubRoutines.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -154,7 +155,32 @@ bool SchedaCliente::Carica()
     ImpostaDati();
     PulisciScheda();
     CaricamentoFinito();
+    RegistraModifiche(this, [this] { return ConModifiche(); });
     return true;
+}
+
+QString SchedaCliente::Istantanea() const
+{
+    QStringList stato;
+    for (int i = 0; i <= kUltimoTesto; ++i)
+        stato << (Txt[size_t(i)] ? Txt[size_t(i)]->text() : QString());
+    for (int m = 1; m <= 12; ++m)
+        stato << (mesi_[size_t(m)] ? QStringLiteral("S") : QStringLiteral(" "));
+    for (const QCheckBox *c : findChildren<QCheckBox *>())
+        stato << QString::number(c->isChecked());
+    // The combos the save reads; the interventions list only shows what another window wrote,
+    // and a grid's editor is the grid's own.
+    for (const QComboBox *c : findChildren<QComboBox *>()) {
+        const QWidget *vista = c->parentWidget() ? c->parentWidget()->parentWidget() : nullptr;
+        if (c != cmbAzioni && !qobject_cast<const QAbstractItemView *>(vista))
+            stato << c->currentText();
+    }
+    return stato.join(QChar(0x1f));
+}
+
+bool SchedaCliente::ConModifiche() const
+{
+    return (StatoScheda == 1 || StatoScheda == 2) && Istantanea() != mostrato_;
 }
 
 void SchedaCliente::Attivazione()
@@ -167,6 +193,16 @@ void SchedaCliente::Attivazione()
     const qint32 codice = qint32(ValoreNumerico(Testo(0)).toDouble());
     if (senzaRiga) {
         // nothing to reload
+    } else if (StatoScheda == 2 && ConModifiche()) {
+        // The fields keep what the user typed (the stored row is older); the record under them,
+        // which other windows use meanwhile, and the interventions are read again.
+        LeggiCliente(codice);
+        clienteCaricato_ = glCliente.CliCodice != 0;
+        if (!clienteCaricato_) {
+            glCliente.CliCodice = codice;
+            CmdI[0]->setText(QStringLiteral("&INSERISCI"));
+        }
+        CaricaAzioni();
     } else if (codice == 0) {
         Txt[0]->setEnabled(true);
         Txt[0]->setFocus();
@@ -236,6 +272,7 @@ QString SchedaCliente::VisiteDaMesi() const
 
 void SchedaCliente::PulisciScheda()
 {
+    DimenticaControlli();
     glEsito = 0;
     setSkipFlag(false);
     glRicercaInCorso = false;
@@ -261,10 +298,12 @@ void SchedaCliente::PulisciScheda()
     Testo(0, QString::number(ClienteIniziale));
     glCliente.CliCodice = ClienteIniziale;
     occupato = false;
+    mostrato_ = Istantanea();
 }
 
 void SchedaCliente::CaricaScheda()
 {
+    DimenticaControlli();
     occupato = true;
     const bool nuovo = StatoScheda == 1;
     setWindowTitle(nuovo ? QStringLiteral("INSERIMENTO ANAGRAFICHE") : QStringLiteral("VARIAZIONE ANAGRAFICHE"));
@@ -313,6 +352,7 @@ void SchedaCliente::CaricaScheda()
         }
     occupato = false;
     CaricaAzioni();
+    mostrato_ = Istantanea();
 }
 
 void SchedaCliente::CaricaAzioni()
@@ -786,6 +826,9 @@ void SchedaCliente::CmdIClick(int Index)
 void SchedaCliente::CopiaNelRecord()
 {
     RecordCliente &c = glCliente;
+    // The code the card shows: other windows change the current-client record meanwhile.
+    if (const auto codice = NumeroDaTesto(TestoPulito(0)); codice && *codice > 0)
+        c.CliCodice = qint32(*codice);
     c.CliCodiceFiscale = Testo(1);
     c.CliPartitaIva = Testo(2);
     c.CliRagsoc = Testo(3);
@@ -847,7 +890,7 @@ void SchedaCliente::ScriviRecord(dao::Recordset &rs)
 
 void SchedaCliente::Salva()
 {
-    if (StatoScheda == 0)
+    if (StatoScheda == 0 || !ControllaPrimaDiSalvare(3))
         return;
     CopiaNelRecord();
     QString avviso;
@@ -954,37 +997,52 @@ void SchedaCliente::Elimina()
     if (prima_)
         glCliente.CliRagsoc = TestoPulito(3);
 
-    // One transaction: the mandates' cascade, the client's phones, its new-client mark and its row.
-    bool fatto = false;
-    glWsOperativo->BeginTrans();
+    // The list of mandates is asked about before anything is written: no transaction stays open
+    // while the user answers, which would hold every other operator's writes.
+    QStringList mandati;
     try {
         CkDelCli finestra(this);
         finestra.Carica();
+        mandati = finestra.Mandati();
         SaltaVerifica(true);
         if (glEsito > 0)
             ApriModale([&] { EseguiModale(&finestra, this); });
         SaltaVerifica(false);
-        if (glEsito == 0) {
-            glDbOperativo->Execute(QStringLiteral("DELETE FROM TabTelefoni WHERE TelCliente = ?"), {codice});
-            glCliente.CliCodice = codice;
-            CancellaClienteNuovo();
-            dao::Recordset &rs = *glRsClienti;
-            rs.SetIndex(kPrimaria);
-            rs.Seek(QStringLiteral("="), codice);
-            if (!rs.NoMatch())
-                rs.Delete();
-            fatto = true;
-        }
     } catch (const dao::Error &e) {
         ErroreScritturaAnagrafe(e.Number(), e.Description());
+        glEsito = 1;
+    }
+
+    // Then one transaction: the mandates' cascade, the client's phones, its new-client mark and
+    // its row. Mandates added meanwhile were not in the list: nothing is deleted then.
+    bool fatto = false;
+    if (glEsito == 0) {
+        glWsOperativo->BeginTrans();
+        try {
+            if (CkDelCli::MandatiDi(codice) == mandati && (mandati.isEmpty() || CkDelCli::CancellaMandati(codice))) {
+                glDbOperativo->Execute(QStringLiteral("DELETE FROM TabTelefoni WHERE TelCliente = ?"), {codice});
+                glCliente.CliCodice = codice;
+                CancellaClienteNuovo();
+                dao::Recordset &rs = *glRsClienti;
+                rs.SetIndex(kPrimaria);
+                rs.Seek(QStringLiteral("="), codice);
+                if (!rs.NoMatch())
+                    rs.Delete();
+                fatto = true;
+            }
+        } catch (const dao::Error &e) {
+            ErroreScritturaAnagrafe(e.Number(), e.Description());
+        }
+        if (fatto)
+            glWsOperativo->CommitTrans();
+        else
+            glWsOperativo->Rollback();
     }
     if (!fatto) {
-        glWsOperativo->Rollback();
         MsgBox(QStringLiteral("Cancellazione non effettuata"));
         glEsito = 0;
         return;
     }
-    glWsOperativo->CommitTrans();
     StatoScheda = 3;
     glClientiModificati = true;
     if (ClienteIniziale < 1) {
@@ -1027,11 +1085,22 @@ void SchedaCliente::TornaAllaRicerca()
         return;
     }
     SaltaVerifica(true);
+    glCliente.CliCodice = 0;
     ApriModale([this] { ChkCli::Esegui(this); });
     glRicercaInCorso = false;
+    // The card shows the client picked, or nothing: a save never writes the fields of the client
+    // shown before under the code of the one picked.
     if (glCliente.CliCodice > 0) {
         occupato = true;
         Testo(0, QString::number(glCliente.CliCodice));
         occupato = false;
+        StatoScheda = 2;
+        Txt[0]->setEnabled(false);
+        LasciaCodice();
+    } else {
+        if (StatoScheda != 3)
+            StatoScheda = 0;
+        PulisciScheda();
+        SpostaFuoco(0, Txt[0]);
     }
 }

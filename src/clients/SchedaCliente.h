@@ -43,6 +43,8 @@ public:
     std::array<QString, 5> TabelleMappa;
     // The card shows a row it read from Clienti (not a new client still to be saved).
     bool clienteCaricato() const { return clienteCaricato_; }
+    // The card shows a client with something typed or chosen since it was shown or saved.
+    bool ConModifiche() const;
     bool erroreCaricamento() const { return erroreCaricamento_; }
 
     // ---- Procedures.
@@ -168,7 +170,11 @@ private:
     void CaricaAzioni();
     void CancellaClienteNuovo();
 
+    // What the user can change on the card, as text: fields, boxes, lists and month marks.
+    QString Istantanea() const;
+
     std::array<bool, 13> mesi_{};
+    QString mostrato_;                 // Istantanea() when the card was last cleared or filled
     bool clienteCaricato_ = false;     // the card shows a row it read from Clienti
     bool erroreCaricamento_ = false;
 };

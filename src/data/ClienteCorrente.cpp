@@ -185,6 +185,9 @@ void LeggiCliente(qint32 Codice)
                 rs.Edit();
                 rs.Fields(QStringLiteral("CliUltimaVisita")) = *ultima;
                 rs.Update();
+                // The record carries the date just stored: a card saving it must not put back
+                // the older one.
+                glCliente.CliUltimaVisita = *ultima;
             }
         });
 }

@@ -6,6 +6,8 @@
 #include "platform/MsgBox.h"
 #include "shell/Global.h"
 
+#include <map>
+
 namespace {
 
 
@@ -36,6 +38,35 @@ void Apri(const QString &Tabella, const QString &PrimaRiga, const QString &Indic
     ApriTabellaCondivisa(glDbOperativo, Tabella, PrimaRiga, Indice, Rs, Flag(Aperto));
 }
 
+// How many windows and routines hold each shared recordset open: two client cards, or a card and
+// a routine reading through the card's table, share one, and it closes only when the last lets go.
+std::map<const RecordsetPtr *, int> &Titolari()
+{
+    static std::map<const RecordsetPtr *, int> titolari;
+    return titolari;
+}
+
+// One more holder of a shared recordset: one open on the same table is shared (with the opener's
+// index selected again); otherwise the table is opened.
+void Prendi(const QString &Tabella, const QString &PrimaRiga, const QString &Indice, RecordsetPtr &Rs,
+            bool &Aperto, const QString &TabellaRiprova = QString())
+{
+    int &titolari = Titolari()[&Rs];
+    if (Aperto && Rs && Rs->IsOpen() && titolari > 0 && Rs->Name().compare(Tabella, Qt::CaseInsensitive) == 0) {
+        ++titolari;
+        // The index as a fresh opening would give it; a holder that needs another sets its own.
+        try {
+            if (!Indice.isEmpty())
+                Rs->SetIndex(Indice);
+        } catch (const dao::Error &) {
+        }
+        return;
+    }
+    titolari = ApriTabellaCondivisa(glDbOperativo, Tabella, PrimaRiga, Indice, Rs, Flag(Aperto), TabellaRiprova)
+                   ? 1
+                   : 0;
+}
+
 // The remittance tables report through glEsito: 0 open, 9 given up.
 void ApriConEsito(const QString &Tabella, const QString &PrimaRiga, RecordsetPtr &Rs)
 {
@@ -50,6 +81,18 @@ void Chiudi(RecordsetPtr &Rs, bool &Aperto)
         Rs.reset();
     }
     Aperto = false;
+}
+
+// One holder fewer: the recordset closes with its last holder.
+void Lascia(RecordsetPtr &Rs, bool &Aperto)
+{
+    int &titolari = Titolari()[&Rs];
+    if (Aperto && Rs && titolari > 1) {
+        --titolari;
+        return;
+    }
+    titolari = 0;
+    Chiudi(Rs, Aperto);
 }
 
 } // namespace
@@ -81,21 +124,19 @@ bool ApriTabellaCondivisa(const DatabasePtr &Db, const QString &Tabella, const Q
 
 void ApriClienti(const QString &NomeTabella)
 {
-    ApriTabellaCondivisa(glDbOperativo, NomeTabella, QStringLiteral("ERRORE IN APERTURA ARCHIVIO 'CLIENTI'"),
-                         kPrimaria, glRsClienti, Flag(glApertoClienti), QStringLiteral("Clienti"));
+    Prendi(NomeTabella, QStringLiteral("ERRORE IN APERTURA ARCHIVIO 'CLIENTI'"), kPrimaria, glRsClienti,
+           glApertoClienti, QStringLiteral("Clienti"));
 }
 
 void ApriCointestatari()
 {
-    if (glApertoCointestatari)
-        return;
-    Apri(QStringLiteral("Cointestatari"), QStringLiteral("ERRORE IN APERTURA ARCHIVIO 'COINTESTATARI'"),
+    Prendi(QStringLiteral("Cointestatari"), QStringLiteral("ERRORE IN APERTURA ARCHIVIO 'COINTESTATARI'"),
          QString(), glRsCointestatari, glApertoCointestatari);
 }
 
 void ApriClientiCollegati()
 {
-    Apri(QStringLiteral("CliCollegati"), QStringLiteral("ERRORE IN APERTURA ARCHIVIO 'CLIENTI COLLEGATI'"),
+    Prendi(QStringLiteral("CliCollegati"), QStringLiteral("ERRORE IN APERTURA ARCHIVIO 'CLIENTI COLLEGATI'"),
          kPrimaria, glRsCliCollegati, glApertoCliCollegati);
 }
 
@@ -125,19 +166,19 @@ void ApriDistinte04()
 
 void ApriMandati()
 {
-    Apri(QStringLiteral("Mandati"), QStringLiteral("ERRORE IN APERTURA ARCHIVIO 'MANDATI'"), kPrimaria,
+    Prendi(QStringLiteral("Mandati"), QStringLiteral("ERRORE IN APERTURA ARCHIVIO 'MANDATI'"), kPrimaria,
          glRsMandati, glApertoMandati);
 }
 
 void ApriMovimenti()
 {
-    Apri(glTabellaMovimenti, QStringLiteral("ERRORE IN APERTURA ARCHIVIO 'MOVIMENTI'"), QString(),
+    Prendi(glTabellaMovimenti, QStringLiteral("ERRORE IN APERTURA ARCHIVIO 'MOVIMENTI'"), QString(),
          glRsMovimenti, glApertoMovimenti);
 }
 
 void ApriSquadre()
 {
-    Apri(QStringLiteral("Squadre"), QStringLiteral("ERRORE IN APERTURA TABELLA 'SQUADRE'"), kPrimaria,
+    Prendi(QStringLiteral("Squadre"), QStringLiteral("ERRORE IN APERTURA TABELLA 'SQUADRE'"), kPrimaria,
          glRsSquadre, glApertoSquadre);
 }
 
@@ -147,12 +188,12 @@ void ApriArchivio(QString NomeTabella, QString NomeMostrato)
          gmRsArchivio, gmApertoArchivio);
 }
 
-void ChiudiClienti() { Chiudi(glRsClienti, glApertoClienti); }
-void ChiudiCointestatari() { Chiudi(glRsCointestatari, glApertoCointestatari); }
-void ChiudiClientiCollegati() { Chiudi(glRsCliCollegati, glApertoCliCollegati); }
-void ChiudiMandati() { Chiudi(glRsMandati, glApertoMandati); }
-void ChiudiMovimenti() { Chiudi(glRsMovimenti, glApertoMovimenti); }
-void ChiudiSquadre() { Chiudi(glRsSquadre, glApertoSquadre); }
+void ChiudiClienti() { Lascia(glRsClienti, glApertoClienti); }
+void ChiudiCointestatari() { Lascia(glRsCointestatari, glApertoCointestatari); }
+void ChiudiClientiCollegati() { Lascia(glRsCliCollegati, glApertoCliCollegati); }
+void ChiudiMandati() { Lascia(glRsMandati, glApertoMandati); }
+void ChiudiMovimenti() { Lascia(glRsMovimenti, glApertoMovimenti); }
+void ChiudiSquadre() { Lascia(glRsSquadre, glApertoSquadre); }
 
 void ChiudiRecordset(RecordsetPtr &Rs)
 {

@@ -14,9 +14,13 @@ inline const QString kPrimaria = QStringLiteral("primaria");
 inline RecordsetPtr gmRsArchivio;
 inline bool gmApertoArchivio = false;
 
+// The shared recordsets below (client, co-holder, linked-person, mandate, movement and team
+// tables) count their holders: an opener called while its table is open shares it, and the
+// matching closer closes it only for its last holder. Each window or routine closes exactly
+// what it opened, so that one window's unload never pulls the table from under another.
 // Callers pass "Clienti"; a Retry always opens "Clienti".
 void ApriClienti(const QString &NomeTabella);
-// Does nothing while the table is open already; the caller selects the index it needs.
+// The caller selects the index it needs.
 void ApriCointestatari();
 void ApriClientiCollegati();
 void ApriColori();
@@ -34,7 +38,8 @@ void ApriSquadre();
 // NomeMostrato names the table in the error box, without quotes.
 void ApriArchivio(QString NomeTabella, QString NomeMostrato);
 
-// Close when open, then clear the flag. Failures to close reach the caller.
+// One holder fewer; the last one closes the table and clears the flag. Failures to close reach
+// the caller.
 void ChiudiClienti();
 void ChiudiCointestatari();
 void ChiudiClientiCollegati();

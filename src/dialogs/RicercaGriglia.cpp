@@ -103,6 +103,7 @@ void RicercaGriglia::FineRicerca(const ElencoPerChiavi *Elenco, GrigliaTesti::Te
 
 void RicercaGriglia::MostraTrovate()
 {
+    cercato_ = true;
     // Every search leaves the first row current, so that Enter (or a click made while the rows
     // were coming) chooses it and not nothing.
     GridRic->setCurrentIndex(modello->index(0, 0));
@@ -164,7 +165,8 @@ void RicercaGriglia::CmdRGriglia()
 
 void RicercaGriglia::Attiva()
 {
-    if (glClientiModificati)
+    // Shown again, the window lists the rows as they are now: others may have changed them since.
+    if (glClientiModificati || cercato_)
         EseguiRicerca();
     glClientiModificati = false;
     if (rigaSuperiore_ > 1) {

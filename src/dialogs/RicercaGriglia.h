@@ -6,7 +6,7 @@
 // grid; the toggle button between the criteria and the grid; the exit that only hides the window
 // while a card uses it as a lookup (glRicercaDaScheda), so that the next lookup finds criteria,
 // results and grid position as they were; the activation that searches again after an editor
-// changed the rows (glClientiModificati).
+// changed the rows (glClientiModificati) and whenever the window is shown again after a search.
 //
 // A window derives from it, creates its criterion fields and buttons (CmdR(0) the exit, CmdR(1)
 // the toggle), builds its query in EseguiRicerca and loads the chosen code in CaricaScelta.
@@ -32,8 +32,9 @@ public:
 
     ~RicercaGriglia() override;
 
-    // What activation does: the search again when an editor changed the rows, then the grid
-    // position of the last choice back, with the focus in the grid.
+    // What activation does: the search again when an editor changed the rows or when the window
+    // is shown again after a search, then the grid position of the last choice back, with the
+    // focus in the grid.
     void Attiva();
     virtual void EseguiRicerca() = 0;
     // A mouse press on the grid header: column and button (1 left, 2 right, 4 middle).
@@ -107,4 +108,5 @@ private:
     int rigaSuperiore_ = 0;
     int rigaSalvata_ = 0;
     int colonnaSalvata_ = 0;
+    bool cercato_ = false;   // the grid shows the rows of a search
 };

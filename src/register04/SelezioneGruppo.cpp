@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPalette>
 
+#include <utility>
+
 namespace {
 
 MostraMembriGruppo &mostra()
@@ -47,12 +49,15 @@ void ClickGruppo(QWidget *Finestra, const QString &Gruppo, qint32 ClienteEstratt
     if (gruppo == 0)
         return;
     MouseAttesa();
+    // The client table is shared with the client cards: only this routine's own opening is closed.
+    bool clientiAperti = false;
     try {
         glSql = QStringLiteral("SELECT * FROM Squadre WHERE Squadra = ?");
         RsMembri = glDbOperativo->OpenRecordset(glSql, dao::dbOpenForwardOnly, {gruppo});
         if (!RsMembri->Eof()) {
             ApriClienti(QStringLiteral("Clienti"));
-            if (glApertoClienti) {
+            clientiAperti = glApertoClienti;
+            if (clientiAperti) {
                 glRsClienti->SetIndex(QStringLiteral("primaria"));
                 EleCli lista(Finestra);
                 lista.Lista1->clear();
@@ -81,11 +86,13 @@ void ClickGruppo(QWidget *Finestra, const QString &Gruppo, qint32 ClienteEstratt
                         Passa();
                 }
             }
-            ChiudiClienti();
+            if (std::exchange(clientiAperti, false))
+                ChiudiClienti();
         }
     } catch (const dao::Error &e) {
         try {
-            ChiudiClienti();
+            if (clientiAperti)
+                ChiudiClienti();
         } catch (...) {
         }
         MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace {
 std::vector<QPointer<QWidget>> &elenco()
@@ -18,6 +19,12 @@ OspiteFigliHandler &ospite()
 {
     static OspiteFigliHandler handler;
     return handler;
+}
+
+std::vector<std::pair<QPointer<QWidget>, std::function<bool()>>> &modifiche()
+{
+    static std::vector<std::pair<QPointer<QWidget>, std::function<bool()>>> domande;
+    return domande;
 }
 
 FineProgrammaHandler &fine()
@@ -51,6 +58,24 @@ std::vector<QWidget *> FormsCaricati()
     for (const QPointer<QWidget> &f : elenco())
         forms.push_back(f.data());
     return forms;
+}
+
+void RegistraModifiche(QWidget *form, std::function<bool()> ConModifiche)
+{
+    auto &domande = modifiche();
+    domande.erase(std::remove_if(domande.begin(), domande.end(),
+                                 [form](const auto &d) { return d.first.isNull() || d.first == form; }),
+                  domande.end());
+    if (form && ConModifiche)
+        domande.emplace_back(form, std::move(ConModifiche));
+}
+
+bool ConModificheNonSalvate(const QWidget *form)
+{
+    for (const auto &[finestra, domanda] : modifiche())
+        if (finestra && finestra == form)
+            return domanda();
+    return false;
 }
 
 QString NomeForm(const QWidget *form)

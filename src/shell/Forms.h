@@ -18,6 +18,11 @@ QString NomeForm(const QWidget *form);
 // The first loaded window: the main window once the program runs.
 QWidget *FormPrincipale();
 
+// A window that can hold changes not yet saved registers the question whether it holds any now;
+// the program's end asks the user before it unloads such a window.
+void RegistraModifiche(QWidget *form, std::function<bool()> ConModifiche);
+bool ConModificheNonSalvate(const QWidget *form);
+
 // Closes the window (its frame inside the main window when it has one), takes it off the list
 // and destroys it once the running event is over. False when the window refused to close.
 bool ScaricaForm(QWidget *form);

@@ -574,6 +574,38 @@ TEST_F(StartupTest, ProgramEndAsksWithFourWindowsLoaded)
     EXPECT_EQ(FormsCaricati().size(), 1u);
 }
 
+// A window holding changes not yet saved is never closed by the end without the question, even
+// with fewer than four windows loaded; No keeps everything.
+TEST_F(StartupTest, ProgramEndAsksForAWindowWithUnsavedChanges)
+{
+    BaseDiProva db(false, QStringLiteral("DEMO"));
+    scriviIni(db.base(), db.lavoro());
+    Startup::RegistraFinestra(0, [] { return new FinestraProva(QStringLiteral("GesCli"), 0); });
+    ScriptedMsgBox box;
+    RecordingProgramEnd fine;
+    ASSERT_TRUE(avvia(QString()));
+    principale->Mu_GesDis_Click(0);
+    const std::vector<QWidget *> forms = FormsCaricati();
+    ASSERT_EQ(forms.size(), 2u);
+    bool modifiche = true;
+    RegistraModifiche(forms[1], [&modifiche] { return modifiche; });
+
+    box.answer(vb::No);
+    principale->close();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("ATTENZIONE: sono ancora aperti i seguenti programmi\n"
+                                                 "  -  GesCli\n\nConfermi la chiusura?\n"
+                                                 "Se confermi verranno chiusi automaticamente"));
+    EXPECT_EQ(fine.ends, 0);
+    EXPECT_TRUE(principale->isVisible());
+    EXPECT_EQ(FormsCaricati().size(), 2u);
+
+    modifiche = false;
+    ChiudiProgramma();
+    EXPECT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(fine.ends, 1);
+}
+
 TEST_F(StartupTest, BackgroundPictureThatCannotBeLoadedIsCleared)
 {
     BaseDiProva db(false, QStringLiteral("DEMO"));

@@ -711,4 +711,49 @@ TEST_F(GesCliCTest, VisitsButtonsAroundTheirWindows)
     carta.close();
 }
 
+
+// A person deleted from the card opened by "&Collegati" leaves the client card's list, whatever
+// button closed that card afterwards.
+TEST_F(GesCliCTest, ClientCardListReadAgainAfterADelete)
+{
+    collegato(12, 5, QStringLiteral("GIALLI RITA"));
+    GesCli carta;
+    ASSERT_TRUE(mostraCliente(carta, 5));
+    tastiera::clic(carta.cmdAnaColl);
+    pump();
+    ASSERT_EQ(carta.TDBGrid2->model()->rowCount(), 1);
+    tastiera::quandoModale([&](QWidget *m) {
+        auto *c = qobject_cast<GesCliC *>(m);
+        ASSERT_NE(c, nullptr);
+        pump();
+        tastiera::tasto(Qt::Key_Backspace);
+        tastiera::tasti(QStringLiteral("12"));
+        tastiera::tasto(Qt::Key_Tab);
+        ASSERT_EQ(c->StatoScheda, 2);
+        tastiera::clic(c->CmdI[2]);
+        pump();
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CliCollegati")), 0);
+        tastiera::clic(c->CmdI[1]);
+    });
+    tastiera::clic(carta.cmdCollegati);
+    pump();
+    EXPECT_EQ(carta.TDBGrid2->model()->rowCount(), 0);
+    carta.close();
+}
+
+// The save checks the field that a mouse press on it left unchecked; nothing is stored.
+TEST_F(GesCliCTest, SaveChecksWhatTheMouseSkipped)
+{
+    GesCliC *c = apri(0);
+    tastiera::tasto(Qt::Key_Tab);
+    ASSERT_EQ(c->StatoScheda, 1);
+    tastiera::clic(c->Txt[3]);
+    tastiera::tasti(QStringLiteral("RSSMRA80A01H50"));
+    tastiera::clic(c->CmdI[0]);
+    pump();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "CODICE FISCALE ERRATO O ESISTENTE");
+    EXPECT_EQ(tastiera::fuoco(), c->Txt[3]);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CliCollegati")), 0);
+}
 } // namespace

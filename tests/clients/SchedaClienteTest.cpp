@@ -9,6 +9,8 @@
 #include "common/Seams.h"
 #include "dao/DaoTypes.h"
 #include "data/SubRecord.h"
+#include "shell/Forms.h"
+#include "dialogs/ChkCli.h"
 #include "dialogs/EleCli.h"
 #include "output/StampeProva.h"
 
@@ -58,7 +60,33 @@ protected:
         if (scheda)
             scheda->close();
         scheda.reset();
+        ScaricaForm(ChkCli::Caricata());
         pump();
+    }
+
+    // The client search as it comes up modally: `nome` typed as the name criterion, the search
+    // run, Enter on the first row found; an empty name leaves the search without a choice.
+    static void scegliCliente(const QString &nome)
+    {
+        tastiera::quandoModale([nome](QWidget *m) {
+            auto *r = qobject_cast<ChkCli *>(m);
+            if (!r) {
+                ADD_FAILURE() << "not the client search";
+                m->close();
+                return;
+            }
+            if (nome.isEmpty()) {
+                tastiera::clic(r->CmdR[0]);
+                return;
+            }
+            tastiera::clic(r->Txt[3]);
+            tastiera::tasti(nome);
+            tastiera::clic(r->CmdR[2]);
+            r->GridRic->setFocus();
+            pump();
+            QTest::keyClick(r->GridRic, Qt::Key_Return);
+            pump();
+        });
     }
 
     // A card opened from the menu on the client `codice` (0: an empty card), shown and active.
@@ -114,6 +142,7 @@ TEST_F(SchedaClienteTest, ExistingCodeLoadsTheClient)
     esegui(QStringLiteral("UPDATE Clienti SET CliNatoIl = ?, CliUltimaVisita = ?, CliSesso = 'M', CliCategoria = 'ZZZZZ', "
                           "CliEta = 60, CliRischioData = 0 WHERE CliCodice = 5"),
            {giorno(1960, 3, 5), qint32(giorno(2023, 10, 2))});
+    glDbVisite->Execute(QStringLiteral("INSERT INTO VisiteN (VsCliente, VsData) VALUES (5, ?)"), {giorno(2023, 10, 2)});
     glDbVisite->Execute(QStringLiteral("INSERT INTO Appuntamenti (ApCliente, ApData, ApAzione, ApDelete) VALUES (5, ?, 'VIS', ' ')"),
                         {giorno(1900, 3, 1)});
     GesCliB *b = apri<GesCliB>();
@@ -482,6 +511,8 @@ TEST_F(SchedaClienteTest, DeletionWithMandates)
     const auto cancella = [&](QWidget *m) {
         auto *w = qobject_cast<CkDelCli *>(m);
         ASSERT_NE(w, nullptr);
+        // Asked with no write transaction open: the other operators' writes do not wait on it.
+        EXPECT_NE(sqlite3_get_autocommit(glWsOperativo->handle()), 0);
         for (int i = 0; i < w->List1->count(); ++i)
             lista << w->List1->item(i)->text();
         testata = w->Label5->text();
@@ -663,6 +694,39 @@ TEST_F(SchedaClienteTest, PhoneGrid)
     QTest::mouseRelease(testata->viewport(), Qt::LeftButton, {}, tipo);
     EXPECT_EQ(m->index(0, 1).data().toString(), "CELL");
 
+    // A number in the adding row, which has no type: refused like an unknown type, no row written.
+    box.calls.clear();
+    const int nuova = m->rowCount() - 1;
+    EXPECT_FALSE(m->setData(m->index(nuova, 2), QStringLiteral("0699"), Qt::EditRole));
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "Tipo Telefono  ''  inesistente");
+    EXPECT_EQ(conta(QStringLiteral("SELECT Count(*) FROM TabTelefoni WHERE TelCliente = 5")), 2);
+
+    // Typed in the grid: after the message the edit stays on the type.
+    box.calls.clear();
+    g->setFocus();
+    g->setCurrentIndex(m->index(nuova, 1));
+    g->edit(m->index(nuova, 1));
+    pump();
+    tastiera::tasti(QStringLiteral("XYZ"));
+    tastiera::tasto(Qt::Key_Tab);
+    pump();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "Tipo Telefono  'XYZ'  inesistente");
+    EXPECT_EQ(g->currentIndex(), m->index(nuova, 1));
+    // The type's drop-down is open for editing again.
+    QWidget *editore = tastiera::fuoco();
+    ASSERT_NE(editore, nullptr);
+    EXPECT_TRUE(g->isAncestorOf(editore));
+    EXPECT_TRUE(qobject_cast<QComboBox *>(editore) || qobject_cast<QComboBox *>(editore->parentWidget()));
+    tastiera::tasti(QStringLiteral("5"));
+    tastiera::tasto(Qt::Key_Tab);
+    pump();
+    EXPECT_EQ(conta(QStringLiteral("SELECT Count(*) FROM TabTelefoni WHERE TelCliente = 5")), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT Count(*) FROM TabTelefoni WHERE TelTipo IS NULL OR trim(TelTipo) = ''")), 0);
+    QTest::keyClick(tastiera::fuoco(), Qt::Key_Escape);
+    pump();
+
     rifiuta("UPDATE", "TabTelefoni");
     box.calls.clear();
     EXPECT_FALSE(m->setData(m->index(0, 2), QStringLiteral("999"), Qt::EditRole));
@@ -671,4 +735,124 @@ TEST_F(SchedaClienteTest, PhoneGrid)
     EXPECT_EQ(m->index(0, 2).data().toString(), "333");
 }
 
+
+// Two cards share the client table: closing one leaves the other's table open, and the last
+// one closes it.
+TEST_F(SchedaClienteTest, TwoCardsShareTheClientTable)
+{
+    cliente(5, QStringLiteral("ROSSI MARIO"));
+    GesCli *a = apri<GesCli>();
+    auto b = std::make_unique<GesCliB>();
+    glCliente = RecordCliente();
+    ASSERT_TRUE(b->Carica());
+    b->show();
+    pump();
+    b->close();
+    b.reset();
+    pump();
+    ASSERT_TRUE(glApertoClienti);
+    a->activateWindow();
+    pump();
+    codice(QStringLiteral("0"));
+    EXPECT_EQ(a->Txt[0]->text(), "6");
+    EXPECT_EQ(a->StatoScheda, 1);
+    metti(3, QStringLiteral("NUOVO"));
+    a->CmdIClick(0);
+    EXPECT_EQ(colonna(6, "CliRagsoc").toString(), "NUOVO");
+    a->close();
+    EXPECT_FALSE(glApertoClienti);
+}
+
+// After a print the client search comes back: the client picked there is the one the card
+// shows and saves; leaving the search without a choice clears the card.
+TEST_F(SchedaClienteTest, ClientPickedAfterAPrintIsTheOneSaved)
+{
+    AmbienteStampa amb;
+    AmbienteStampa::crea(amb.cartella("generale") + "Cliente1.rpt");
+    glTipoStampa = QStringLiteral("V");
+    cliente(5, QStringLiteral("ROSSI MARIO"));
+    cliente(6, QStringLiteral("VERDI LUCA"));
+    GesCli *s = apri<GesCli>();
+    scegliCliente(QStringLiteral("ROSSI"));
+    tastiera::tasto(Qt::Key_F4);
+    ASSERT_EQ(s->Txt[3]->text(), "ROSSI MARIO");
+
+    scegliCliente(QStringLiteral("VERDI"));
+    tastiera::clic(s->CmdI[4]);
+    EXPECT_EQ(s->Txt[0]->text(), "6");
+    EXPECT_EQ(s->Txt[3]->text(), "VERDI LUCA");
+    // The save returns to the search too: nothing picked there.
+    scegliCliente(QString());
+    tastiera::clic(s->CmdI[0]);
+    EXPECT_EQ(colonna(5, "CliRagsoc").toString(), "ROSSI MARIO");
+    EXPECT_EQ(colonna(6, "CliRagsoc").toString(), "VERDI LUCA");
+    ASSERT_EQ(s->Txt[0]->text(), "0");
+
+    // A print, then nothing picked: the card is cleared.
+    scegliCliente(QStringLiteral("ROSSI"));
+    tastiera::clic(s->Txt[0]);
+    tastiera::tasto(Qt::Key_F4);
+    ASSERT_EQ(s->Txt[3]->text(), "ROSSI MARIO");
+    scegliCliente(QString());
+    tastiera::clic(s->CmdI[4]);
+    EXPECT_EQ(s->Txt[0]->text(), "0");
+    EXPECT_EQ(s->Txt[3]->text(), "");
+    EXPECT_EQ(s->StatoScheda, 0);
+    EXPECT_TRUE(box.calls.empty());
+}
+
+// A mouse press on the save button skips the check of the field being left: the save runs it,
+// and a name never entered is refused as well; nothing is stored.
+TEST_F(SchedaClienteTest, SaveChecksWhatTheMouseSkipped)
+{
+    struct Caso {
+        const char *testo;     // typed into field 1 after the new code
+        const char *messaggio;
+        int fuoco;
+    };
+    const Caso casi[] = {
+        {"RSSMRA80A01H50", "CODICE FISCALE ERRATO O ESISTENTE", 1},
+        {"RSSMRA80A01H501U", "INDICARE LA RAGIONE SOCIALE", 3},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.testo);
+        box.calls.clear();
+        GesCliB *s = apri<GesCliB>();
+        codice(QStringLiteral("0"));
+        ASSERT_EQ(tastiera::fuoco(), s->Txt[1]);
+        tastiera::tasti(QString::fromLatin1(c.testo));
+        tastiera::clic(s->CmdI[0]);
+        ASSERT_EQ(box.calls.size(), 1u);
+        EXPECT_EQ(box.calls[0].text, QString::fromLatin1(c.messaggio));
+        EXPECT_EQ(tastiera::fuoco(), s->Txt[size_t(c.fuoco)]);
+        EXPECT_EQ(conta(QStringLiteral("SELECT Count(*) FROM Clienti")), 0);
+        EXPECT_EQ(s->StatoScheda, 1);
+        scheda->close();
+    }
+}
+
+// The card reads its client back when it is active again: the latest visit as the visits
+// ledger has it, never the older date of the row; a card holding changes keeps them.
+TEST_F(SchedaClienteTest, ActivationNeverBringsBackAnOlderCopy)
+{
+    cliente(5, QStringLiteral("ROSSI MARIO"));
+    esegui(QStringLiteral("UPDATE Clienti SET CliUltimaVisita = ? WHERE CliCodice = 5"), {qint32(giorno(2024, 12, 1))});
+    glDbVisite->Execute(QStringLiteral("INSERT INTO VisiteN (VsCliente, VsData) VALUES (5, ?)"), {giorno(2024, 12, 5)});
+    GesCli *s = apri<GesCli>(5);
+    EXPECT_EQ(s->Txt[23]->text() + s->Txt[24]->text() + s->Txt[25]->text(), "05122024");
+    s->Attivazione();
+    EXPECT_EQ(s->Txt[23]->text() + s->Txt[24]->text() + s->Txt[25]->text(), "05122024");
+    EXPECT_FALSE(s->ConModifiche());
+
+    metti(5, QStringLiteral("VIA NUOVA 2"));
+    EXPECT_TRUE(s->ConModifiche());
+    EXPECT_TRUE(ConModificheNonSalvate(s));
+    glCliente = RecordCliente();  // another window used the current-client record meanwhile
+    s->Attivazione();
+    EXPECT_EQ(s->Txt[5]->text(), "VIA NUOVA 2");
+    s->CmdIClick(0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT Count(*) FROM Clienti")), 1);
+    EXPECT_EQ(colonna(5, "CliUltimaVisita").toInt(), qint32(giorno(2024, 12, 5)));
+    EXPECT_EQ(colonna(5, "CliIndirizzo").toString(), "VIA NUOVA 2");
+}
 }

@@ -41,8 +41,8 @@ TEST_F(ClienteCorrenteTest, CaricaIlCliente)
     EXPECT_EQ(glCliente.CliAbbinamento, 7);
     EXPECT_EQ(glCliente.CliNatoIl, 20000);
     EXPECT_EQ(glCliente.CliNote, QStringLiteral(" "));  // Null loads as one blank
-    // No visits: the row is rewritten to 0, the record keeps what it read.
-    EXPECT_EQ(glCliente.CliUltimaVisita, 45000);
+    // No visits: the row is rewritten to 0, and the record carries what was stored.
+    EXPECT_EQ(glCliente.CliUltimaVisita, 0);
     EXPECT_EQ(ultimaSalvata(10), 0);
 
     LeggiCliente(11);
@@ -56,6 +56,7 @@ TEST_F(ClienteCorrenteTest, UltimaVisitaAggiornata)
     glDbVisite->Execute(QStringLiteral("INSERT INTO VisiteN (VsCliente, VsData) VALUES (10, 44000), (10, 46000), (11, 47000)"));
     LeggiCliente(10);
     EXPECT_EQ(ultimaSalvata(10), 46000);
+    EXPECT_EQ(glCliente.CliUltimaVisita, 46000);
     EXPECT_EQ(LeggiUltimaVisita(0), 46000);
     EXPECT_EQ(LeggiUltimaVisita(45000), 44000);
     EXPECT_EQ(LeggiUltimaVisita(43000), 0);

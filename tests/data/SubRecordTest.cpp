@@ -96,6 +96,8 @@ TEST_F(SubRecordTest, MissingTableShowsItsNameAndTheEngineErrorUntilCancel)
     EXPECT_EQ(glEsito, 9);
 }
 
+// A second holder shares the open table, even one that could no longer be opened; the table
+// closes with its last holder, and opening it again then fails with the box.
 TEST_F(SubRecordTest, FailedOpenKeepsTheRecordsetItHeld)
 {
     ApriMandati();
@@ -103,8 +105,14 @@ TEST_F(SubRecordTest, FailedOpenKeepsTheRecordsetItHeld)
     glDbOperativo->DeleteTableDef("Mandati");
     ScriptedMsgBox box(vb::Cancel);
     ApriMandati();
-    EXPECT_EQ(box.calls.size(), 1u);
+    EXPECT_TRUE(box.calls.empty());
     EXPECT_EQ(glRsMandati, prima);
+    ChiudiMandati();
+    EXPECT_TRUE(glApertoMandati);
+    ChiudiMandati();
+    EXPECT_FALSE(glApertoMandati);
+    ApriMandati();
+    EXPECT_EQ(box.calls.size(), 1u);
     EXPECT_FALSE(glApertoMandati);
 }
 
@@ -119,6 +127,8 @@ TEST_F(SubRecordTest, ClientiRetryOpensClientiWhateverTheCallerNamed)
     EXPECT_EQ(glRsClienti->Name().toLower(), "clienti");
 }
 
+// An open table is shared, with the opener's index selected again; each holder closes only its
+// own opening (two client cards: closing one leaves the other's table open).
 TEST_F(SubRecordTest, CointestatariOpensOnceMandatiEveryTime)
 {
     ApriCointestatari();
@@ -128,11 +138,19 @@ TEST_F(SubRecordTest, CointestatariOpensOnceMandatiEveryTime)
 
     ApriMandati();
     RecordsetPtr mandati = glRsMandati;
-    glRsMandati->SetIndex("primaria");
     ApriMandati();
-    EXPECT_NE(glRsMandati, mandati);
+    EXPECT_EQ(glRsMandati, mandati);
     EXPECT_EQ(glRsMandati->Index(), "primaria");
     EXPECT_TRUE(glApertoMandati);
+
+    ApriClienti("Clienti");
+    ApriClienti("Clienti");
+    ChiudiClienti();
+    ASSERT_TRUE(glApertoClienti);
+    EXPECT_TRUE(glRsClienti->IsOpen());
+    ChiudiClienti();
+    EXPECT_FALSE(glApertoClienti);
+    EXPECT_FALSE(glRsClienti);
 }
 
 TEST_F(SubRecordTest, ClosersCloseWhatIsOpenAndAlwaysClearTheFlag)

@@ -198,10 +198,15 @@ TEST_F(ChkCliTest, EnterInTheGridLoadsTheChosenClient)
     EXPECT_EQ(glCliente.CliCodiceFiscale.trimmed(), QStringLiteral("RSSLCU70B01F205Y"));
     EXPECT_FALSE(w->isVisible());  // hidden: opened from a client card
 
-    // Shown again: criteria and results as they were.
+    // Shown again: criteria and results as they were, the rows as they are now (a client deleted
+    // and one added meanwhile by another window, which said nothing).
+    glDbOperativo->Execute(QStringLiteral("DELETE FROM Clienti WHERE CliCodice = 5"));
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO Clienti (CliCodice, CliRagsoc, CliVisite) VALUES (6, 'ALBA', ?)"),
+                           {QStringLiteral("            S")});
     mostra();
     w->Attiva();
-    EXPECT_EQ(codici(), (QStringList{"3", "5", "2", "1"}));
+    EXPECT_EQ(codici(), (QStringList{"6", "3", "2", "1"}));
+    EXPECT_EQ(w->GridRic->currentIndex().row(), 2);
 }
 
 // A search leaves its first row current: a row clicked while the results were coming, or none

@@ -8,6 +8,7 @@
 #include "dao/Field.h"
 #include "dao/Recordset.h"
 #include "data/ClienteCorrente.h"
+#include "data/SubRecord.h"
 #include "register04/EditorMovimento.h"
 #include "register04/GesDist4.h"
 #include "register04/InsSald4.h"
@@ -607,7 +608,12 @@ TEST_F(Registro04Test, GroupMemberChoiceSwitchesTheListAndExitChangesNothing)
         lista.Cmde[1]->click();  // "&USCITA"
     });
     glCliente.CliCodice = 2;  // another client left loaded by the editor
+    // A client card holds the client table open: the group list leaves it open for the card.
+    ApriClienti(QStringLiteral("Clienti"));
     w->ClickGruppo();
+    EXPECT_TRUE(glApertoClienti);
+    ChiudiClienti();
+    EXPECT_FALSE(glApertoClienti);
     EXPECT_EQ(righe.size(), 2);
     EXPECT_EQ(righe.value(0).left(38), QStringLiteral("1      ROSSI MARIO                    "));
     EXPECT_EQ(righe.value(0).size(), 83);
