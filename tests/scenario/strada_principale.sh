@@ -119,7 +119,7 @@ cerca_cliente() {
   tasti F4
   finestra 'RICERCA ANAGRAFICHE' >/dev/null
   tasti_e_attendi alt+e
-  clicca 300 280; sleep 0.2
+  clicca 300 300; sleep 0.2
   tasti Return
   attendi "! xdotool search --onlyvisible --name 'RICERCA ANAGRAFICHE'" 5 || fallisci "the search stayed open"
 }

@@ -1,0 +1,104 @@
+#include "platform/Collocazione.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+QMargins BordiNoti(const QWidget *w)
+{
+    const QRect esterno = w->frameGeometry(), interno = w->geometry();
+    return {interno.left() - esterno.left(), interno.top() - esterno.top(), esterno.right() - interno.right(),
+            esterno.bottom() - interno.bottom()};
+}
+
+} // namespace
+
+QMargins BordiCornice(const QWidget *w)
+{
+    if (!w || !w->isWindow() || (w->windowFlags() & Qt::FramelessWindowHint))
+        return {};
+    QMargins bordi = BordiNoti(w);
+    if (!bordi.isNull())
+        return bordi;
+    for (const QWidget *altra : QApplication::topLevelWidgets()) {
+        if (altra == w || !altra->isVisible() || (altra->windowFlags() & Qt::FramelessWindowHint))
+            continue;
+        bordi = BordiNoti(altra);
+        if (!bordi.isNull())
+            return bordi;
+    }
+    return {};
+}
+
+namespace {
+
+bool FinestraVera(const QWidget *w)
+{
+    const Qt::WindowType tipo = w->windowType();
+    return tipo == Qt::Window || tipo == Qt::Dialog || tipo == Qt::Tool;
+}
+
+bool StatoLibero(const QWidget *w)
+{
+    return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+} // namespace
+
+QRect DentroArea(QRect r, const QRect &area, QSize minimo)
+{
+    if (area.isEmpty())
+        return r;
+    r.setSize(r.size().boundedTo(area.size()).expandedTo(minimo));
+    r.moveLeft(qBound(area.left(), r.left(), qMax(area.left(), area.right() - r.width() + 1)));
+    r.moveTop(qBound(area.top(), r.top(), qMax(area.top(), area.bottom() - r.height() + 1)));
+    return r;
+}
+
+QRect SpazioDi(const QWidget *finestra)
+{
+    if (!finestra)
+        return {};
+    if (!finestra->isWindow())
+        return finestra->parentWidget() ? finestra->parentWidget()->rect() : QRect();
+    const QScreen *schermo = finestra->screen();
+    if (!schermo)
+        schermo = QGuiApplication::primaryScreen();
+    return schermo ? schermo->availableGeometry() : QRect();
+}
+
+void TieniIntera(QWidget *finestra)
+{
+    if (!finestra || !StatoLibero(finestra))
+        return;
+    const QRect area = SpazioDi(finestra);
+    if (area.isEmpty())
+        return;
+    if (!finestra->isWindow()) {
+        const QRect r = finestra->geometry();
+        const QRect dentro = DentroArea(r, area, finestra->minimumSize());
+        if (dentro != r)
+            finestra->setGeometry(dentro);
+        return;
+    }
+    // A top-level window is placed by its frame (its position is the frame's) and sized by its inside.
+    const QMargins bordi = BordiCornice(finestra);
+    const QRect esterno(finestra->pos(), finestra->size().grownBy(bordi));
+    const QRect dentro = DentroArea(esterno, area, finestra->minimumSize().grownBy(bordi));
+    if (dentro.size() != esterno.size())
+        finestra->resize(dentro.size().shrunkBy(bordi));
+    if (dentro.topLeft() != esterno.topLeft())
+        finestra->move(dentro.topLeft());
+}
+
+void TieniInteraAllaComparsa(QWidget *widget)
+{
+    if (widget->isWindow() ? FinestraVera(widget) : qobject_cast<QMdiSubWindow *>(widget) != nullptr)
+        TieniIntera(widget);
+}
