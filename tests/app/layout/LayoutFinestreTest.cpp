@@ -14,6 +14,7 @@
 #include "products/VValute.h"
 #include "register04/GesDist4.h"
 #include "register04/InsSald4.h"
+#include "shell/Geometria.h"
 #include "shell/Global.h"
 #include "shell/RecordCliente.h"
 #include "statements/GesIntMd.h"
@@ -142,6 +143,10 @@ void ControllaContenuto(const QWidget *c, QStringList &difetti)
             difetti << Nome(c) + QStringLiteral(": alto %1, il testo ne chiede %2").arg(c->height()).arg(fm.height() + 2);
         if (c->width() < fm.horizontalAdvance(QLatin1Char('0')) + 4)
             difetti << Nome(c) + QStringLiteral(": largo %1, meno di un carattere").arg(c->width());
+        // A short code's box keeps near its own width, leaving the room to its neighbours.
+        const auto *e = qobject_cast<const QLineEdit *>(c);
+        if (e && e->maxLength() < 20 && e->width() > 4 * (e->maxLength() + 2) * fm.horizontalAdvance(QLatin1Char('W')))
+            difetti << Nome(c) + QStringLiteral(": largo %1 per %2 caratteri").arg(e->width()).arg(e->maxLength());
         return;
     }
     if (const auto *t = qobject_cast<const QTableView *>(c)) {
@@ -163,7 +168,7 @@ void Esamina(const QWidget *contenitore, QStringList &difetti)
         std::cerr << Nome(contenitore).toStdString() << " figli " << figli.size() << "\n";
     for (size_t i = 0; i < figli.size(); ++i) {
         const QWidget *c = figli[i];
-        if (!dentro.contains(c->geometry()))
+        if (!dentro.contains(c->geometry()) && !Decorazione(c))
             difetti << Nome(c) + QStringLiteral(" (%1) esce da %2 (%3)").arg(Rett(c->geometry()), Nome(contenitore), Rett(dentro));
         for (size_t j = i + 1; j < figli.size(); ++j) {
             const QWidget *d = figli[j];
@@ -249,6 +254,15 @@ std::vector<Finestra> FinestreDaControllare()
              GesIntMd *w = GesIntMd::Carica();
              w->show();
              w->NuovoMovimento();
+             return static_cast<QWidget *>(w);
+         }},
+        {QStringLiteral("GesIntMd, pannello di stampa"), [] {
+             GesIntMd *w = GesIntMd::Carica();
+             w->show();
+             w->cbPrinter->setParent(w->pctInterMed);
+             w->cbPrinter->move(84, 80);
+             w->cbPrinter->show();
+             MostraPannelloDentro(w->pctInterMed);
              return static_cast<QWidget *>(w);
          }},
         {QStringLiteral("GesTabel TabModalita"), [] {
