@@ -10,11 +10,16 @@
 
 namespace {
 
+// The frame a window has been given; none (null) while the window manager has not framed it.
 QMargins BordiNoti(const QWidget *w)
 {
     const QRect esterno = w->frameGeometry(), interno = w->geometry();
-    return {interno.left() - esterno.left(), interno.top() - esterno.top(), esterno.right() - interno.right(),
-            esterno.bottom() - interno.bottom()};
+    const int sinistra = interno.left() - esterno.left(), sopra = interno.top() - esterno.top();
+    const QMargins bordi(sinistra, sopra, esterno.width() - interno.width() - sinistra,
+                         esterno.height() - interno.height() - sopra);
+    if (bordi.left() < 0 || bordi.top() < 0 || bordi.right() < 0 || bordi.bottom() < 0)
+        return {};
+    return bordi;
 }
 
 } // namespace
