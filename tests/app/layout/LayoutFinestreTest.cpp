@@ -2,6 +2,7 @@
 // by the edge of what holds it, no grid is too low to show rows, and the window is wide enough for
 // its own title.
 #include "clients/GesCli.h"
+#include "clients/ChkCliC.h"
 #include "clients/GesCliC.h"
 #include "common/DbFixture.h"
 #include "common/KeyInput.h"
@@ -229,7 +230,16 @@ std::vector<Finestra> FinestreDaControllare()
              w->Carica();
              return static_cast<QWidget *>(w);
          }},
+        {QStringLiteral("GesCliC, comandi di una persona collegata"), [] {
+             auto *w = new GesCliC;
+             w->Carica();
+             w->show();
+             for (QPushButton *b : w->findChildren<QPushButton *>())
+                 b->show();
+             return static_cast<QWidget *>(w);
+         }},
         {QStringLiteral("ChkCli"), [] { return static_cast<QWidget *>(ChkCli::Predefinita()); }},
+        {QStringLiteral("ChkCliC"), [] { return static_cast<QWidget *>(ChkCliC::Predefinita()); }},
         {QStringLiteral("RicProd"), [] {
              auto *w = new RicProd;
              w->Carica();
