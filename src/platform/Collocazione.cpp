@@ -1,6 +1,7 @@
 #include "platform/Collocazione.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QMdiSubWindow>
@@ -42,6 +43,9 @@ QMargins BordiCornice(const QWidget *w)
 }
 
 namespace {
+
+// The frame's icon and buttons beside a window's title.
+constexpr int kSpazioBottoniTitolo = 100;
 
 bool FinestraVera(const QWidget *w)
 {
@@ -104,6 +108,18 @@ void TieniIntera(QWidget *finestra)
 
 void TieniInteraAllaComparsa(QWidget *widget)
 {
-    if (widget->isWindow() ? FinestraVera(widget) : qobject_cast<QMdiSubWindow *>(widget) != nullptr)
-        TieniIntera(widget);
+    if (!(widget->isWindow() ? FinestraVera(widget) : qobject_cast<QMdiSubWindow *>(widget) != nullptr))
+        return;
+    // Wide enough for its whole title beside the frame's icon and buttons, as far as its room allows.
+    const QString titolo = widget->windowTitle().trimmed();
+    if (!titolo.isEmpty() && StatoLibero(widget)) {
+        QFont grassetto = QApplication::font();
+        grassetto.setBold(true);
+        const int serve = QFontMetrics(grassetto).horizontalAdvance(titolo) + kSpazioBottoniTitolo;
+        const int cornice = widget->isWindow() ? BordiCornice(widget).left() + BordiCornice(widget).right() : 0;
+        const int larghezza = qMin(serve - cornice, widget->maximumWidth());
+        if (widget->width() < larghezza)
+            widget->resize(larghezza, widget->height());
+    }
+    TieniIntera(widget);
 }

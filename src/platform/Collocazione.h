@@ -27,5 +27,5 @@ QRect SpazioDi(const QWidget *finestra);
 void TieniIntera(QWidget *finestra);
 
 // For the show event of any widget: top-level windows and the frames inside the main window are
-// kept whole; anything else is left alone.
+// made wide enough for their title and kept whole; anything else is left alone.
 void TieniInteraAllaComparsa(QWidget *widget);

@@ -2,7 +2,9 @@
 // frames inside the main window's area, panels inside their window.
 #include "platform/Collocazione.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -80,4 +82,16 @@ TEST(Collocazione, ChildFramesShowWholeInsideTheirArea)
     pannello.setGeometry(550, 350, 100, 80);
     TieniIntera(&pannello);
     EXPECT_TRUE(principale.rect().contains(pannello.geometry())) << Testo(pannello.geometry());
+}
+
+TEST(Collocazione, WindowsShowWideEnoughForTheirTitle)
+{
+    QDialog stretta;
+    stretta.setWindowTitle(QStringLiteral("GESTIONE Causali"));
+    stretta.resize(60, 100);
+    stretta.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stretta));
+    QFont grassetto = QApplication::font();
+    grassetto.setBold(true);
+    EXPECT_GE(stretta.frameGeometry().width(), QFontMetrics(grassetto).horizontalAdvance(stretta.windowTitle()) + 90);
 }
