@@ -44,8 +44,8 @@ QMargins BordiCornice(const QWidget *w)
 
 namespace {
 
-// The frame's icon and buttons beside a window's title.
-constexpr int kSpazioBottoniTitolo = 100;
+// The frame's icon and buttons beside a window's title, and a window manager's title font larger than ours.
+constexpr int kSpazioBottoniTitolo = 130;
 
 bool FinestraVera(const QWidget *w)
 {
