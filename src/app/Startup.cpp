@@ -3,6 +3,7 @@
 #include "app/AppVersion.h"
 #include "data/SubVarnix.h"
 #include "platform/Clock.h"
+#include "platform/Collocazione.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
@@ -39,6 +40,9 @@
 namespace {
 
 Startup *gmIstanza = nullptr;
+
+// The property of a child's frame holding the size its window was designed with.
+constexpr char kDimensioneProgetto[] = "quorvanDimensioneProgetto";
 
 std::map<int, Startup::FabbricaFinestra> &fabbriche()
 {
@@ -170,6 +174,8 @@ Startup::Startup(QWidget *parent) : QMainWindow(parent)
         Mu_Tabelle.push_back(a);
     }
 
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &Startup::TitoloDelFiglio);
+
     FormCaricato(this);
     ImpostaChiudiProgramma(ChiusuraProgramma);
     ImpostaOspiteFigli([this](QWidget *w) { AccogliFiglio(w); });
@@ -178,6 +184,8 @@ Startup::Startup(QWidget *parent) : QMainWindow(parent)
 
 Startup::~Startup()
 {
+    // The area deactivates its children as it goes, after this window's own members.
+    disconnect(mdiArea, nullptr, this, nullptr);
     if (gmIstanza == this) {
         gmIstanza = nullptr;
         ImpostaOspiteFigli({});
@@ -371,7 +379,8 @@ bool Startup::MDIForm_Load()
     if (MostraDiagnostica)
         MsgBox(QStringLiteral("file INIsvr>") + glFileIniComune + QStringLiteral("< "), vb::OKOnly);
     LeggiParametri();
-    setWindowTitle(QStringLiteral("(") + glOperatore + QStringLiteral(")"));
+    TitoloPrincipale = QStringLiteral("(") + glOperatore + QStringLiteral(")");
+    setWindowTitle(TitoloPrincipale);
 
     ApriDatabase(aspetta);
     if (!glApertoDbOperativo) {
@@ -498,6 +507,8 @@ void Startup::AccogliFiglio(QWidget *w)
     QMdiSubWindow *sub = mdiArea->addSubWindow(w);
     const QSize area = mdiArea->viewport()->size();
     QSize esterno = progetto.isValid() && !progetto.isEmpty() ? progetto.grownBy(sub->contentsMargins()) : area;
+    // What the main window makes room for when it shows the child.
+    sub->setProperty(kDimensioneProgetto, esterno);
     if (!area.isEmpty())
         esterno = esterno.boundedTo(area);
     sub->setGeometry(QRect(QPoint(0, 0), esterno.expandedTo(sub->minimumSizeHint())));
@@ -505,9 +516,10 @@ void Startup::AccogliFiglio(QWidget *w)
 
 void Startup::FiglioNellArea(QMdiSubWindow *sub)
 {
-    // The main window grows (within the screen) to take what the child needs at least: its own
-    // least size or that of the panels laid out inside it ...
-    QSize minimo = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    // The main window grows (within the screen) to take the child at the size it was designed
+    // with, and at least its own least size or that of the panels laid out inside it ...
+    QSize minimo = sub->minimumSizeHint().expandedTo(sub->minimumSize()).expandedTo(
+        sub->property(kDimensioneProgetto).toSize());
     if (QWidget *w = sub->widget()) {
         QSize contenuto = w->minimumSizeHint().expandedTo(w->minimumSize());
         for (const QWidget *pannello : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -524,27 +536,17 @@ void Startup::FiglioNellArea(QMdiSubWindow *sub)
     // ... and a child in its normal state lies whole inside the area.
     if (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
         return;
+    const QSize progetto = sub->property(kDimensioneProgetto).toSize();
     QRect r = sub->geometry();
-    r.setSize(r.size().boundedTo(area).expandedTo(sub->minimumSizeHint()));
-    r.moveLeft(qBound(0, r.left(), qMax(0, area.width() - r.width())));
-    r.moveTop(qBound(0, r.top(), qMax(0, area.height() - r.height())));
+    if (progetto.isValid())
+        r.setSize(r.size().expandedTo(progetto));
+    r = DentroArea(r, QRect(QPoint(0, 0), area), sub->minimumSizeHint());
     sub->setGeometry(r);
 }
 
 void Startup::TieniNelloSchermo()
 {
-    const QScreen *s = screen();
-    if (!s || isMaximized() || isMinimized())
-        return;
-    const QRect libero = s->availableGeometry();
-    const QSize bordi = frameGeometry().size() - size();
-    if (frameGeometry().width() > libero.width() || frameGeometry().height() > libero.height())
-        resize(size().boundedTo(libero.size() - bordi));
-    const QRect f = frameGeometry();
-    const int dx = f.right() > libero.right() ? libero.right() - f.right() : 0;
-    const int dy = f.bottom() > libero.bottom() ? libero.bottom() - f.bottom() : 0;
-    if (dx || dy)
-        move(qMax(libero.left(), f.left() + dx), qMax(libero.top(), f.top() + dy));
+    TieniIntera(this);
 }
 
 void Startup::MostraFiglio(int indice, QWidget *w)
@@ -579,10 +581,8 @@ void Startup::Mu_GesDis_Click(int Index)
             }
         }
     } else if (Index >= 5 && Index <= 7) {
-        static const char *titoli[] = {"GESTIONE DITTE PER LE DISTINTE", "GESTIONE BANCHE PER LE DISTINTE",
-                                       "GESTIONE CAUSALI PER LE DISTINTE"};
         if (glAvvioAutonomo)
-            setWindowTitle(QString::fromLatin1(titoli[Index - 5]));
+            setWindowTitle(TitoloTabella(Index));
         if (QWidget *w = CaricaFinestra(Index)) {
             DimensionaFiglio(w);
             MostraFiglio(Index, w);
@@ -593,6 +593,26 @@ void Startup::Mu_GesDis_Click(int Index)
         glAvvioAutonomo = false;
     }
     glEsito = 0;
+}
+
+QString Startup::TitoloTabella(int indice)
+{
+    static const char *titoli[] = {"GESTIONE DITTE PER LE DISTINTE", "GESTIONE BANCHE PER LE DISTINTE",
+                                   "GESTIONE CAUSALI PER LE DISTINTE"};
+    return indice >= 5 && indice <= 7 ? QString::fromLatin1(titoli[indice - 5]) : QString();
+}
+
+void Startup::TitoloDelFiglio(QMdiSubWindow *sub)
+{
+    // A table window's caption stays with that window: any other child, or none, brings back the
+    // main window's own.
+    QString titolo = TitoloPrincipale;
+    if (glAvvioAutonomo && sub)
+        for (const auto &[indice, finestra] : finestre_)
+            if (finestra && finestra == sub->widget() && !TitoloTabella(indice).isEmpty())
+                titolo = TitoloTabella(indice);
+    if (!titolo.isEmpty() && !windowTitle().startsWith(titolo + QStringLiteral(" - [")))
+        setWindowTitle(titolo);
 }
 
 void Startup::DimensionaFiglio(QWidget *Frm)
@@ -610,8 +630,11 @@ void Startup::DimensionaFiglio(QWidget *Frm)
         AltezzaPrincipale = g.height;
     else if (AltezzaPrincipale > AltezzaSchermo())
         AltezzaPrincipale = AltezzaSchermo();
-    // The stored sizes are outer ones, as the table windows read them when they close.
-    resize(QSize(PixelX(LarghezzaPrincipale), PixelY(AltezzaPrincipale)) - (frameGeometry().size() - size()));
+    // The stored sizes are outer ones, as the table windows read them when they close. A table
+    // window is small: it never makes the main window smaller than it is, or the next window would
+    // open cramped in it.
+    const QSize bordi = frameGeometry().size() - size();
+    resize((QSize(PixelX(LarghezzaPrincipale), PixelY(AltezzaPrincipale)) - bordi).expandedTo(size()));
     TieniNelloSchermo();
 }
 

@@ -101,8 +101,11 @@ private:
     void ImponiMinimoPrincipale();
     void TieniNelloSchermo();
     void FiglioNellArea(QMdiSubWindow *sub);
+    void TitoloDelFiglio(QMdiSubWindow *sub);
+    static QString TitoloTabella(int indice);
 
     QString ParametriAvvio;
+    QString TitoloPrincipale;
     int ModoAvvio = 9;
     qint32 PosXAvvio = 0;
     qint32 PosYAvvio = 0;

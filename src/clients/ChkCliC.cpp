@@ -100,7 +100,7 @@ ChkCliC::ChkCliC(QWidget *parent)
         ImpostaLimiteDigitazione(t, f.lunghezza);
         Txt[size_t(f.n)] = t;
         // The right-hand column's captions are longer: their fields stand further right.
-        const qint32 largo = f.n == 6 ? 1100 : f.n == 5 ? 960 : 660;
+        const qint32 largo = f.n == 6 ? 1180 : f.n == 5 ? 960 : 660;
         metti(new QLabel(QString::fromLatin1(f.etichetta), this), qMax(0, f.x - largo - 20), f.y, largo, 300);
         metti(t, f.x, f.y, f.larghezza, 300);
     }
@@ -279,7 +279,7 @@ void ChkCliC::resizeEvent(QResizeEvent *event)
     if (isMinimized())
         return;
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
-    const int b = qRound(1095 / tx), h = qRound(345 / ty);
+    const int b = LarghezzaPulsanti(qRound(1095 / tx)), h = qRound(345 / ty);
     const int ordine[4] = {2, 1, 3, 0};
     for (int i = 0; i < 4; ++i)
         CmdR[size_t(ordine[i])]->setGeometry(width() - (4 - i) * b - qRound(40 / tx), qRound(45 / ty), b, h);

@@ -37,14 +37,14 @@ GesCli::GesCli(QWidget *parent) : SchedaCliente(true, parent)
     pctComandi[0] = new QWidget(p);
     pctComandi[0]->setGeometry(px(9015), px(1605, false), px(2300), px(750, false));
     pctComandi[1] = new QWidget(p);
-    pctComandi[1]->setGeometry(px(9405), px(2790, false), px(1900), px(2300, false));
+    pctComandi[1]->setGeometry(px(9345), px(2790, false), px(1960), px(2300, false));
     frmVisite = new QGroupBox(QStringLiteral("Visite"), p);
     frmVisite->setGeometry(px(60), px(6100, false), px(w - 120), px(1250, false));
     frmPosta = new QGroupBox(QStringLiteral("Corrispondenza"), p);
     frmPosta->setGeometry(px(60), px(7400, false), px(w - 120), px(1250, false));
     pctMappa = new QFrame(p);
     pctMappa->setFrameShape(QFrame::Box);
-    pctMappa->setGeometry(px(4200), px(3540, false), px(5100), px(1850, false));
+    pctMappa->setGeometry(px(4200), px(3540, false), px(5300), px(1850, false));
     pctMappa->setAutoFillBackground(true);
 
     CreaEtichetta(QStringLiteral("Codice"), p, 60, 45, 1150);
@@ -99,16 +99,16 @@ GesCli::GesCli(QWidget *parent) : SchedaCliente(true, parent)
     CreaCampo(31, frmPosta, 6510, 630, 465, 2, Ricercabile | Centrato);
 
     lbTitMappa = new QLabel(QStringLiteral("Parametri per la MAPPA"), pctMappa);
-    lbTitMappa->setGeometry(0, 0, px(5100), px(300, false));
+    lbTitMappa->setGeometry(0, 0, px(4880), px(300, false));
     lbTitMappa->setStyleSheet(QStringLiteral("background: rgb(0, 0, 128); color: rgb(255, 255, 0);"));
     const char *parametri[4] = {"Relazioni", "Riconoscim", "Referenze", "Attività"};
     for (int i = 0; i < 4; ++i) {
         const qint32 y = 315 + 360 * i;
         cmdParMappa[size_t(i)] = CreaPulsante(QString::fromUtf8(parametri[i]), pctMappa, 60, y, 1000, 345);
-        CreaCampo(32 + i, pctMappa, 1110, y, 500, 3, Ricercabile);
-        CreaDescrizione(i, pctMappa, 1605, y);
+        CreaCampo(32 + i, pctMappa, 1300, y, 500, 3, Ricercabile);
+        CreaDescrizione(i, pctMappa, 1800, y);
     }
-    cmdMappaX = CreaPulsante(QStringLiteral("&X"), pctMappa, 4700, 0, 400, 300);
+    cmdMappaX = CreaPulsante(QStringLiteral("&X"), pctMappa, 4880, 0, 400, 300);
 
     CreaEtichetta(QStringLiteral("Note"), p, 60, 5220, 600);
     QLineEdit *note = CreaCampo(36, p, 675, 5220, 10605, 246);
@@ -140,7 +140,7 @@ GesCli::GesCli(QWidget *parent) : SchedaCliente(true, parent)
     cmdAbbin->setToolTip(QStringLiteral("Abbinamento per la Visita"));
     LabAbb = new QLabel(pctComandi[0]);
     LabAbb->setAlignment(Qt::AlignCenter);
-    LabAbb->setGeometry(px(1440), 0, px(810), px(345, false));
+    LabAbb->setGeometry(px(1500), 0, px(750), px(345, false));
     cmdTeam = CreaPulsante(QStringLiteral("&GRUPPO"), pctComandi[0], 0, 345, 1400, 345);
     cmdTeam->setToolTip(QStringLiteral("Gruppo per Estratto Conto consolidato"));
 

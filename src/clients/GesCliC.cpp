@@ -55,7 +55,7 @@ GesCliC::GesCliC(QWidget *parent) : SchedaAnagrafica(parent)
     cmdClienti = CreaPulsante(QStringLiteral("&Anagrafiche"), p, 45, 450, 1180, 360);
     cmdTipColl = CreaPulsante(QStringLiteral("&Tipi Collegam"), p, 45, 855, 1180, 360);
     cmbTipColl = new QComboBox(p);
-    cmbTipColl->setGeometry(px(1260), px(855, false), px(3615), px(360, false));
+    cmbTipColl->setGeometry(px(1420), px(855, false), px(3455), px(360, false));  // clear of "Tipi Collegam"
     CreaEtichetta(QStringLiteral("Sesso"), p, 45, 1260, 1150);
     cmbSesso = new QComboBox(p);
     cmbSesso->setGeometry(px(1260), px(1260, false), px(2445), px(360, false));

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
@@ -236,11 +237,14 @@ GrigliaContatti::GrigliaContatti(const QString &Tabella, const QString &TabellaT
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     verticalHeader()->setVisible(true);  // the row selectors
-    // The type column as wide as its codes; the value takes the rest of the grid.
+    // The type column as wide as its codes; the value takes the rest of the grid, so both stay in
+    // view; rows one text line high, so that a low grid still lists a few.
     const int carattere = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     setColumnWidth(1, carattere * 20);
-    setColumnWidth(2, carattere * 60);
     horizontalHeader()->setStretchLastSection(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->viewport()->installEventFilter(this);
     // Noted before the message shows, whose focus change may already close the editor.
     connect(modello_, &ModelloContatti::tipoRifiutato, this, [this](int riga) {
@@ -260,6 +264,9 @@ void GrigliaContatti::Carica(qint32 Proprietario)
 {
     CaricaTipi();
     modello_->Carica(Proprietario, 1, true);
+    // Another person's rows start at their own top left, not where the last one was scrolled to.
+    scrollToTop();
+    horizontalScrollBar()->setValue(0);
 }
 
 void GrigliaContatti::Ordina(int Colonna, bool Crescente)

@@ -156,7 +156,11 @@ QPushButton *SchedaAnagrafica::CreaPulsante(const QString &testo, QWidget *dentr
 {
     auto *b = new QPushButton(testo, dentro);
     b->setAutoDefault(false);
-    b->setGeometry(px(x), px(SottoTitolo(dentro, y), false), px(w), px(h, false));
+    // The caption never touches the border: a button too narrow for it in this font grows to the right.
+    QString scritta = testo;
+    scritta.remove(QLatin1Char('&'));
+    const int larghezza = qMax(px(w), b->fontMetrics().horizontalAdvance(scritta) + 10);
+    b->setGeometry(px(x), px(SottoTitolo(dentro, y), false), larghezza, px(h, false));
     return b;
 }
 

@@ -423,7 +423,7 @@ void ChkCli::resizeEvent(QResizeEvent *event)
         return;
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
     const int destra = width();
-    const int b = pxChk(1095, tx), h = pxChk(345, ty);
+    const int b = LarghezzaPulsanti(pxChk(1095, tx)), h = pxChk(345, ty);
     // "&ESEGUI", "&RICERCA", "&STAMPA", "&USCITA" in the first row, then "&ETICHETTE" and the export.
     const int ordine[4] = {2, 1, 3, 0};
     for (int i = 0; i < 4; ++i)

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableView>
 
 RicercaGriglia::RicercaGriglia(const QString &Chiave, std::vector<Colonna> Colonne, const QString &Seleziona,
@@ -178,6 +179,18 @@ void RicercaGriglia::Attiva()
         }
         GridRic->setFocus();
     }
+}
+
+int RicercaGriglia::LarghezzaPulsanti(int Progetto) const
+{
+    QStringList scritte{seleziona_, QStringLiteral("&RICERCA"), QStringLiteral("&GRIGLIA")};
+    for (const QPushButton *b : CmdR)
+        if (b)
+            scritte << b->text();
+    int larghezza = Progetto;
+    for (QString s : scritte)
+        larghezza = qMax(larghezza, fontMetrics().horizontalAdvance(s.remove(QLatin1Char('&'))) + 12);
+    return larghezza;
 }
 
 void RicercaGriglia::AdattaGriglia(int Alto)

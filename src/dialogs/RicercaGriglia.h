@@ -79,6 +79,9 @@ protected:
     void CmdRGriglia();
     // The grid from Alto (pixels) down to 20 twips above the bottom, 20 twips narrower than the window.
     void AdattaGriglia(int Alto);
+    // The width of the command buttons: the designed one (pixels), or more where a caption the
+    // buttons show, the swapped ones included, needs more in this font.
+    int LarghezzaPulsanti(int Progetto) const;
     // Creates the grid and registers it and the buttons with the form (after the criterion
     // fields and buttons exist): the buttons leave the field being left unchecked and unsearched.
     void RegistraComandi();

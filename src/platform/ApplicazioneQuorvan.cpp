@@ -1,8 +1,10 @@
 #include "platform/ApplicazioneQuorvan.h"
+#include "platform/Collocazione.h"
 #include "platform/ErroreNumerato.h"
 #include "platform/MsgBox.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <deque>
 #include <utility>
 
@@ -56,7 +58,15 @@ ApplicazioneQuorvan::Ripristino ApplicazioneQuorvan::ImpostaRipristino(Ripristin
 bool ApplicazioneQuorvan::notify(QObject *receiver, QEvent *event)
 {
     try {
-        return QApplication::notify(receiver, event);
+        if (event->type() != QEvent::Show || !receiver->isWidgetType())
+            return QApplication::notify(receiver, event);
+        // Every window lies whole on the screen: placed after its own show handler, which may
+        // still move it.
+        QPointer<QWidget> finestra(static_cast<QWidget *>(receiver));
+        const bool fatto = QApplication::notify(receiver, event);
+        if (finestra)
+            TieniInteraAllaComparsa(finestra);
+        return fatto;
     } catch (const ErroreNumerato &e) {
         ErroreCatturato(e.Numero(), e.Descrizione());
     } catch (const std::exception &e) {

@@ -184,6 +184,10 @@ void RicProd::creaControlli()
     const char *testi[4] = {"&CONFERMA", "&INSERISCI", "&USCITA", "&MODIFICA"};
     for (int i = 0; i < 4; ++i) {
         cmdRt[size_t(i)] = new QPushButton(QString::fromLatin1(testi[i]));
+        // The band keeps room for a button shown later, or the filters are squeezed over each other.
+        QSizePolicy posto = cmdRt[size_t(i)]->sizePolicy();
+        posto.setRetainSizeWhenHidden(true);
+        cmdRt[size_t(i)]->setSizePolicy(posto);
         banda->addWidget(cmdRt[size_t(i)]);
     }
     cmdExcel = new QPushButton(QStringLiteral("CSV"));
@@ -304,6 +308,11 @@ void RicProd::Carica()
     DescTab->setVisible(!perCodice);
     Ldesc->setVisible(!perCodice);
     (perCodice ? CodTab : DescTab)->setFocus();
+    // Never narrower than the band of filters and buttons, which the code box has just widened.
+    layout()->activate();
+    setMinimumWidth(qMax(minimumWidth(), layout()->minimumSize().width()));
+    if (width() < minimumWidth())
+        resize(minimumWidth(), height());
     m_quieto = false;
 }
 

@@ -144,6 +144,14 @@ EditorMovimento::EditorMovimento(Ospite ospite) : QObject(ospite.finestra), o_(s
     for (QWidget *w : {cmdMOD, cmdDEL, cmdESCI})
         pm->addWidget(w);
     m->addLayout(pm, 6, 0, 1, 6);
+    // The codes keep their own width; the descriptions take what the panel has over.
+    m->setColumnStretch(2, 1);
+    m->setColumnStretch(3, 1);
+    const int cifra = pctMod->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int i : {1, 2, 3})
+        campo(i)->setMaximumWidth(cifra * (campo(i)->maxLength() + 2) + 12);
+    for (int i : {4, 6, 8})
+        m->setAlignment(campo(i), Qt::AlignLeft);
 }
 
 void EditorMovimento::AggiungiSottoGiorno(QWidget *controllo)

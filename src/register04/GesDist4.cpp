@@ -219,7 +219,7 @@ void GesDist4::creaControlli()
     filtri->addWidget(chkAll[0], 0, 6);
     filtri->addWidget(chkAll[1], 0, 7);
     filtri->addWidget(etichetta(pctLista, "Cliente"), 1, 0);
-    filtri->addWidget(Txt[16], 1, 1);
+    filtri->addWidget(Txt[16], 1, 1, Qt::AlignLeft);  // a code: its own width, not the dates'
     filtri->addWidget(Txt[17], 1, 2, 1, 2);
     filtri->addWidget(chkClose, 1, 4);
     filtri->addWidget(Label3, 1, 5);

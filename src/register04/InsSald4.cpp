@@ -124,7 +124,9 @@ void InsSald4::creaControlli()
     g->addWidget(Option1[0], 3, 1);
     g->addWidget(Option1[1], 3, 2);
     g->addWidget(new QLabel(QStringLiteral("Lire"), this), 4, 0);
-    g->addWidget(Txt[5], 4, 1, 1, 2);
+    g->addWidget(Txt[5], 4, 1, 1, 2, Qt::AlignLeft);
+    // The codes keep their own width; the names take what the window has over.
+    g->setColumnStretch(2, 1);
     auto *p = new QHBoxLayout;
     p->addWidget(Command1[1]);
     p->addWidget(Command1[0]);

@@ -1,5 +1,6 @@
 #include "shell/Geometria.h"
 
+#include "platform/Collocazione.h"
 #include "shell/EntryForm.h"
 #include "shell/Forms.h"
 #include "shell/Global.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -127,12 +129,14 @@ GeometriaForm LeggiGeometria(QWidget *Frm)
     if (!c)
         return g;
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
-    const QRect esterno = c->isWindow() ? c->frameGeometry() : c->geometry();
+    const QRect esterno = c->isWindow() ? QRect(c->pos(), c->size().grownBy(BordiCornice(c))) : c->geometry();
     g.left = Twips(esterno.x(), tx);
     g.top = Twips(esterno.y(), ty);
     g.width = Twips(esterno.width(), tx);
     g.height = Twips(esterno.height(), ty);
-    const QSize interno = Frm->size();
+    // The inside of the main window is its client area, below its menu bar.
+    const auto *principale = qobject_cast<const QMainWindow *>(Frm);
+    const QSize interno = principale && principale->centralWidget() ? principale->centralWidget()->size() : Frm->size();
     g.innerWidth = Twips(interno.width(), tx);
     g.innerHeight = Twips(interno.height(), ty);
     return g;
@@ -144,12 +148,15 @@ void ImpostaGeometria(QWidget *Frm, qint32 left, qint32 top, qint32 width, qint3
     if (!c)
         return;
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
-    // The frame's own borders: the size asked for is the outer one.
-    QSize bordi;
-    if (c->isWindow())
-        bordi = c->frameGeometry().size() - c->size();
+    // The frame's own borders: the size asked for is the outer one (also before the window has
+    // been shown, or a stored size would grow by the frame at each opening).
+    const QMargins cornice = BordiCornice(c);
+    const QSize bordi(cornice.left() + cornice.right(), cornice.top() + cornice.bottom());
     c->move(Pixel(left, tx), Pixel(top, ty));
     c->resize(QSize(Pixel(width, tx), Pixel(height, ty)) - bordi);
+    // A window not shown yet is kept whole as it shows.
+    if (c->isVisible())
+        TieniIntera(c);
 }
 
 void RipristinaPosizioneForm(QWidget *Frm, bool UsaPosizioneSalvata, qint32 PosX, qint32 PosY, const QString &Suffisso)
@@ -352,12 +359,7 @@ void ImpostaInPrimoPiano(QWidget *Frm, bool InPrimoPiano)
 
 void MostraPannelloDentro(QWidget *Pannello)
 {
-    if (QWidget *finestra = Pannello->parentWidget()) {
-        QRect r = Pannello->geometry();
-        r.moveLeft(qBound(0, r.left(), qMax(0, finestra->width() - r.width())));
-        r.moveTop(qBound(0, r.top(), qMax(0, finestra->height() - r.height())));
-        Pannello->move(r.topLeft());
-    }
+    TieniIntera(Pannello);
     Pannello->show();
     Pannello->raise();
 }

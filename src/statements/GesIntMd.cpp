@@ -113,6 +113,9 @@ void GesIntMd::creaControlli()
     Txt[0]->setEnabled(false);
     Txt[0]->setFont(QFont(QStringLiteral("Arial")));
     Txt[0]->resize(PixelX(240), PixelY(315));
+    // It lies behind the other controls: where none covers it, it must not show as a stray box.
+    Txt[0]->setFrame(false);
+    Txt[0]->setStyleSheet(QStringLiteral("background: transparent;"));
     editor->LbTitolo->installEventFilter(this);
     for (int i = 10; i <= kCampi; ++i) {
         Txt[size_t(i)] = new QLineEdit(pctLista);

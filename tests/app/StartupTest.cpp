@@ -371,6 +371,45 @@ TEST_F(StartupTest, MenuWindowsOpenWholeInsideTheMainWindow)
     db.chiudi();
 }
 
+TEST_F(StartupTest, TableWindowsNeverShrinkTheMainWindowAndTheCaptionFollowsTheChild)
+{
+    BaseDiProva db(false, QStringLiteral("DEMO"));
+    scriviIni(db.base(), db.lavoro());
+    ScriptedMsgBox box;
+    RecordingProgramEnd fine;
+    ASSERT_TRUE(avvia(QString()));
+    Startup::RegistraFinestra(7, [] { return new FinestraDisegnata(QStringLiteral("GesCauDs"), QSize(150, 120)); });
+    Startup::RegistraFinestra(1, [] {
+        auto *w = new FinestraDisegnata(QStringLiteral("GesDist"), QSize(420, 260));
+        w->setWindowTitle(QStringLiteral("GESTIONE DISTINTA DOCUMENTI"));
+        return w;
+    });
+    const QString proprio = principale->windowTitle();
+    const QSize prima = principale->size();
+    principale->Mu_GesDis_Click(7);
+    QCoreApplication::processEvents();
+    EXPECT_GE(principale->width(), prima.width());
+    EXPECT_GE(principale->height(), prima.height());
+    EXPECT_EQ(principale->windowTitle(), QStringLiteral("GESTIONE CAUSALI PER LE DISTINTE"));
+
+    // Another child: the main window's own caption, also once that child is maximised.
+    principale->Mu_GesDis_Click(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(principale->windowTitle(), proprio);
+    auto *cornice = qobject_cast<QMdiSubWindow *>(principale->finestra(1)->parentWidget());
+    ASSERT_TRUE(cornice);
+    cornice->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(principale->windowTitle().contains(QStringLiteral("CAUSALI"))) << principale->windowTitle().toStdString();
+    cornice->showNormal();
+    // Back to the causals table: its caption again.
+    principale->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(principale->finestra(7)->parentWidget()));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(principale->windowTitle().startsWith(QStringLiteral("GESTIONE CAUSALI PER LE DISTINTE")))
+        << principale->windowTitle().toStdString();
+    db.chiudi();
+}
+
 TEST_F(StartupTest, AClientPickedInAModalSearchReachesItsCaller)
 {
     BaseDiProva db(false, QStringLiteral("DEMO"));

@@ -119,7 +119,7 @@ cerca_cliente() {
   tasti F4
   finestra 'RICERCA ANAGRAFICHE' >/dev/null
   tasti_e_attendi alt+e
-  clicca 300 280; sleep 0.2
+  clicca 300 300; sleep 0.2
   tasti Return
   attendi "! xdotool search --onlyvisible --name 'RICERCA ANAGRAFICHE'" 5 || fallisci "the search stayed open"
 }
@@ -196,7 +196,7 @@ nessun_errore 0.5
 tasti alt+a
 attendi "xdotool search --onlyvisible --name . >/dev/null" 1
 sleep 0.5
-clicca 300 368; scrivi "3"; tasti Tab
+clicca 150 368; scrivi "3"; tasti Tab
 scrivi "001"; tasti Tab Tab; scrivi "500"
 tasti alt+c
 attendi "[ \"\$(sql '$DATI' 'SELECT count(*) FROM Distinte04 WHERE dstCliente = 3')\" = 1 ]" 5 || fallisci "register movement not saved"
