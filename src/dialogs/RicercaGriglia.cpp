@@ -170,7 +170,9 @@ void RicercaGriglia::Attiva()
     if (glClientiModificati || cercato_)
         EseguiRicerca();
     glClientiModificati = false;
-    if (rigaSuperiore_ > 1) {
+    // The search ran again, so the position of the last choice comes back even when the grid
+    // had not been scrolled.
+    if (rigaSuperiore_ >= 1) {
         const int righe = modello->rowCount();
         rigaSalvata_ = qMin(rigaSalvata_, righe);
         if (rigaSalvata_ >= 1) {
