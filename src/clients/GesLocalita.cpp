@@ -50,7 +50,7 @@ GesLocalita::GesLocalita(QWidget *parent) : FormBase(parent)
     CodTab->setFont(fisso);
     Lcod->setGeometry(pxLoc(60, tx), pxLoc(90, ty), pxLoc(900, tx), pxLoc(300, ty));
     CodTab->move(pxLoc(1000, tx), pxLoc(60, ty));
-    Frame1->setGeometry(0, 0, pxLoc(9000, tx), pxLoc(450, ty));
+    Frame1->setGeometry(0, 0, pxLoc(8760, tx), pxLoc(450, ty));
 
     Grid1 = new QTableWidget(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));

@@ -275,11 +275,13 @@ void ListaCli::DimensionaLista()
     Label1->setGeometry(0, 0, px(internaX, tx), px(altezzaEtichetta, ty));
     Label1->setVisible(altezzaEtichetta > 0);
     Grid1->setGeometry(0, px(altezzaEtichetta + 10, ty), px(internaX - 40, tx), px(altezzaGriglia, ty));
-    const qint32 sinistraPulsante = 1350;
+    // The box keeps its caption whole beside the button, in the button's row.
+    const qint32 sinistraPulsante = qMax<qint32>(1350, tw(chkClose->sizeHint().width(), tx) + 20);
     const qint32 topPulsante = internaY - altezzaPulsante + 20;
     Command1->setGeometry(px(sinistraPulsante, tx), px(topPulsante, ty),
                           px(internaX - sinistraPulsante - 20, tx), px(altezzaPulsante, ty));
-    chkClose->setGeometry(0, px(topPulsante + 60, ty), px(sinistraPulsante - 20, tx), chkClose->sizeHint().height());
+    chkClose->setGeometry(0, Command1->y() + (Command1->height() - chkClose->sizeHint().height()) / 2,
+                          px(sinistraPulsante - 20, tx), chkClose->sizeHint().height());
 }
 
 void ListaCli::Attiva()

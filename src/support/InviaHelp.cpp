@@ -90,7 +90,7 @@ void InviaHelp::Form_Resize()
     Text1->setGeometry(PixelDaTwipsX(45), PixelDaTwipsY(top), PixelDaTwipsX(std::max(0, w - 90)),
                        PixelDaTwipsY(std::max(0, h - top - kAltezzaBarra - 40)));
     Command1[1]->setGeometry(0, PixelDaTwipsY(15), PixelDaTwipsX(w / 2 - 10), PixelDaTwipsY(375));
-    Command1[0]->setGeometry(PixelDaTwipsX(w / 2 + 20), PixelDaTwipsY(15), PixelDaTwipsX(w / 2 - 10), PixelDaTwipsY(375));
+    Command1[0]->setGeometry(PixelDaTwipsX(w / 2 + 20), PixelDaTwipsY(15), PixelDaTwipsX(w / 2 - 20), PixelDaTwipsY(375));
 }
 
 void InviaHelp::Click(QAbstractButton *button)
