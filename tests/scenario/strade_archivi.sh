@@ -73,8 +73,9 @@ attiva() {
 }
 tasti() { xdotool key --delay 80 "$@"; }
 scrivi() { xdotool type --delay "${2:-80}" "$1"; }
-clicca() { xdotool mousemove "$1" "$2" click 1; }
-doppio() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool click --repeat 2 --delay 100 1; }
+# Clicks (twice) at $2, $3 inside the window $1, wherever the window manager placed it.
+clicca_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+doppio_in() { xdotool mousemove --window "$1" "$2" "$3"; sleep 0.2; xdotool click --repeat 2 --delay 100 1; }
 schermo() { import -window root -depth 8 rgb:- 2>/dev/null | md5sum; }
 # The screen stays the same for half a second (at most 5 s).
 attendi_schermo_fermo() {
@@ -121,25 +122,25 @@ tasti alt+a; sleep 0.3; tasti Return
 finestra 'GESTIONE ANAGRAFICHE' >/dev/null
 attiva 'GESTIONE ANAGRAFICHE'
 scrivi "1"; tasti Tab
-finestra 'VARIAZIONE ANAGRAFICHE' >/dev/null
+CARTA="$(finestra 'VARIAZIONE ANAGRAFICHE')" || exit 1
 attendi_schermo_fermo
-clicca 126 575                                   # "?" of the visits frame
+clicca_in "$CARTA" 121 463                       # "?" of the visits frame
 
 passo "visits ledger: a visit entered and saved"
-finestra 'GESTIONE DELLE VISITE' >/dev/null
+REGISTRO="$(finestra 'GESTIONE DELLE VISITE')" || exit 1
 attiva 'GESTIONE DELLE VISITE'
 tasti_e_attendi alt+i                            # INSERISCI: today's date in the panel
-clicca 630 548; scrivi "19000"                   # Vers.
+clicca_in "$REGISTRO" 311 208; scrivi "19000"    # Vers.
 tasti alt+c
 attendi "conta '$VISITE' 'SELECT count(*) FROM VisiteN WHERE VsCliente = 1 AND VsVersato = 19000' 1" 5 \
   || fallisci "the visit was not saved"
 
 passo "relative list: the movements between two visits, a stored movement opened"
-clicca 938 374; attendi_schermo_fermo           # "Relativi u.v."
-doppio 360 465                                   # the visit of 15/09/2025: up to the one just entered
-finestra 'ELENCO MOVIMENTI' >/dev/null
+clicca_in "$REGISTRO" 618 35; attendi_schermo_fermo   # "Relativi u.v."
+doppio_in "$REGISTRO" 43 126                     # the visit of 15/09/2025: up to the one just entered
+ELENCO="$(finestra 'ELENCO MOVIMENTI')" || exit 1
 attendi_schermo_fermo
-doppio 334 568                                   # its movement, the redemption of 20/10/2025
+doppio_in "$ELENCO" 60 71                        # its movement, the redemption of 20/10/2025
 finestra 'GESTIONE MOVIMENTI' >/dev/null
 attiva 'GESTIONE MOVIMENTI'
 tasti alt+u; chiusa 'GESTIONE MOVIMENTI'
@@ -150,7 +151,7 @@ tasti alt+u; chiusa 'GESTIONE DELLE VISITE'
 
 passo "Archivi, Movimenti: a new movement with F4 on product and causal"
 archivi m
-finestra 'GESTIONE MOVIMENTI' >/dev/null
+MOVIMENTI="$(finestra 'GESTIONE MOVIMENTI')" || exit 1
 attiva 'GESTIONE MOVIMENTI'
 tasti Return                                     # no code: a new movement, on to the mandate
 scrivi "M00000002"                               # full: on to the product, which it leaves free
@@ -169,7 +170,7 @@ tasti_e_attendi 0 0 1
 tasti alt+c; chiusa 'GESTIONE CAUSALI'
 attiva 'GESTIONE MOVIMENTI'
 tasti_e_attendi Return                           # the causal checked
-clicca 437 312; scrivi "1000"; tasti Tab         # Importo
+clicca_in "$MOVIMENTI" 431 201; scrivi "1000"; tasti Tab   # Importo
 attendi_schermo_fermo
 tasti alt+c
 finestra '^Quorvan$' >/dev/null                  # "MOVIMENTO INSERITO COL CODICE 4"
@@ -197,13 +198,13 @@ attiva 'GESTIONE DEGLI INTERVENTI'
 tasti alt+u; chiusa 'GESTIONE DEGLI INTERVENTI'
 
 passo "the card's INTERVENTI lists the new entry: picked for client 1"
-CARTA="$(finestra 'VARIAZIONE ANAGRAFICHE')"
+CARTA="$(finestra 'VARIAZIONE ANAGRAFICHE')" || exit 1
 xdotool windowactivate --sync "$CARTA" 2>/dev/null
 attiva 'VARIAZIONE ANAGRAFICHE'
 tasti alt+i
-finestra 'GESTIONE DEGLI INTERVENTI' >/dev/null
+INTERVENTI="$(finestra 'GESTIONE DEGLI INTERVENTI')" || exit 1
 attendi_schermo_fermo
-doppio 296 534                                   # the third catalogue row: REV, TEL, VIS
+doppio_in "$INTERVENTI" 62 281                   # the third catalogue row: REV, TEL, VIS
 attendi_schermo_fermo
 tasti alt+c
 attendi "conta '$VISITE' \"SELECT AzCodice FROM Azioni WHERE AzCliente = 1 AND AzDelete = ' '\" VIS" 5 \
