@@ -3,57 +3,19 @@
 # the main window as large as it was, a card opened below the main window clears its menu bar, the
 # linked-person card opens at the same size each time, and every window lies on the screen.
 #
-#   finestre_intere.sh <quorvan> <quorvan-setup> <reports folder>
+#   finestre_intere.sh <quorvan> <quorvan-setup> <reports folder> [<folder for screenshots>]
 #
 # Exits 77 (skipped) when a tool it needs is missing.
 set -uo pipefail
-
-if [ "${1:-}" != "--dentro" ]; then
-  for strumento in xvfb-run openbox xdotool; do
-    command -v "$strumento" >/dev/null 2>&1 || { echo "SKIP: $strumento missing"; exit 77; }
-  done
-  exec xvfb-run -a -s '-screen 0 1280x1024x24' "$0" --dentro "$@"
-fi
+. "$(dirname "$0")/comune.sh"
+sotto_xvfb "xvfb-run openbox xdotool" "$@"
 shift
-QUORVAN="$1"; SETUP="$2"; REPORTS="$3"
+QUORVAN="$1"; SETUP="$2"; REPORTS="$3"; FOTO="${4:-}"
+prepara C.UTF-8
 
-LAVORO="$(mktemp -d)"
-PID_WM=""; PID=""
-chiudi_tutto() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null
-  [ -n "$PID_WM" ] && kill "$PID_WM" 2>/dev/null
-  wait 2>/dev/null
-}
-trap 'chiudi_tutto; rm -rf "$LAVORO"' EXIT
-export QUORVAN_BASE="$LAVORO/base" XDG_CONFIG_HOME="$LAVORO/base/config"
-export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL= LANGUAGE=
-unset QT_QPA_PLATFORMTHEME
-
-PASSO="avvio"
-fallisci() { echo "FAIL [$PASSO]: $*" >&2; [ -n "${FOTO_FALLITO:-}" ] && import -window root "$FOTO_FALLITO"; exit 1; }
-passo() { PASSO="$1"; echo "-- $1"; }
-attendi() {
-  local limite=$(( $(date +%s%N) + $(awk "BEGIN { print int(${2:-10} * 1000) }") * 1000000 ))
-  until eval "$1" >/dev/null 2>&1; do
-    [ "$(date +%s%N)" -lt "$limite" ] || return 1
-    sleep 0.05
-  done
-}
-finestra() {
-  attendi "xdotool search --onlyvisible --name '$1'" "${2:-10}" || fallisci "no window named $1"
-  xdotool search --onlyvisible --name "$1" | head -1
-}
-tasti() { xdotool key --delay 80 "$@"; }
-# X, Y, WIDTH, HEIGHT of a window's inside, as the X server has it.
-geometria() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
-
-"$SETUP" "$QUORVAN_BASE" "$REPORTS" >/dev/null || fallisci "quorvan-setup failed"
-openbox >/dev/null 2>&1 & PID_WM=$!
-attendi "xdotool search --class openbox" 5 || true
-"$QUORVAN" >"$LAVORO/quorvan.log" 2>&1 & PID=$!
-OPERATORE="$(sed -n 's/^OPERATORE=//p' "$XDG_CONFIG_HOME/quorvan/quorvan.ini")"
-PRINCIPALE="$(finestra "($OPERATORE)" 20)" || exit 1
-xdotool windowactivate --sync "$PRINCIPALE" 2>/dev/null
+installa >/dev/null
+avvia_gestore
+avvia_programma
 
 passo "a table window leaves the main window as large as it was"
 geometria "$PRINCIPALE"; LARGO=$WIDTH; ALTO=$HEIGHT

@@ -8,71 +8,12 @@
 #
 # Exits 77 (skipped) when a tool it needs is missing.
 set -uo pipefail
-[ -n "${SCENARIO_TRACE:-}" ] && set -x
-
-if [ "${1:-}" != "--dentro" ]; then
-  for strumento in xvfb-run openbox xdotool sqlite3 pdftotext import; do
-    command -v "$strumento" >/dev/null 2>&1 || { echo "SKIP: $strumento missing"; exit 77; }
-  done
-  exec xvfb-run -a -s '-screen 0 1280x1024x24' "$0" --dentro "$@"
-fi
+. "$(dirname "$0")/comune.sh"
+sotto_xvfb "xvfb-run openbox xdotool sqlite3 pdftotext import" "$@"
 shift
 QUORVAN="$1"; SETUP="$2"; REPORTS="$3"; FOTO="${4:-}"
+prepara it_IT.UTF-8
 
-LAVORO="$(mktemp -d)"
-trap 'chiudi_tutto; rm -rf "$LAVORO"' EXIT
-export QUORVAN_BASE="$LAVORO/base" XDG_CONFIG_HOME="$LAVORO/base/config"
-export QT_QPA_PLATFORM=xcb LANG=it_IT.UTF-8 LC_ALL= LANGUAGE=
-unset QT_QPA_PLATFORMTHEME
-
-PID_WM=""; PID=""
-chiudi_tutto() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null
-  [ -n "$PID_WM" ] && kill "$PID_WM" 2>/dev/null
-  wait 2>/dev/null
-}
-
-PASSO="avvio"
-fallisci() {
-  echo "FAIL [$PASSO]: $*" >&2
-  if [ -s "$LAVORO/quorvan.log" ]; then
-    echo "the program's output, last lines:" >&2
-    tail -n 20 "$LAVORO/quorvan.log" >&2
-  fi
-  if [ -n "$FOTO" ]; then
-    mkdir -p "$FOTO" && import -window root "$FOTO/scenario-fallito.png" 2>/dev/null && echo "screenshot: $FOTO/scenario-fallito.png"
-  fi
-  exit 1
-}
-passo() { PASSO="$1"; echo "-- $1"; }
-
-# Waits up to $2 seconds (default 10) for the command in $1 to succeed.
-attendi() {
-  local limite=$(( $(date +%s%N) + $(awk "BEGIN { print int(${2:-10} * 1000) }") * 1000000 ))
-  until eval "$1" >/dev/null 2>&1; do
-    [ "$(date +%s%N)" -lt "$limite" ] || return 1
-    sleep 0.05
-  done
-}
-# The id of the visible window whose name matches $1, waiting for it.
-finestra() {
-  attendi "xdotool search --onlyvisible --name '$1'" "${2:-10}" || fallisci "no window named $1"
-  xdotool search --onlyvisible --name "$1" | head -1
-}
-# No visible window named $1 appears within $2 seconds.
-nessuna() {
-  if attendi "xdotool search --onlyvisible --name '$1'" "${2:-1}"; then
-    fallisci "unexpected window $(xdotool search --onlyvisible --name "$1" | head -1 | xargs -r xdotool getwindowname)"
-  fi
-}
-# The main window's title matches $1.
-titolo() {
-  attendi "xdotool getwindowname $PRINCIPALE | grep -q -- '$1'" "${2:-10}" \
-    || fallisci "main window title '$(xdotool getwindowname "$PRINCIPALE")' is not '$1'"
-}
-tasti() { xdotool key --delay 80 "$@"; }
-scrivi() { xdotool type --delay "${2:-80}" "$1"; }
-vivo() { kill -0 "$PID" 2>/dev/null || fallisci "the program has ended"; }
 # Opens the entry of the "Distinte" menu reached with the given keys, waiting for its window.
 menu() {
   local voce="$1"; shift
@@ -82,26 +23,6 @@ menu() {
   # drawn inside it and only the display settling tells it is there.
   attendi "xdotool getwindowname $PRINCIPALE | grep -q -- '$voce'" 3 || attendi_schermo_fermo
 }
-# The screen stays the same for half a second (at most 5 s).
-attendi_schermo_fermo() {
-  local prima="" ora fine=$(( $(date +%s) + 5 ))
-  while [ "$(date +%s)" -lt "$fine" ]; do
-    ora="$(import -window root -depth 8 rgb:- 2>/dev/null | md5sum)"
-    [ "$ora" = "$prima" ] && return 0
-    prima="$ora"; sleep 0.5
-  done
-}
-schermo() { import -window root -depth 8 rgb:- 2>/dev/null | md5sum; }
-# Presses the keys $@ and waits for the screen to change from what it was, then to settle: what
-# the keys start (a search listing its rows) may take a while on a loaded machine.
-tasti_e_attendi() {
-  local prima; prima="$(schermo)"
-  tasti "$@"
-  attendi "[ \"\$(schermo)\" != '$prima' ]" 10 || fallisci "nothing changed on the screen after $*"
-  attendi_schermo_fermo
-}
-clicca() { xdotool mousemove "$1" "$2" click 1; }
-doppio() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 100 1; }
 # No error box shows up within $1 seconds (default 1).
 nessun_errore() { nessuna 'VARNIX' "${1:-1}"; nessuna '^Quorvan$' 0; }
 # Prints the report in the preview to the PDF the print dialog offers, which must hold $2.
@@ -123,11 +44,9 @@ cerca_cliente() {
   tasti Return
   attendi "! xdotool search --onlyvisible --name 'RICERCA ANAGRAFICHE'" 5 || fallisci "the search stayed open"
 }
-sql() { sqlite3 -noheader "$1" "$2"; }
 
 passo "setup"
-"$SETUP" "$QUORVAN_BASE" "$REPORTS" || fallisci "quorvan-setup failed"
-OPERATORE="$(sed -n 's/^OPERATORE=//p' "$XDG_CONFIG_HOME/quorvan/quorvan.ini")"
+installa
 DATI="$QUORVAN_BASE/$OPERATORE/DatiKZ.mdb"
 PDF="$QUORVAN_BASE/pdf"
 # Every print of the road goes to the program's PDF printer, chosen here as the report printer and
@@ -143,13 +62,10 @@ lavori_stampa() {
 }
 LAVORI_PRIMA="$(lavori_stampa)"
 
-openbox >/dev/null 2>&1 & PID_WM=$!
-attendi "xdotool search --class openbox" 5 || true
+avvia_gestore
 
 passo "start"
-"$QUORVAN" >"$LAVORO/quorvan.log" 2>&1 & PID=$!
-PRINCIPALE="$(finestra "($OPERATORE)" 20)" || exit 1
-xdotool windowactivate --sync "$PRINCIPALE" 2>/dev/null
+avvia_programma
 
 passo "1 remittance entry: two movements, the first client picked with F4"
 menu 'INSERIMENTO MOVIMENTI' Return
