@@ -127,13 +127,7 @@ void BM_Grezza(benchmark::State &state, const char *tabella, const char *filtro)
         while (sqlite3_step(s) == SQLITE_ROW)
             trovate.push_back(sqlite3_column_int64(s, 0));
         sqlite3_finalize(s);
-        misura::ControllaSqlite(sqlite3_prepare_v2(db, pagina.constData(), -1, &s, nullptr), db);
-        for (int i = 0; i < 128 && size_t(i) < trovate.size(); ++i)
-            sqlite3_bind_int64(s, i + 1, trovate[size_t(i)]);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(s); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-        sqlite3_finalize(s);
+        misura::LeggiPagina(db, pagina.constData(), trovate, 128);
         if (trovate.size() != size_t(righe))
             state.SkipWithError("the query does not find every row");
     }
