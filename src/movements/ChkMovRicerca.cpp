@@ -187,8 +187,6 @@ void ChkMov::EseguiRicerca()
                kNomeEseguibile + QStringLiteral(" -ERRORE"));
     }
     InCaricamento = false;
-    chiavi.shrink_to_fit();
-    clienti.shrink_to_fit();
     clientiRighe_ = std::move(clienti);
     nomiClienti_.clear();
     if (chiavi.empty())
