@@ -7,6 +7,7 @@
 #include "dao/Recordset.h"
 #include "data/AperturaMovimenti.h"
 #include "data/ClienteCorrente.h"
+#include "data/ElencoPerChiavi.h"
 #include "data/SubRecord.h"
 #include "output/EsportaCsv.h"
 #include "platform/Clock.h"
@@ -54,24 +55,34 @@ QString DataLunga(double giorno) { return FormattaData(dao::dateFromDayNumber(gi
 
 qint32 GiornoDi(const QDate &data) { return qint32(dao::dayNumber(data)); }
 
-// A bound grid's cell: the value as the "Standard" number format or the date shows it.
-QStandardItem *Cella(const QVariant &valore, bool data = false)
-{
-    auto *item = new QStandardItem;
-    if (valore.isNull())
-        return item;
-    if (data) {
-        const double giorno = ValoreNumerico(valore).toDouble();
-        item->setText(DataLunga(giorno));
-        item->setData(giorno, kRuoloGiorno);
-    } else if (valore.typeId() == QMetaType::QString) {
-        item->setText(valore.toString());
-    } else {
-        item->setText(FormattaNumero(valore.toDouble(), 2));
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+// The ledger of the working copy, read when its rows show: numbers in the "Standard" format,
+// right-aligned, dates as dates with their day number behind.
+class ElencoVisite final : public ElencoPerChiavi {
+public:
+    using ElencoPerChiavi::ElencoPerChiavi;
+
+    QVariant data(const QModelIndex &indice, int ruolo) const override
+    {
+        const bool testo = ruolo == Qt::DisplayRole || ruolo == Qt::EditRole;
+        if (!indice.isValid() || (!testo && ruolo != Qt::TextAlignmentRole && ruolo != kRuoloGiorno))
+            return {};
+        const int c = indice.column();
+        const QVariant v = valore(indice.row(), c);
+        if (v.isNull())
+            return {};
+        if (c == GesVisit::ColCliente)
+            return testo ? QVariant(QString::number(qint64(v.toDouble()))) : QVariant();
+        if (c == GesVisit::ColData || c == GesVisit::ColDataSaldo) {
+            const double giorno = ValoreNumerico(v).toDouble();
+            return testo ? QVariant(DataLunga(giorno)) : ruolo == kRuoloGiorno ? QVariant(giorno) : QVariant();
+        }
+        if (v.typeId() == QMetaType::QString)
+            return testo ? v.toString() : QVariant();
+        if (testo)
+            return FormattaNumero(v.toDouble(), 2);
+        return ruolo == Qt::TextAlignmentRole ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     }
-    return item;
-}
+};
 
 } // namespace
 
@@ -119,16 +130,18 @@ void GesVisit::creaControlli()
         connect(Option1[size_t(i)], &QRadioButton::clicked, this, [this, i] { ScegliElenco(i); });
     }
 
-    modelloAssoluto = new QStandardItemModel(0, NumColonneAssolute, this);
     static const char *const intestazioni[NumColonneAssolute][2] = {
         {"CLIENTE", "VsCliente"},    {"DATA", "VsData"},           {"VERSATO", "VsVersato"},
         {"TRASFER. +", "VsTrasferitoP"}, {"TRASFER. -", "VsTrasferitoN"}, {"PRELEVATO", "VsPrelevato"},
         {"SALDO", "VsSaldo"},        {"DEL", "VsDataSaldo"},       {"% ASS", "VsPercAss"},
         {"% TIR", "VsPercTir"},      {"TIPO ELENCO", "VsTipoElenco"}};
+    std::vector<QString> campi, titoli;
     for (int c = 0; c < NumColonneAssolute; ++c) {
-        modelloAssoluto->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(intestazioni[c][0]));
-        modelloAssoluto->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(intestazioni[c][1]), kRuoloCampoColonna);
+        titoli.push_back(QString::fromLatin1(intestazioni[c][0]));
+        campi.push_back(QString::fromLatin1(intestazioni[c][1]));
     }
+    modelloAssoluto = new ElencoVisite(std::move(campi), std::move(titoli), kRuoloCampoColonna, this);
+    modelloAssoluto->TieniPagine(16);
     TDBGrid1 = new QTableView(this);
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
     TDBGrid1->setModel(modelloAssoluto);
@@ -367,25 +380,12 @@ void GesVisit::CopiaVisiteInLavoro()
 
 void GesVisit::AggiornaElencoVisite()
 {
-    modelloAssoluto->removeRows(0, modelloAssoluto->rowCount());
+    // Only the keys of the visits are kept; a row's fields are read when it shows.
     try {
-        RecordsetPtr rs = glDbVisite->OpenRecordset(
-            QStringLiteral("SELECT * FROM ") + TabellaLavoro + QStringLiteral(" ORDER BY VsData DESC"), dao::dbOpenSnapshot);
-        static const char *const campi[NumColonneAssolute] = {
-            "VsCliente", "VsData", "VsVersato", "VsTrasferitoP", "VsTrasferitoN", "VsPrelevato",
-            "VsSaldo", "VsDataSaldo", "VsPercAss", "VsPercTir", "VsTipoElenco"};
-        for (; !rs->Eof(); rs->MoveNext()) {
-            QList<QStandardItem *> riga;
-            for (int c = 0; c < NumColonneAssolute; ++c) {
-                const QVariant v = rs->Fields(campi[c]).Value();
-                if (c == ColCliente)
-                    riga << new QStandardItem(v.isNull() ? QString() : QString::number(qint64(v.toDouble())));
-                else
-                    riga << Cella(v, c == ColData || c == ColDataSaldo);
-            }
-            modelloAssoluto->appendRow(riga);
-        }
-        rs->Close();
+        modelloAssoluto->Estrai(glDbVisite,
+                                QStringLiteral("SELECT rowid FROM ") + TabellaLavoro + QStringLiteral(" ORDER BY VsData DESC"),
+                                {}, QStringLiteral("SELECT rowid AS ChiaveElenco, * FROM ") + TabellaLavoro,
+                                QStringLiteral("rowid"));
     } catch (const dao::Error &) {
     }
     SvuotaCampi();
@@ -422,7 +422,7 @@ void GesVisit::PrendiVisita(int riga)
     if (riga < 0 || riga >= modelloAssoluto->rowCount() || pctModifica->isVisible())
         return;
     TDBGrid1->setCurrentIndex(modelloAssoluto->index(riga, ColData));
-    TestoDataVisita = modelloAssoluto->item(riga, ColData)->text();
+    TestoDataVisita = modelloAssoluto->index(riga, ColData).data().toString();
     QDate data;
     if (DataDaTesto(TestoDataVisita, &data))
         DataVisita = GiornoDi(data);
@@ -522,7 +522,7 @@ bool GesVisit::ConfermaVisite(bool ScriviPannello)
     if (!riuscita)
         return false;
     glCliente.CliUltimaVisita =
-        modelloAssoluto->rowCount() > 0 ? qint32(modelloAssoluto->item(0, ColData)->data(kRuoloGiorno).toDouble()) : 0;
+        modelloAssoluto->rowCount() > 0 ? qint32(modelloAssoluto->index(0, ColData).data(kRuoloGiorno).toDouble()) : 0;
     glEsito = 1;
     // Replayed once: the next commit carries only the pairs recorded after this one.
     AzzeraCoppie();

@@ -8,6 +8,7 @@
 //
 // Closed with "&USCITA", glEsito is 1 when the visits were changed and 0 otherwise; after a
 // commit glCliente.CliUltimaVisita holds the latest visit date.
+#include "data/ElencoPerChiavi.h"
 #include "shell/EntryForm.h"
 #include "visits/AllineaVisite.h"
 
@@ -49,7 +50,8 @@ public:
     QGroupBox *Frame1 = nullptr;
     std::array<QRadioButton *, 2> Option1{};
     QTableView *TDBGrid1 = nullptr;
-    QStandardItemModel *modelloAssoluto = nullptr;
+    // The visits of the working copy, newest first: their keys, the rows shown read by key.
+    ElencoPerChiavi *modelloAssoluto = nullptr;
     QTableView *Grid1 = nullptr;
     QStandardItemModel *modelloRelativo = nullptr;
     QFrame *pctModifica = nullptr;

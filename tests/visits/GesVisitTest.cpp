@@ -4,7 +4,9 @@
 #include "visits/VisiteDiProva.h"
 
 #include "common/KeyInput.h"
+#include "dao/DaoTypes.h"
 #include "dao/Field.h"
+#include "shell/SubRoutines.h"
 #include "visits/AllineaVisite.h"
 #include "visits/GesVisit.h"
 #include "visits/VisiteRelative.h"
@@ -83,6 +85,30 @@ TEST_F(GesVisitTest, AVisitTypedKeyByKeyIsCommittedWithTheLatestVisitDate)
     EXPECT_FALSE(w->pctModifica->isVisible());
     // The untouched visit keeps its list kind through the copy.
     EXPECT_EQ(valore(glDbVisite, QStringLiteral("SELECT VsTipoElenco FROM VisiteN WHERE VsData = ?"), {giorno(1, 2, 2024)}).toString(), QStringLiteral("A"));
+}
+
+TEST_F(GesVisitTest, TheLedgerListsEveryVisitNewestFirstFarDownAsAtTheTop)
+{
+    // 300 visits: more rows than the first screens read.
+    cliente(7, QStringLiteral("ROSSI MARIO"));
+    const qint32 primo = giorno(1, 1, 2020);
+    for (int i = 0; i < 300; ++i)
+        visita(7, primo + i, 1000 + i, 2000.5 + i);
+    apri(7);
+    QAbstractItemModel *m = w->modelloAssoluto;
+    ASSERT_EQ(m->rowCount(), 300);
+    EXPECT_EQ(m->headerData(GesVisit::ColVersato, Qt::Horizontal).toString(), QStringLiteral("VERSATO"));
+    // From the bottom up, so that the last rows are read before the first.
+    for (int r = 299; r >= 0; r -= 37) {
+        const int i = 299 - r;
+        EXPECT_EQ(m->index(r, GesVisit::ColCliente).data().toString(), QStringLiteral("7"));
+        EXPECT_EQ(m->index(r, GesVisit::ColData).data().toString(), FormattaData(dao::dateFromDayNumber(primo + i)));
+        EXPECT_EQ(m->index(r, GesVisit::ColVersato).data().toString(), FormattaNumero(1000 + i, 2));
+        EXPECT_EQ(m->index(r, GesVisit::ColSaldo).data().toString(), FormattaNumero(2000.5 + i, 2));
+        EXPECT_EQ(m->index(r, GesVisit::ColSaldo).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        EXPECT_EQ(m->index(r, GesVisit::ColTipoElenco).data().toString(), QStringLiteral("A"));
+    }
+    EXPECT_EQ(m->index(0, GesVisit::ColData).data().toString(), FormattaData(dao::dateFromDayNumber(primo + 299)));
 }
 
 TEST_F(GesVisitTest, AnImpossibleDateIsOneMessageAndTheFocusGoesBackToTheDay)
