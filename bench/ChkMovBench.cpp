@@ -276,13 +276,12 @@ void BM_PrimaRicercaMovimentiGrezza(benchmark::State &state)
                          " INNER JOIN Movimenti AS T ON Mandati.ManMandato = T.MovMandato"
                          " INNER JOIN TabCausali ON TabCausali.Codice = T.MovCausale"
                          " WHERE T.MovData BETWEEN ? AND ?";
-    QByteArray pagina = "SELECT T.rowid, T.MovCodice, T.MovMandato, Mandati.ManProdotto, TabCausali.Descrizione,"
-                        " TabCausali.Segno, T.MovImporto, T.MovQuote, T.MovData, T.MovIndice, T.MovSpese, T.MovCommissioni"
-                        " FROM Movimenti AS T INNER JOIN Mandati ON Mandati.ManMandato = T.MovMandato"
-                        " INNER JOIN TabCausali ON TabCausali.Codice = T.MovCausale WHERE T.rowid IN (";
-    for (int i = 0; i < 128; ++i)
-        pagina += i ? ",?" : "?";
-    pagina += ')';
+    const std::string pagina = misura::Pagina(
+        "SELECT T.rowid, T.MovCodice, T.MovMandato, Mandati.ManProdotto, TabCausali.Descrizione,"
+        " TabCausali.Segno, T.MovImporto, T.MovQuote, T.MovData, T.MovIndice, T.MovSpese, T.MovCommissioni"
+        " FROM Movimenti AS T INNER JOIN Mandati ON Mandati.ManMandato = T.MovMandato"
+        " INNER JOIN TabCausali ON TabCausali.Codice = T.MovCausale WHERE T.rowid IN (",
+        128);
     for (auto _ : state) {
         sqlite3_stmt *s = nullptr;
         misura::ControllaSqlite(sqlite3_prepare_v2(db, chiavi, -1, &s, nullptr), db);
@@ -314,7 +313,7 @@ void BM_PrimaRicercaMovimentiGrezza(benchmark::State &state)
         }
         sqlite3_finalize(s);
         benchmark::DoNotOptimize(importo + quote + spese + commissioni);
-        misura::LeggiPagina(db, pagina.constData(), trovate, 128);
+        misura::LeggiPagina(db, pagina.c_str(), trovate, 128);
         // The holders of the first page, one read each.
         misura::ControllaSqlite(sqlite3_prepare_v2(db, "SELECT CliRagsoc FROM Clienti WHERE CliCodice = ?", -1, &s, nullptr), db);
         std::unordered_map<int, bool> letti;
