@@ -33,7 +33,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -147,7 +146,8 @@ void GesVisit::creaControlli()
     TDBGrid1->setModel(modelloAssoluto);
     TDBGrid1->verticalHeader()->hide();
 
-    modelloRelativo = new QStandardItemModel(0, 8, this);
+    // The blank row of a client without visits starts with a space.
+    modelloRelativo = new GrigliaTesti(8, this, QStringLiteral(" "));
     Grid1 = new QTableView(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setModel(modelloRelativo);
@@ -306,7 +306,10 @@ void GesVisit::Form_Load()
                                                 "  PRELEVATO", "    SALDO", "DEL", " DIFF. %"};
     static const int larghezze[8] = {940, 1530, 1530, 1530, 1530, 1530, 940, 980};
     for (int c = 0; c < 8; ++c) {
-        modelloRelativo->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(intestazioni[c]));
+        modelloRelativo->Intestazione(c, QString::fromLatin1(intestazioni[c]),
+                                      c == 6 ? Qt::AlignCenter
+                                      : c == 0 ? Qt::AlignLeft | Qt::AlignVCenter
+                                               : Qt::AlignRight | Qt::AlignVCenter);
         Grid1->setColumnWidth(c, PixelDaTwipsX(larghezze[c]));
     }
 
@@ -535,24 +538,12 @@ bool GesVisit::ConfermaVisite(bool ScriviPannello)
 void GesVisit::ScegliElenco(int indice)
 {
     if (indice == 1) {
-        modelloRelativo->removeRows(0, modelloRelativo->rowCount());
         std::vector<QStringList> righe;
         try {
             righe = CaricaVisiteRelative(CodiceCliente);
         } catch (const dao::Error &) {
         }
-        if (righe.empty())
-            righe.push_back({QStringLiteral(" ")});
-        for (const QStringList &r : righe) {
-            QList<QStandardItem *> celle;
-            for (int c = 0; c < 8; ++c) {
-                auto *item = new QStandardItem(c < r.size() ? r.at(c) : QString());
-                item->setTextAlignment(c == 6 ? Qt::AlignCenter : c == 0 ? Qt::AlignLeft | Qt::AlignVCenter
-                                                                         : Qt::AlignRight | Qt::AlignVCenter);
-                celle << item;
-            }
-            modelloRelativo->appendRow(celle);
-        }
+        modelloRelativo->Imposta(std::move(righe));
         Grid1->show();
         TDBGrid1->hide();
     } else {
@@ -743,7 +734,7 @@ void GesVisit::MouseSuRelativa(int riga)
     }
     const auto giorno = [this](int r) {
         QDate d;
-        return DataDaTesto(modelloRelativo->item(r - 1, 0)->text().trimmed(), &d) ? GiornoDi(d) : 0;
+        return DataDaTesto(modelloRelativo->cella(r - 1, 0).trimmed(), &d) ? GiornoDi(d) : 0;
     };
     glDataDal = giorno(riga);
     glDataAl = riga == 1 ? GiornoDi(Clock::oggi()) : giorno(riga - 1);
@@ -753,7 +744,7 @@ void GesVisit::MouseSuRelativa(int riga)
 
 void GesVisit::DoppioClickRelativa(int riga)
 {
-    if (riga < 1 || riga > modelloRelativo->rowCount() || modelloRelativo->item(riga - 1, 0)->text().trimmed().isEmpty())
+    if (riga < 1 || riga > modelloRelativo->rowCount() || modelloRelativo->cella(riga - 1, 0).trimmed().isEmpty())
         return;
     MouseSuRelativa(riga);
     // The movement windows may load other clients: the ledger's client comes back afterwards.

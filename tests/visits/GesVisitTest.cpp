@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardItemModel>
 
 namespace {
 
@@ -223,6 +222,25 @@ TEST_F(GesVisitTest, AFailingCommitLeavesLedgerCopyAndPairedClientsAsTheyWere)
     EXPECT_EQ(dateVisite(8), QList<qint32>{giorno(12, 3, 2024)});
 }
 
+TEST_F(GesVisitTest, RelativeListOfAClientWithoutVisitsIsOneBlankRowAndItsNumbersAlignRight)
+{
+    cliente(7, QStringLiteral("ROSSI MARIO"));
+    apri(7);
+    w->Option1[1]->click();
+    pump();
+    ASSERT_EQ(w->modelloRelativo->rowCount(), 1);
+    EXPECT_EQ(w->modelloRelativo->cella(0, 0), QStringLiteral(" "));
+    EXPECT_EQ(w->modelloRelativo->cella(0, 1), QString());
+    const QAbstractItemModel *m = w->modelloRelativo;
+    EXPECT_EQ(m->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(m->index(0, 6).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::Alignment(Qt::AlignCenter));
+    EXPECT_EQ(m->headerData(5, Qt::Horizontal).toString(), QStringLiteral("    SALDO"));
+    // The blank row gives no period and opens nothing.
+    glDataDal = glDataAl = 0;
+    w->DoppioClickRelativa(1);
+    EXPECT_EQ(glDataDal, 0);
+}
+
 TEST_F(GesVisitTest, RelativeListRowsSetThePeriodOfTheMovements)
 {
     glPercAss = QStringLiteral("V");
@@ -234,11 +252,11 @@ TEST_F(GesVisitTest, RelativeListRowsSetThePeriodOfTheMovements)
     w->Option1[1]->click();
     pump();
     ASSERT_EQ(w->modelloRelativo->rowCount(), 2);
-    EXPECT_EQ(w->modelloRelativo->item(0, 0)->text(), QStringLiteral("01/03/24"));
-    EXPECT_EQ(w->modelloRelativo->item(0, 1)->text(), QStringLiteral("100,00"));
-    EXPECT_EQ(w->modelloRelativo->item(0, 5)->text(), QStringLiteral("1.150,00"));
-    EXPECT_EQ(w->modelloRelativo->item(0, 7)->text(), QStringLiteral("    4,55"));
-    EXPECT_EQ(w->modelloRelativo->item(1, 7)->text(), QString());
+    EXPECT_EQ(w->modelloRelativo->cella(0, 0), QStringLiteral("01/03/24"));
+    EXPECT_EQ(w->modelloRelativo->cella(0, 1), QStringLiteral("100,00"));
+    EXPECT_EQ(w->modelloRelativo->cella(0, 5), QStringLiteral("1.150,00"));
+    EXPECT_EQ(w->modelloRelativo->cella(0, 7), QStringLiteral("    4,55"));
+    EXPECT_EQ(w->modelloRelativo->cella(1, 7), QString());
     w->MouseSuRelativa(1);
     EXPECT_EQ(glDataDal, giorno(1, 3, 2024));
     EXPECT_EQ(glDataAl, giorno(15, 3, 2024));
