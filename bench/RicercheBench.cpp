@@ -116,24 +116,10 @@ void BM_Grezza(benchmark::State &state, const char *tabella, const char *filtro)
     sqlite3 *db = nullptr;
     misura::ControllaSqlite(sqlite3_open(QFile::encodeName(base(righe).file).constData(), &db), db);
     const QByteArray chiavi = QByteArray("SELECT rowid FROM ") + tabella + filtro + " ORDER BY CliCodice";
-    QByteArray pagina = QByteArray("SELECT rowid, * FROM ") + tabella + " WHERE rowid IN (";
-    for (int i = 0; i < 128; ++i)
-        pagina += i ? ",?" : "?";
-    pagina += ')';
+    const std::string pagina = misura::Pagina(std::string("SELECT rowid, * FROM ") + tabella + " WHERE rowid IN (", 128);
     for (auto _ : state) {
-        sqlite3_stmt *s = nullptr;
-        misura::ControllaSqlite(sqlite3_prepare_v2(db, chiavi.constData(), -1, &s, nullptr), db);
-        std::vector<sqlite3_int64> trovate;
-        while (sqlite3_step(s) == SQLITE_ROW)
-            trovate.push_back(sqlite3_column_int64(s, 0));
-        sqlite3_finalize(s);
-        misura::ControllaSqlite(sqlite3_prepare_v2(db, pagina.constData(), -1, &s, nullptr), db);
-        for (int i = 0; i < 128 && size_t(i) < trovate.size(); ++i)
-            sqlite3_bind_int64(s, i + 1, trovate[size_t(i)]);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(s); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-        sqlite3_finalize(s);
+        const std::vector<sqlite3_int64> trovate = misura::Chiavi(db, chiavi.constData());
+        misura::LeggiPagina(db, pagina.c_str(), trovate, 128);
         if (trovate.size() != size_t(righe))
             state.SkipWithError("the query does not find every row");
     }

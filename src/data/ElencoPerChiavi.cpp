@@ -104,9 +104,23 @@ void ElencoPerChiavi::EstraiSelezione(const DatabasePtr &Db, const QString &Chia
            QStringLiteral("SELECT ") + Chiave + QStringLiteral(" AS ChiaveElenco, ") + Selezione.mid(7), Chiave);
 }
 
+void ElencoPerChiavi::ImpostaChiavi(const DatabasePtr &Db, std::vector<qint64> Chiavi, const QString &Pagina,
+                                    const QString &ColonnaChiave)
+{
+    beginResetModel();
+    chiavi_ = std::move(Chiavi);
+    righe_.clear();
+    db_ = Db;
+    estrazione_.clear();
+    parametri_.clear();
+    pagina_ = Pagina;
+    colonnaChiave_ = ColonnaChiave;
+    endResetModel();
+}
+
 void ElencoPerChiavi::Aggiorna()
 {
-    if (db_)
+    if (db_ && !estrazione_.isEmpty())
         Estrai(db_, estrazione_, parametri_, pagina_, colonnaChiave_);
 }
 

@@ -42,6 +42,10 @@ public:
     // however wide the select list.
     void EstraiSelezione(const DatabasePtr &Db, const QString &Chiave, const QString &Selezione,
                          const QString &Condizioni, const QVariantList &Parametri, const QString &Ordine);
+    // Keys gathered by the caller's own extraction, in the order listed; their rows are read by
+    // Pagina as Estrai reads them. Aggiorna does nothing after it.
+    void ImpostaChiavi(const DatabasePtr &Db, std::vector<qint64> Chiavi, const QString &Pagina,
+                       const QString &ColonnaChiave);
     // At most Pagine pages of rows kept read (0: every page read stays); a list walked whole then
     // costs its keys and a few pages. Values written by the window are not kept past that.
     void TieniPagine(int Pagine) { pagineTenute_ = Pagine; }

@@ -11,7 +11,10 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <unordered_map>
+#include <vector>
 
+class ChiaviTrovate;
 class GrigliaTesti;
 class QLabel;
 class QListWidget;
@@ -87,6 +90,8 @@ private:
     void LasciaLista();
     void Calendario(int indice);
     void Form_Unload();
+    // The name of a holder, read when a line of its first shows.
+    QString NomeCliente(qint32 codice);
 
     bool InCaricamento = false;
     bool ListaAttiva = false;
@@ -98,4 +103,9 @@ private:
     int NumeroClienti = 0;
     bool sceltaLista_ = false;  // a line of the popup list was chosen (double click, Enter)
     bool scaricato_ = false;
+    // The lines found: the movement of each as a key, its holder alongside; the fields of a line
+    // are read when it shows.
+    ChiaviTrovate *trovati_ = nullptr;
+    std::vector<qint32> clientiRighe_;
+    std::unordered_map<qint32, QString> nomiClienti_;
 };

@@ -74,19 +74,25 @@ void ChkMov::EseguiRicerca()
     const qint64 primo = dal.isValid() ? dao::dayNumber(dal) : 0;
     const qint64 ultimo = dao::dayNumber(al);
 
-    QString sql;
+    // The extraction reads, besides each line's key and holder, only what the totals need; the
+    // texts of a line are made from its movement, read again by key when the line shows.
+    QString sql, pagina;
     QVariantList parametri{primo, ultimo};
     try {
         const QString t = NomeTabellaMovimenti();
-        sql = QStringLiteral("SELECT T.MovCodice, T.MovMandato, Clienti.CliRagsoc, Mandati.ManProdotto, TabCausali.Tipo,"
-                             " TabCausali.Descrizione AS CauDescrizione, TabCausali.Segno, T.MovImporto, T.MovQuote,"
-                             " T.MovData, T.MovIndice, T.MovSpese, T.MovCommissioni"
+        sql = QStringLiteral("SELECT T.rowid, Clienti.CliCodice, Mandati.ManProdotto, TabCausali.Tipo, TabCausali.Segno,"
+                             " T.MovImporto, T.MovQuote, T.MovSpese, T.MovCommissioni"
                              " FROM Clienti INNER JOIN Cointestatari ON Clienti.CliCodice = Cointestatari.CoCliente"
                              " INNER JOIN Mandati ON Mandati.ManMandato = Cointestatari.CoMandato"
                              " INNER JOIN ") +
               t + QStringLiteral(" AS T ON Mandati.ManMandato = T.MovMandato"
                                  " INNER JOIN TabCausali ON TabCausali.Codice = T.MovCausale"
                                  " WHERE T.MovData BETWEEN ? AND ?");
+        pagina = QStringLiteral("SELECT T.rowid AS ChiaveElenco, T.MovCodice, T.MovMandato, Mandati.ManProdotto,"
+                                " TabCausali.Descrizione AS CauDescrizione, TabCausali.Segno, T.MovImporto, T.MovQuote,"
+                                " T.MovData, T.MovIndice, T.MovSpese, T.MovCommissioni FROM ") +
+                 t + QStringLiteral(" AS T INNER JOIN Mandati ON Mandati.ManMandato = T.MovMandato"
+                                    " INNER JOIN TabCausali ON TabCausali.Codice = T.MovCausale");
         // Typed texts are values: "%" or "_" in the mandate are plain characters.
         if (!Campo(1).isEmpty()) {
             sql += QStringLiteral(" AND instr(upper(T.MovMandato), upper(?)) > 0");
@@ -114,8 +120,17 @@ void ChkMov::EseguiRicerca()
         sql.clear();
     }
 
+    static const char *const campi[] = {"MovCodice", "MovMandato", "ManProdotto", "CauDescrizione", "Segno", "MovImporto",
+                                        "MovQuote",  "MovData",    "MovIndice",   "MovSpese",       "MovCommissioni"};
+    if (!trovati_) {
+        trovati_ = new ChiaviTrovate(ElencoPerChiavi::Nomi(campi), this);
+        trovati_->TieniPagine(16);
+    }
+
+    // Until the extraction ends the grid keeps showing the lines of the last search.
     InCaricamento = true;
-    std::vector<QStringList> righe;
+    std::vector<qint64> chiavi;
+    std::vector<qint32> clienti;
     double importo = 0, quote = 0, spese = 0, commissioni = 0;
     QString prodotto;
     qint32 contatore = 0;
@@ -123,8 +138,7 @@ void ChkMov::EseguiRicerca()
         if (sql.isEmpty())
             dao::raise(dao::errObjectInvalid);
         RecordsetPtr rs = glDbOperativo->OpenRecordset(sql, dao::dbOpenForwardOnly, parametri);
-        enum { fCodice, fMandato, fRagsoc, fProdotto, fTipo, fDescrizione, fSegno, fImporto, fQuote, fData, fIndice,
-               fSpese, fCommissioni };
+        enum { fChiave, fCliente, fProdotto, fTipo, fSegno, fImporto, fQuote, fSpese, fCommissioni };
         for (; !rs->Eof(); rs->MoveNext()) {
             ++contatore;
             if (contatore % 1000 == 0) {
@@ -134,33 +148,16 @@ void ChkMov::EseguiRicerca()
                 if (glRisposta == vb::No)
                     break;
             }
-            const QVariant data = rs->Fields(fData).Value();
-            const QVariant indice = rs->Fields(fIndice).Value();
-            const bool senzaIndice = NumeroColonna(indice).value_or(0) == 1;
-            const QString prodottoRiga = rs->Fields(fProdotto).Value().toString();
-            QStringList riga;
-            riga.reserve(NumColonne);
-            riga << RiempiSpazi(QString::number(contatore), 4) << TestoDiValore(rs->Fields(fCodice).Value())
-                 << rs->Fields(fMandato).Value().toString()
-                 << (data.isNull() ? QString() : FormattaDataBreve(dao::dateFromDayNumber(data.toDouble())))
-                 << rs->Fields(fRagsoc).Value().toString() << prodottoRiga << rs->Fields(fDescrizione).Value().toString();
-            const QString segno = rs->Fields(fSegno).Value().toString();
-            riga << segno << Formattato(rs->Fields(fImporto).Value(), 2, 15);
-            if (senzaIndice) {
-                riga << RiempiSpazi(QStringLiteral("="), 7) << RiempiSpazi(QStringLiteral("="), 6);
-            } else {
-                const std::optional<double> n = NumeroColonna(indice);
-                riga << RiempiSpazi(n ? FormattaConFormatoImporto(*n) : QString(), 13)
-                     << Formattato(rs->Fields(fQuote).Value(), 3, 10);
-            }
-            riga << Formattato(rs->Fields(fSpese).Value(), 2, 13) << Formattato(rs->Fields(fCommissioni).Value(), 2, 13);
-            righe.push_back(std::move(riga));
+            chiavi.push_back(rs->Fields(fChiave).Value().toLongLong());
+            clienti.push_back(rs->Fields(fCliente).Value().toInt());
 
+            const QString prodottoRiga = rs->Fields(fProdotto).Value().toString();
             if (prodotto.isEmpty())
                 prodotto = prodottoRiga;
             else if (prodottoRiga != prodotto)
                 prodotto = QStringLiteral("#");
 
+            const QString segno = rs->Fields(fSegno).Value().toString();
             const QString tipo = rs->Fields(fTipo).Value().toString();
             const bool uscita = segno == QLatin1String("-") &&
                                 (tipo == QLatin1String("P") || tipo == QLatin1String("T") || tipo == QLatin1String("S"));
@@ -181,7 +178,8 @@ void ChkMov::EseguiRicerca()
         rs->Close();
     } catch (const dao::Error &e) {
         // A search that the database refuses lists nothing.
-        righe.clear();
+        chiavi.clear();
+        clienti.clear();
         importo = quote = spese = commissioni = 0;
         prodotto.clear();
         contatore = 0;
@@ -189,8 +187,36 @@ void ChkMov::EseguiRicerca()
                kNomeEseguibile + QStringLiteral(" -ERRORE"));
     }
     InCaricamento = false;
+    clientiRighe_ = std::move(clienti);
+    nomiClienti_.clear();
+    if (chiavi.empty())
+        trovati_->Svuota();
+    else
+        trovati_->ImpostaChiavi(glDbOperativo, std::move(chiavi), pagina, QStringLiteral("T.rowid"));
 
-    modello->Imposta(std::move(righe));
+    modello->Imposta(trovati_, [this](const ElencoPerChiavi &e, int riga) {
+        enum { fCodice, fMandato, fProdotto, fDescrizione, fSegno, fImporto, fQuote, fData, fIndice, fSpese,
+               fCommissioni };
+        auto f = [&](int campo) { return e.valore(riga, campo); };
+        const QVariant data = f(fData);
+        const QVariant indice = f(fIndice);
+        const bool senzaIndice = NumeroColonna(indice).value_or(0) == 1;
+        const qint32 cliente = size_t(riga) < clientiRighe_.size() ? clientiRighe_[size_t(riga)] : 0;
+        QStringList testi;
+        testi.reserve(NumColonne);
+        testi << RiempiSpazi(QString::number(riga + 1), 4) << TestoDiValore(f(fCodice)) << f(fMandato).toString()
+              << (data.isNull() ? QString() : FormattaDataBreve(dao::dateFromDayNumber(data.toDouble())))
+              << NomeCliente(cliente) << f(fProdotto).toString() << f(fDescrizione).toString() << f(fSegno).toString()
+              << Formattato(f(fImporto), 2, 15);
+        if (senzaIndice) {
+            testi << RiempiSpazi(QStringLiteral("="), 7) << RiempiSpazi(QStringLiteral("="), 6);
+        } else {
+            const std::optional<double> n = NumeroColonna(indice);
+            testi << RiempiSpazi(n ? FormattaConFormatoImporto(*n) : QString(), 13) << Formattato(f(fQuote), 3, 10);
+        }
+        testi << Formattato(f(fSpese), 2, 13) << Formattato(f(fCommissioni), 2, 13);
+        return testi;
+    });
     if (contatore > 0)
         Grid1->setCurrentIndex(modello->index(0, ColCodice));
 
@@ -206,4 +232,26 @@ void ChkMov::EseguiRicerca()
     CmdR[1]->setText(QStringLiteral("&X SELEZIONA"));
     CmdR[1]->setVisible(contatore > 0);
     MouseNormale();
+}
+
+QString ChkMov::NomeCliente(qint32 codice)
+{
+    auto trovato = nomiClienti_.find(codice);
+    if (trovato != nomiClienti_.end())
+        return trovato->second;
+    // A few screens' worth of holders are kept.
+    if (nomiClienti_.size() >= 4096)
+        nomiClienti_.clear();
+    QString nome;
+    try {
+        RecordsetPtr rs = glDbOperativo->OpenRecordset(QStringLiteral("SELECT CliRagsoc FROM Clienti WHERE CliCodice = ?"),
+                                                       dao::dbOpenForwardOnly, QVariantList{codice});
+        if (!rs->Eof())
+            nome = rs->Fields(0).Value().toString();
+        rs->Close();
+    } catch (const dao::Error &) {
+        // A holder that cannot be read shows no name.
+    }
+    nomiClienti_.emplace(codice, nome);
+    return nome;
 }

@@ -7,6 +7,7 @@
 #include "dao/Recordset.h"
 #include "data/AperturaMovimenti.h"
 #include "data/ClienteCorrente.h"
+#include "data/ElencoPerChiavi.h"
 #include "data/SubRecord.h"
 #include "output/EsportaCsv.h"
 #include "platform/Clock.h"
@@ -32,7 +33,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -54,24 +54,34 @@ QString DataLunga(double giorno) { return FormattaData(dao::dateFromDayNumber(gi
 
 qint32 GiornoDi(const QDate &data) { return qint32(dao::dayNumber(data)); }
 
-// A bound grid's cell: the value as the "Standard" number format or the date shows it.
-QStandardItem *Cella(const QVariant &valore, bool data = false)
-{
-    auto *item = new QStandardItem;
-    if (valore.isNull())
-        return item;
-    if (data) {
-        const double giorno = ValoreNumerico(valore).toDouble();
-        item->setText(DataLunga(giorno));
-        item->setData(giorno, kRuoloGiorno);
-    } else if (valore.typeId() == QMetaType::QString) {
-        item->setText(valore.toString());
-    } else {
-        item->setText(FormattaNumero(valore.toDouble(), 2));
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+// The ledger of the working copy, read when its rows show: numbers in the "Standard" format,
+// right-aligned, dates as dates with their day number behind.
+class ElencoVisite final : public ElencoPerChiavi {
+public:
+    using ElencoPerChiavi::ElencoPerChiavi;
+
+    QVariant data(const QModelIndex &indice, int ruolo) const override
+    {
+        const bool testo = ruolo == Qt::DisplayRole || ruolo == Qt::EditRole;
+        if (!indice.isValid() || (!testo && ruolo != Qt::TextAlignmentRole && ruolo != kRuoloGiorno))
+            return {};
+        const int c = indice.column();
+        const QVariant v = valore(indice.row(), c);
+        if (v.isNull())
+            return {};
+        if (c == GesVisit::ColCliente)
+            return testo ? QVariant(QString::number(qint64(v.toDouble()))) : QVariant();
+        if (c == GesVisit::ColData || c == GesVisit::ColDataSaldo) {
+            const double giorno = ValoreNumerico(v).toDouble();
+            return testo ? QVariant(DataLunga(giorno)) : ruolo == kRuoloGiorno ? QVariant(giorno) : QVariant();
+        }
+        if (v.typeId() == QMetaType::QString)
+            return testo ? v.toString() : QVariant();
+        if (testo)
+            return FormattaNumero(v.toDouble(), 2);
+        return ruolo == Qt::TextAlignmentRole ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     }
-    return item;
-}
+};
 
 } // namespace
 
@@ -119,22 +129,25 @@ void GesVisit::creaControlli()
         connect(Option1[size_t(i)], &QRadioButton::clicked, this, [this, i] { ScegliElenco(i); });
     }
 
-    modelloAssoluto = new QStandardItemModel(0, NumColonneAssolute, this);
     static const char *const intestazioni[NumColonneAssolute][2] = {
         {"CLIENTE", "VsCliente"},    {"DATA", "VsData"},           {"VERSATO", "VsVersato"},
         {"TRASFER. +", "VsTrasferitoP"}, {"TRASFER. -", "VsTrasferitoN"}, {"PRELEVATO", "VsPrelevato"},
         {"SALDO", "VsSaldo"},        {"DEL", "VsDataSaldo"},       {"% ASS", "VsPercAss"},
         {"% TIR", "VsPercTir"},      {"TIPO ELENCO", "VsTipoElenco"}};
+    std::vector<QString> campi, titoli;
     for (int c = 0; c < NumColonneAssolute; ++c) {
-        modelloAssoluto->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(intestazioni[c][0]));
-        modelloAssoluto->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(intestazioni[c][1]), kRuoloCampoColonna);
+        titoli.push_back(QString::fromLatin1(intestazioni[c][0]));
+        campi.push_back(QString::fromLatin1(intestazioni[c][1]));
     }
+    modelloAssoluto = new ElencoVisite(std::move(campi), std::move(titoli), kRuoloCampoColonna, this);
+    modelloAssoluto->TieniPagine(16);
     TDBGrid1 = new QTableView(this);
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
     TDBGrid1->setModel(modelloAssoluto);
     TDBGrid1->verticalHeader()->hide();
 
-    modelloRelativo = new QStandardItemModel(0, 8, this);
+    // The blank row of a client without visits starts with a space.
+    modelloRelativo = new GrigliaTesti(8, this, QStringLiteral(" "));
     Grid1 = new QTableView(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setModel(modelloRelativo);
@@ -293,7 +306,10 @@ void GesVisit::Form_Load()
                                                 "  PRELEVATO", "    SALDO", "DEL", " DIFF. %"};
     static const int larghezze[8] = {940, 1530, 1530, 1530, 1530, 1530, 940, 980};
     for (int c = 0; c < 8; ++c) {
-        modelloRelativo->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(intestazioni[c]));
+        modelloRelativo->Intestazione(c, QString::fromLatin1(intestazioni[c]),
+                                      c == 6 ? Qt::AlignCenter
+                                      : c == 0 ? Qt::AlignLeft | Qt::AlignVCenter
+                                               : Qt::AlignRight | Qt::AlignVCenter);
         Grid1->setColumnWidth(c, PixelDaTwipsX(larghezze[c]));
     }
 
@@ -367,25 +383,12 @@ void GesVisit::CopiaVisiteInLavoro()
 
 void GesVisit::AggiornaElencoVisite()
 {
-    modelloAssoluto->removeRows(0, modelloAssoluto->rowCount());
+    // Only the keys of the visits are kept; a row's fields are read when it shows.
     try {
-        RecordsetPtr rs = glDbVisite->OpenRecordset(
-            QStringLiteral("SELECT * FROM ") + TabellaLavoro + QStringLiteral(" ORDER BY VsData DESC"), dao::dbOpenSnapshot);
-        static const char *const campi[NumColonneAssolute] = {
-            "VsCliente", "VsData", "VsVersato", "VsTrasferitoP", "VsTrasferitoN", "VsPrelevato",
-            "VsSaldo", "VsDataSaldo", "VsPercAss", "VsPercTir", "VsTipoElenco"};
-        for (; !rs->Eof(); rs->MoveNext()) {
-            QList<QStandardItem *> riga;
-            for (int c = 0; c < NumColonneAssolute; ++c) {
-                const QVariant v = rs->Fields(campi[c]).Value();
-                if (c == ColCliente)
-                    riga << new QStandardItem(v.isNull() ? QString() : QString::number(qint64(v.toDouble())));
-                else
-                    riga << Cella(v, c == ColData || c == ColDataSaldo);
-            }
-            modelloAssoluto->appendRow(riga);
-        }
-        rs->Close();
+        modelloAssoluto->Estrai(glDbVisite,
+                                QStringLiteral("SELECT rowid FROM ") + TabellaLavoro + QStringLiteral(" ORDER BY VsData DESC"),
+                                {}, QStringLiteral("SELECT rowid AS ChiaveElenco, * FROM ") + TabellaLavoro,
+                                QStringLiteral("rowid"));
     } catch (const dao::Error &) {
     }
     SvuotaCampi();
@@ -422,7 +425,7 @@ void GesVisit::PrendiVisita(int riga)
     if (riga < 0 || riga >= modelloAssoluto->rowCount() || pctModifica->isVisible())
         return;
     TDBGrid1->setCurrentIndex(modelloAssoluto->index(riga, ColData));
-    TestoDataVisita = modelloAssoluto->item(riga, ColData)->text();
+    TestoDataVisita = modelloAssoluto->index(riga, ColData).data().toString();
     QDate data;
     if (DataDaTesto(TestoDataVisita, &data))
         DataVisita = GiornoDi(data);
@@ -522,7 +525,7 @@ bool GesVisit::ConfermaVisite(bool ScriviPannello)
     if (!riuscita)
         return false;
     glCliente.CliUltimaVisita =
-        modelloAssoluto->rowCount() > 0 ? qint32(modelloAssoluto->item(0, ColData)->data(kRuoloGiorno).toDouble()) : 0;
+        modelloAssoluto->rowCount() > 0 ? qint32(modelloAssoluto->index(0, ColData).data(kRuoloGiorno).toDouble()) : 0;
     glEsito = 1;
     // Replayed once: the next commit carries only the pairs recorded after this one.
     AzzeraCoppie();
@@ -535,24 +538,12 @@ bool GesVisit::ConfermaVisite(bool ScriviPannello)
 void GesVisit::ScegliElenco(int indice)
 {
     if (indice == 1) {
-        modelloRelativo->removeRows(0, modelloRelativo->rowCount());
         std::vector<QStringList> righe;
         try {
             righe = CaricaVisiteRelative(CodiceCliente);
         } catch (const dao::Error &) {
         }
-        if (righe.empty())
-            righe.push_back({QStringLiteral(" ")});
-        for (const QStringList &r : righe) {
-            QList<QStandardItem *> celle;
-            for (int c = 0; c < 8; ++c) {
-                auto *item = new QStandardItem(c < r.size() ? r.at(c) : QString());
-                item->setTextAlignment(c == 6 ? Qt::AlignCenter : c == 0 ? Qt::AlignLeft | Qt::AlignVCenter
-                                                                         : Qt::AlignRight | Qt::AlignVCenter);
-                celle << item;
-            }
-            modelloRelativo->appendRow(celle);
-        }
+        modelloRelativo->Imposta(std::move(righe));
         Grid1->show();
         TDBGrid1->hide();
     } else {
@@ -743,7 +734,7 @@ void GesVisit::MouseSuRelativa(int riga)
     }
     const auto giorno = [this](int r) {
         QDate d;
-        return DataDaTesto(modelloRelativo->item(r - 1, 0)->text().trimmed(), &d) ? GiornoDi(d) : 0;
+        return DataDaTesto(modelloRelativo->cella(r - 1, 0).trimmed(), &d) ? GiornoDi(d) : 0;
     };
     glDataDal = giorno(riga);
     glDataAl = riga == 1 ? GiornoDi(Clock::oggi()) : giorno(riga - 1);
@@ -753,7 +744,7 @@ void GesVisit::MouseSuRelativa(int riga)
 
 void GesVisit::DoppioClickRelativa(int riga)
 {
-    if (riga < 1 || riga > modelloRelativo->rowCount() || modelloRelativo->item(riga - 1, 0)->text().trimmed().isEmpty())
+    if (riga < 1 || riga > modelloRelativo->rowCount() || modelloRelativo->cella(riga - 1, 0).trimmed().isEmpty())
         return;
     MouseSuRelativa(riga);
     // The movement windows may load other clients: the ledger's client comes back afterwards.

@@ -8,6 +8,8 @@
 //
 // Closed with "&USCITA", glEsito is 1 when the visits were changed and 0 otherwise; after a
 // commit glCliente.CliUltimaVisita holds the latest visit date.
+#include "data/ElencoPerChiavi.h"
+#include "dialogs/GrigliaTesti.h"
 #include "shell/EntryForm.h"
 #include "visits/AllineaVisite.h"
 
@@ -21,7 +23,6 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QStandardItemModel;
 class QTableView;
 class QToolButton;
 
@@ -49,9 +50,11 @@ public:
     QGroupBox *Frame1 = nullptr;
     std::array<QRadioButton *, 2> Option1{};
     QTableView *TDBGrid1 = nullptr;
-    QStandardItemModel *modelloAssoluto = nullptr;
+    // The visits of the working copy, newest first: their keys, the rows shown read by key.
+    ElencoPerChiavi *modelloAssoluto = nullptr;
     QTableView *Grid1 = nullptr;
-    QStandardItemModel *modelloRelativo = nullptr;
+    // The relative list: the texts of each row, no object per cell.
+    GrigliaTesti *modelloRelativo = nullptr;
     QFrame *pctModifica = nullptr;
     std::vector<QLabel *> lbDati;
     QPushButton *cmdData = nullptr;

@@ -22,7 +22,6 @@
 #include "visits/VisiteRelative.h"
 
 #include <QLabel>
-#include <QStandardItemModel>
 
 namespace {
 
@@ -126,7 +125,7 @@ bool GesVisit::PreparaStampa(bool relativa)
             visite->Close();
         } else {
             for (int r = 0; r < modelloRelativo->rowCount(); ++r) {
-                const auto cella = [&](int col) { return modelloRelativo->item(r, col)->text(); };
+                const auto cella = [&](int col) { return modelloRelativo->cella(r, col); };
                 // The blank row of a client without visits prints nothing.
                 if (cella(0).trimmed().isEmpty())
                     continue;

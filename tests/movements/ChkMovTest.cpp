@@ -10,6 +10,7 @@
 #include "movements/GesMovim.h"
 #include "movements/InstallaMovimenti.h"
 #include "shell/Geometria.h"
+#include "shell/SubRoutines.h"
 #include "platform/LimiteDigitazione.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QTableView>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <map>
 #include <sqlite3.h>
 
 namespace {
@@ -212,6 +214,33 @@ TEST_F(ChkMovTest, AMandateWithTwoHoldersGivesTwoLines)
     clic(w->CmdR[2]);
     EXPECT_EQ(colonna(ChkMov::ColRagsoc, true), (QStringList{"BIANCHI ANNA", "ROSSI MARIO"}));
     EXPECT_EQ(w->Pannello[2]->text(), QStringLiteral("Imp.  200"));
+}
+
+TEST_F(ChkMovTest, EveryLineFarDownTheListShowsItsOwnMovementAndHolder)
+{
+    // 300 movements of a mandate with two holders: 600 lines, more than the first screens hold.
+    std::vector<Mov> righe;
+    for (int i = 0; i < 300; ++i)
+        righe.push_back({"M100", "001", double(100 + i), 8, 0, 0});
+    movimenti(righe);
+    apri();
+    tuttiIGiorni();
+    clic(w->CmdR[2]);
+    ASSERT_EQ(w->righe(), 600);
+    // Read from the bottom up, so that the last pages are read before the first.
+    std::map<QString, QStringList> titolari;
+    for (int r = w->righe() - 1; r >= 0; --r) {
+        const QString codice = w->cella(r, ChkMov::ColCodice);
+        EXPECT_EQ(w->cella(r, ChkMov::ColPrg), RiempiSpazi(QString::number(r + 1), 4));
+        EXPECT_EQ(w->cella(r, ChkMov::ColImporto).trimmed(), FormattaNumero(99 + codice.toInt(), 2)) << qPrintable(codice);
+        titolari[codice] << w->cella(r, ChkMov::ColRagsoc);
+    }
+    ASSERT_EQ(titolari.size(), 300u);
+    for (auto &[codice, nomi] : titolari) {
+        nomi.sort();
+        EXPECT_EQ(nomi, (QStringList{"BIANCHI ANNA", "ROSSI MARIO"})) << qPrintable(codice);
+    }
+    EXPECT_EQ(w->Pannello[1]->text(), QStringLiteral("Mov.  600"));
 }
 
 TEST_F(ChkMovTest, EveryThousandRowsTheSearchAsks)

@@ -4,7 +4,9 @@
 #include "visits/VisiteDiProva.h"
 
 #include "common/KeyInput.h"
+#include "dao/DaoTypes.h"
 #include "dao/Field.h"
+#include "shell/SubRoutines.h"
 #include "visits/AllineaVisite.h"
 #include "visits/GesVisit.h"
 #include "visits/VisiteRelative.h"
@@ -14,7 +16,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardItemModel>
 
 namespace {
 
@@ -83,6 +84,30 @@ TEST_F(GesVisitTest, AVisitTypedKeyByKeyIsCommittedWithTheLatestVisitDate)
     EXPECT_FALSE(w->pctModifica->isVisible());
     // The untouched visit keeps its list kind through the copy.
     EXPECT_EQ(valore(glDbVisite, QStringLiteral("SELECT VsTipoElenco FROM VisiteN WHERE VsData = ?"), {giorno(1, 2, 2024)}).toString(), QStringLiteral("A"));
+}
+
+TEST_F(GesVisitTest, TheLedgerListsEveryVisitNewestFirstFarDownAsAtTheTop)
+{
+    // 300 visits: more rows than the first screens read.
+    cliente(7, QStringLiteral("ROSSI MARIO"));
+    const qint32 primo = giorno(1, 1, 2020);
+    for (int i = 0; i < 300; ++i)
+        visita(7, primo + i, 1000 + i, 2000.5 + i);
+    apri(7);
+    QAbstractItemModel *m = w->modelloAssoluto;
+    ASSERT_EQ(m->rowCount(), 300);
+    EXPECT_EQ(m->headerData(GesVisit::ColVersato, Qt::Horizontal).toString(), QStringLiteral("VERSATO"));
+    // From the bottom up, so that the last rows are read before the first.
+    for (int r = 299; r >= 0; r -= 37) {
+        const int i = 299 - r;
+        EXPECT_EQ(m->index(r, GesVisit::ColCliente).data().toString(), QStringLiteral("7"));
+        EXPECT_EQ(m->index(r, GesVisit::ColData).data().toString(), FormattaData(dao::dateFromDayNumber(primo + i)));
+        EXPECT_EQ(m->index(r, GesVisit::ColVersato).data().toString(), FormattaNumero(1000 + i, 2));
+        EXPECT_EQ(m->index(r, GesVisit::ColSaldo).data().toString(), FormattaNumero(2000.5 + i, 2));
+        EXPECT_EQ(m->index(r, GesVisit::ColSaldo).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        EXPECT_EQ(m->index(r, GesVisit::ColTipoElenco).data().toString(), QStringLiteral("A"));
+    }
+    EXPECT_EQ(m->index(0, GesVisit::ColData).data().toString(), FormattaData(dao::dateFromDayNumber(primo + 299)));
 }
 
 TEST_F(GesVisitTest, AnImpossibleDateIsOneMessageAndTheFocusGoesBackToTheDay)
@@ -197,6 +222,25 @@ TEST_F(GesVisitTest, AFailingCommitLeavesLedgerCopyAndPairedClientsAsTheyWere)
     EXPECT_EQ(dateVisite(8), QList<qint32>{giorno(12, 3, 2024)});
 }
 
+TEST_F(GesVisitTest, RelativeListOfAClientWithoutVisitsIsOneBlankRowAndItsNumbersAlignRight)
+{
+    cliente(7, QStringLiteral("ROSSI MARIO"));
+    apri(7);
+    w->Option1[1]->click();
+    pump();
+    ASSERT_EQ(w->modelloRelativo->rowCount(), 1);
+    EXPECT_EQ(w->modelloRelativo->cella(0, 0), QStringLiteral(" "));
+    EXPECT_EQ(w->modelloRelativo->cella(0, 1), QString());
+    const QAbstractItemModel *m = w->modelloRelativo;
+    EXPECT_EQ(m->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(m->index(0, 6).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::Alignment(Qt::AlignCenter));
+    EXPECT_EQ(m->headerData(5, Qt::Horizontal).toString(), QStringLiteral("    SALDO"));
+    // The blank row gives no period and opens nothing.
+    glDataDal = glDataAl = 0;
+    w->DoppioClickRelativa(1);
+    EXPECT_EQ(glDataDal, 0);
+}
+
 TEST_F(GesVisitTest, RelativeListRowsSetThePeriodOfTheMovements)
 {
     glPercAss = QStringLiteral("V");
@@ -208,11 +252,11 @@ TEST_F(GesVisitTest, RelativeListRowsSetThePeriodOfTheMovements)
     w->Option1[1]->click();
     pump();
     ASSERT_EQ(w->modelloRelativo->rowCount(), 2);
-    EXPECT_EQ(w->modelloRelativo->item(0, 0)->text(), QStringLiteral("01/03/24"));
-    EXPECT_EQ(w->modelloRelativo->item(0, 1)->text(), QStringLiteral("100,00"));
-    EXPECT_EQ(w->modelloRelativo->item(0, 5)->text(), QStringLiteral("1.150,00"));
-    EXPECT_EQ(w->modelloRelativo->item(0, 7)->text(), QStringLiteral("    4,55"));
-    EXPECT_EQ(w->modelloRelativo->item(1, 7)->text(), QString());
+    EXPECT_EQ(w->modelloRelativo->cella(0, 0), QStringLiteral("01/03/24"));
+    EXPECT_EQ(w->modelloRelativo->cella(0, 1), QStringLiteral("100,00"));
+    EXPECT_EQ(w->modelloRelativo->cella(0, 5), QStringLiteral("1.150,00"));
+    EXPECT_EQ(w->modelloRelativo->cella(0, 7), QStringLiteral("    4,55"));
+    EXPECT_EQ(w->modelloRelativo->cella(1, 7), QString());
     w->MouseSuRelativa(1);
     EXPECT_EQ(glDataDal, giorno(1, 3, 2024));
     EXPECT_EQ(glDataAl, giorno(15, 3, 2024));

@@ -1,0 +1,104 @@
+// The visits ledger of one client with 1,000 to 100,000 visits (1,000,000 with QUORVAN_BENCH_1M):
+// a fresh window from its creation until the ledger has painted its first screen, against raw
+// SQLite doing the same essential work: the client's visits copied into the working table, their
+// keys read newest first, then the first page of 128 rows read whole. PeakMB is the peak memory
+// of the run.
+#include "MainWidgets.h"
+#include "Misura.h"
+#include "common/DbFixture.h"
+#include "common/Seams.h"
+#include "dao/Database.h"
+#include "dao/DaoTypes.h"
+#include "shell/Global.h"
+#include "visits/GesVisit.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+constexpr qint32 kCliente = 7;
+
+// One base at a time, with the visits of the row count asked last.
+void baseVisite(int righe)
+{
+    static std::unique_ptr<BaseDiProva> b;
+    static QTemporaryDir impostazioni;
+    static int fatta = -1;
+    if (fatta == righe)
+        return;
+    b.reset();
+    b = std::make_unique<BaseDiProva>();
+    fatta = righe;
+    glFileIni = impostazioni.filePath(QStringLiteral("quorvan.ini"));
+    glCodiceEuro = glMonetaBase = QStringLiteral("EUR");
+    glCodiceLire = QStringLiteral("ITL");
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO Clienti (CliCodice, CliRagsoc) VALUES (?, 'ROSSI MARIO')"), {kCliente});
+    sqlite3 *db = nullptr;
+    misura::ControllaSqlite(sqlite3_open(QFile::encodeName(glPathDbVisite).constData(), &db), db);
+    const QByteArray sql =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                       " INSERT INTO VisiteN (VsCliente, VsData, VsVersato, VsPrelevato, VsTrasferitoP, VsTrasferitoN,"
+                       " VsSaldo, VsDataSaldo, VsPercAss, VsPercTir, VsTipoElenco)"
+                       " SELECT %2, i, 1000 + i % 97, i % 13, 0, 0, 5000 + i, i, 0, 0, 'A' FROM n")
+            .arg(righe)
+            .arg(kCliente)
+            .toUtf8();
+    misura::ControllaSqlite(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+}
+
+void BM_AperturaVisite(benchmark::State &state)
+{
+    const int righe = int(state.range(0));
+    baseVisite(righe);
+    ScriptedMsgBox box(vb::Yes);
+    const misura::Memoria memoria;
+    for (auto _ : state) {
+        glCliente = RecordCliente();
+        glCliente.CliCodice = kCliente;
+        auto w = std::make_unique<GesVisit>();
+        w->Form_Load();
+        w->resize(1000, 700);
+        w->show();
+        w->TDBGrid1->viewport()->repaint();
+        QCoreApplication::processEvents();
+        if (w->modelloAssoluto->rowCount() != righe)
+            state.SkipWithError("the ledger does not list every visit");
+    }
+    memoria.Riporta(state);
+}
+BENCHMARK(BM_AperturaVisite)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
+
+void BM_AperturaVisiteGrezza(benchmark::State &state)
+{
+    const int righe = int(state.range(0));
+    baseVisite(righe);
+    const misura::Memoria memoria;
+    sqlite3 *db = nullptr;
+    misura::ControllaSqlite(sqlite3_open(QFile::encodeName(glPathDbVisite).constData(), &db), db);
+    const std::string pagina = misura::Pagina("SELECT rowid, * FROM VisiteNBk WHERE rowid IN (", 128);
+    const QByteArray copia = "DELETE FROM VisiteNBk; INSERT INTO VisiteNBk SELECT * FROM VisiteN WHERE VsCliente = " +
+                             QByteArray::number(kCliente);
+    for (auto _ : state) {
+        misura::ControllaSqlite(sqlite3_exec(db, copia.constData(), nullptr, nullptr, nullptr), db);
+        const std::vector<sqlite3_int64> trovate = misura::Chiavi(db, "SELECT rowid FROM VisiteNBk ORDER BY VsData DESC");
+        misura::LeggiPagina(db, pagina.c_str(), trovate, 128);
+        if (trovate.size() != size_t(righe))
+            state.SkipWithError("the query does not find every visit");
+    }
+    sqlite3_close(db);
+    memoria.Riporta(state);
+}
+BENCHMARK(BM_AperturaVisiteGrezza)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+QUORVAN_BENCHMARK_MAIN_WIDGETS()
