@@ -246,7 +246,7 @@ void ListaCli::DimensionaLista()
     const qint32 schermoX = glLarghezzaSchermo > 0 ? glLarghezzaSchermo : LarghezzaSchermo() + 120;
     const qint32 schermoY = glAltezzaSchermo > 0 ? glAltezzaSchermo : AltezzaSchermo() + 120;
     const qint32 altezzaEtichetta = Label1->text().isEmpty() ? 0 : tw(Label1->sizeHint().height(), ty);
-    int righe = modello->rowCount() + 1;
+    int righe = qMax(modello->rowCount(), 1) + 1;  // the header and one row at least, found or not
     if (righe > 40)
         righe = schermoX < 13000 ? 34 : 40;
     const qint32 altezzaRiga = tw(Grid1->verticalHeader()->defaultSectionSize(), ty);
@@ -277,7 +277,7 @@ void ListaCli::DimensionaLista()
     Grid1->setGeometry(0, px(altezzaEtichetta + 10, ty), px(internaX - 40, tx), px(altezzaGriglia, ty));
     // The box keeps its caption whole beside the button, in the button's row.
     const qint32 sinistraPulsante = qMax<qint32>(1350, tw(chkClose->sizeHint().width(), tx) + 20);
-    const qint32 topPulsante = internaY - altezzaPulsante + 20;
+    const qint32 topPulsante = internaY - altezzaPulsante - 20;
     Command1->setGeometry(px(sinistraPulsante, tx), px(topPulsante, ty),
                           px(internaX - sinistraPulsante - 20, tx), px(altezzaPulsante, ty));
     chkClose->setGeometry(0, Command1->y() + (Command1->height() - chkClose->sizeHint().height()) / 2,

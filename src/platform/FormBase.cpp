@@ -133,6 +133,7 @@ bool FormBase::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::MouseButtonPress: {
         const bool left = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        movedOn_ = false;
         // Qt has already moved the focus here, but the field's LostFocus is still queued.
         if (role == Role::LeaveButton && left)
             skip_ = true;
@@ -225,6 +226,10 @@ void FormBase::onFocusEvent(QWidget *control, QEvent *event)
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     const bool activation = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
                             || reason == Qt::MenuBarFocusReason;
+    // A box, a lookup or another window in between, or a move that is neither the full field's
+    // own nor one its check makes: the next Tab is the user's own again.
+    if (activation || (event->type() == QEvent::FocusIn && !movingOn_ && !draining_))
+        movedOn_ = false;
     if (event->type() == QEvent::FocusOut) {
         if (activation || control != holder_)
             return;
@@ -447,6 +452,8 @@ bool FormBase::onKeyPress(QWidget *control, Role role, QKeyEvent *event)
     runPendingTabs();
     if (!self || !target)
         return true;
+    if (takesMoveAlreadyMade(event))
+        return true;
     if (focusedControl() != before)
         return redirectKey(event);
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
@@ -532,22 +539,69 @@ void FormBase::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void FormBase::mousePressEvent(QMouseEvent *event)
+{
+    movedOn_ = false;
+    QDialog::mousePressEvent(event);
+}
+
 void FormBase::sendTab()
 {
     ++tabsPending_;
     QMetaObject::invokeMethod(this, [this] { runPendingTabs(); }, Qt::QueuedConnection);
 }
 
+void FormBase::moveOnWhenFull()
+{
+    moveOnPending_ = true;
+    sendTab();
+}
+
 bool FormBase::runPendingTabs()
 {
     bool moved = false;
     QPointer<FormBase> self(this);
+    QPointer<QWidget> from(focusedControl());
+    const bool byItself = std::exchange(moveOnPending_, false);
     while (self && tabsPending_ > 0) {
         --tabsPending_;
+        movingOn_ = byItself;
         focusNextInForm();
+        if (!self)
+            return true;
+        movingOn_ = false;
         moved = true;
     }
+    if (self && moved && byItself) {
+        movedOn_ = true;
+        movedOnFrom_ = from;
+    }
     return moved;
+}
+
+bool FormBase::takesMoveAlreadyMade(const QKeyEvent *event)
+{
+    if (!movedOn_)
+        return false;
+    const int key = event->key();
+    // A modifier pressed alone types nothing and moves nothing.
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+        || key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_NumLock)
+        return false;
+    movedOn_ = false;
+    QWidget *now = focusedControl();
+    // A check of the field left that sent the focus back there: the move was not made.
+    if (!now || now == movedOnFrom_ || !ownsFocusTarget(now))
+        return false;
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier)
+        return false;
+    if (key == Qt::Key_Tab)
+        return true;
+    // Enter moves on as Tab does in a field or a list box; on a button it presses the button.
+    const auto role = roles_.constFind(now);
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) && role != roles_.constEnd()
+           && (role.value() == Role::Field || role.value() == Role::Combo);
 }
 
 void FormBase::forgetPending()

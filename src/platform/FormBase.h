@@ -11,7 +11,9 @@
 // flag is consumed by the next GotFocus/LostFocus of any registered control.
 //
 // Keys are handled where the focus is once the moves before them have run: the move-on of a full
-// field and the focus items waiting in the queue run before the next key. Pasted text goes through
+// field and the focus items waiting in the queue run before the next key. A Tab (or an Enter in a
+// field) that is the very next key after a full field moved on is taken as that move, already made,
+// and swallowed once; any other key, a click or a focus move of the user's in between clears that. Pasted text goes through
 // the key filter one character at a time, and the window's own buttons take their access keys
 // before the menu bar does.
 //
@@ -51,6 +53,8 @@ public:
     // The simulated Tab: moves to the next control of this window in tab order once the running
     // handler has returned, or before the next key reaches the window, whichever comes first.
     void sendTab();
+    // The same Tab made by a field that moved on by itself because it is full.
+    void moveOnWhenFull();
 
     // The visible, enabled button of `form` whose access key is Alt + `key` (a Qt key), if any.
     // Where two captions share a key, the one that did not yield it wins.
@@ -70,7 +74,11 @@ protected:
     void addControl(QWidget *control);
 
     // A check failed while the queue was drained: a button click waiting on that drain is dropped.
-    void noteFailedCheck() { checkFailed_ = true; }
+    void noteFailedCheck()
+    {
+        checkFailed_ = true;
+        movedOn_ = false;
+    }
     bool focusItemsPending() const { return !queue_.empty(); }
     // The control holding the focus in this window.
     QWidget *focusedControl() const;
@@ -91,6 +99,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     struct FocusItem {
@@ -117,6 +126,7 @@ private:
     bool showContextMenu(QLineEdit *field, const QPoint &globalPos);
     bool pressAccessKey(QKeyEvent *event);
     bool redirectKey(QKeyEvent *event);
+    bool takesMoveAlreadyMade(const QKeyEvent *event);
 
     QHash<QWidget *, Role> roles_;
     std::vector<QPointer<QWidget>> controls_;
@@ -133,6 +143,11 @@ private:
     } selezione_;
     QWidget *resending_ = nullptr;
     int tabsPending_ = 0;
+    bool moveOnPending_ = false; // a pending Tab is a full field's move-on
+    bool movingOn_ = false;      // that move-on is moving the focus now
+    // A full field moved on and no key, click or move of the user's came after it; the field left.
+    bool movedOn_ = false;
+    QPointer<QWidget> movedOnFrom_;
     int handlingKey_ = 0;
     bool replaying_ = false;
     QKeyEvent *replayed_ = nullptr; // the key being delivered again, not held a second time

@@ -48,6 +48,7 @@ AggRecord::AggRecord(const Struttura &struttura, QWidget *parent) : FormBase(par
     ImpostaLimiteDigitazione(Cod1, struttura.lunghezzaCodice);
     if (struttura.ricerca)
         Cod1->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 192);"));
+    LarghezzaDalLimite(Cod1);
     m_righe->addRow(Lcod, Cod1);
     const int n = int(struttura.lunghezzeCampi.size());
     Btxt.assign(size_t(n + 1), nullptr);
@@ -57,6 +58,7 @@ AggRecord::AggRecord(const Struttura &struttura, QWidget *parent) : FormBase(par
         Btxt[size_t(i)] = new QLineEdit(this);
         Btxt[size_t(i)]->setObjectName(QStringLiteral("Btxt%1").arg(i));
         ImpostaLimiteDigitazione(Btxt[size_t(i)], struttura.lunghezzeCampi[size_t(i - 1)]);
+        LarghezzaDalLimite(Btxt[size_t(i)]);
         m_righe->addRow(Etichette[size_t(i)], Btxt[size_t(i)]);
     }
     if (QLineEdit *colore = campoColore()) {

@@ -1,6 +1,7 @@
 #include "shell/Geometria.h"
 
 #include "platform/Collocazione.h"
+#include "platform/LimiteDigitazione.h"
 #include "shell/EntryForm.h"
 #include "shell/Forms.h"
 #include "shell/Global.h"
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
@@ -413,4 +415,16 @@ void PosizionaListaClienti(QWidget *Frm, int Modo, float Scarto)
     if (mostraLista())
         mostraLista()(left, top);
     Frm->update();
+}
+
+void LarghezzaDalLimite(QLineEdit *Casella)
+{
+    if (!Casella)
+        return;
+    const int limite = LimiteDigitazione(Casella);
+    if (limite <= 0 || limite >= 20)
+        return;
+    // One character more than the limit, for the cursor and the box's inner margins, plus the frame.
+    const int carattere = Casella->fontMetrics().horizontalAdvance(QLatin1Char('W'));
+    Casella->setFixedWidth(carattere * (limite + 1) + 2 * Casella->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4);
 }

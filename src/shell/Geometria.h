@@ -11,6 +11,7 @@
 #include <functional>
 
 class QComboBox;
+class QLineEdit;
 class QWidget;
 
 // Taskbar: top and left edge in pixels, height and width in twips, and its screen edge
@@ -61,6 +62,9 @@ void MostraPannelloDentro(QWidget *Pannello);
 // is released.
 void TrascinaFinestra(QWidget *Pannello);
 void ApriTendinaCombo(QWidget *Frm, QComboBox *Combo);
+// A short code's box as wide as its typing limit in its own font, where the limit is short: a
+// layout would otherwise stretch it over the room its neighbours need.
+void LarghezzaDalLimite(QLineEdit *Casella);
 
 // Places the client pick list at the given left and top (twips) and shows it modally; installed
 // by the pick list's layer. Without it PosizionaListaClienti does nothing but repaint.

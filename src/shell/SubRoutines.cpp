@@ -185,7 +185,7 @@ void AvanzaSeCampoPieno(QLineEdit *Casella)
         return;
     for (QWidget *w = Casella->parentWidget(); w; w = w->parentWidget()) {
         if (auto *form = qobject_cast<FormBase *>(w)) {
-            form->sendTab();
+            form->moveOnWhenFull();
             return;
         }
     }

@@ -115,7 +115,7 @@ void InsAssis::DopoConteggio()
     const auto imposta = [](QTableView *griglia, int righe, qint32 massimo) {
         const int cornice = griglia->horizontalHeader()->sizeHint().height() + 2 * griglia->frameWidth() + 2;
         const int riga = griglia->verticalHeader()->defaultSectionSize();
-        griglia->setFixedHeight(qMin(cornice + righe * riga, cornice + PixelDaTwipsY(massimo - kRigaGriglia - 10)));
+        griglia->setFixedHeight(qMin(cornice + qMax(righe, 1) * riga, cornice + PixelDaTwipsY(massimo - kRigaGriglia - 10)));
     };
     imposta(TDBGrid1, modelloLista->rowCount(), kMassimoLista);
     imposta(TDBGrid2, modelloCatalogo->rowCount(), kMassimoCatalogo);

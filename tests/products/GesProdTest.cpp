@@ -253,10 +253,19 @@ TEST_F(GesProdTest, FieldChecksShowTheirNumberedMessageAndPutTheFocusBack)
         card->Txt[size_t(c.campo)]->setFocus();
         pump();
         const char *parti[3] = {c.giorno, c.mese, c.anno};
+        bool avanzato = false; // the part before filled its box, which moved on by itself
         for (int p = 0; p < 3 && parti[p]; ++p) {
             tastiProd(QString::fromLatin1(parti[p]));
-            if (box.calls.empty() && fuoco() == card->Txt[size_t(c.campo + p)])
+            const bool digitato = *parti[p] != '\0';
+            if (box.calls.empty() && fuoco() == card->Txt[size_t(c.campo + p)]) {
+                // Nothing typed since that move: the first Enter is the move already made.
+                if (avanzato && !digitato)
+                    tastoProd(Qt::Key_Return);
                 tastoProd(Qt::Key_Return);
+                avanzato = false;
+            } else {
+                avanzato = digitato;
+            }
         }
         ASSERT_EQ(box.calls.size(), 1u);
         EXPECT_EQ(box.calls[0].text, QString::fromLatin1(c.messaggio));

@@ -254,6 +254,30 @@ TEST_F(Registro04Test, DayCheckTypedKeyByKey)
     EXPECT_EQ(QApplication::focusWidget(), w->Txt[1]);
 }
 
+// The currency moves on by itself when full; the Tab the user presses after it, as after any
+// field, is that move: the amount typed next lands in the amount.
+TEST_F(Registro04Test, TheTabAfterAFullCurrencyIsTheMoveItMade)
+{
+    apri();
+    filtro("", "", "", true, true);
+    for (const Qt::Key tab : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(tab == Qt::Key_Tab ? "Tab" : "Enter");
+        w->NuovoMovimento();
+        pump();
+        w->Txt[8]->setFocus();
+        pump();
+        tastiera::tasti(QStringLiteral("EUR"));
+        tastiera::tasto(tab);
+        EXPECT_EQ(tastiera::fuoco(), w->Txt[9]);
+        tastiera::tasti(QStringLiteral("12,50"));
+        EXPECT_EQ(w->Txt[9]->text(), "12,50");
+        EXPECT_EQ(w->Txt[8]->text(), "EUR");
+        EXPECT_TRUE(box.calls.empty());
+        w->ChiudiPannello();
+        pump();
+    }
+}
+
 TEST_F(Registro04Test, AWrongPeriodDateSendsTheUserToItsDay)
 {
     // Day 0 passes the day's own check; the whole date fails on leaving the year, and the user must

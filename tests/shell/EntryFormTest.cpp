@@ -284,13 +284,74 @@ const std::vector<Scenario> &scenari()
          "T1", true, [](ProvaForm &f) { EXPECT_EQ(f.aggiunte, 0); }},
         {"E8 wrong day and a quick click on Add", 1, {{1, "32"}}, [](ProvaForm &f) { clicDiColpo(f.add); }, {1},
          "T1", true, [](ProvaForm &f) { EXPECT_EQ(f.aggiunte, 0); }},
+        // The corrected day moves on by itself; the Tab after it is that move, the next one leaves
+        // the wrong month.
         {"E9 second error after correcting the first", 1, {{1, "32"}, {2, "13"}},
          [](ProvaForm &) {
              tasto(Qt::Key_Tab);
              tasti("12");
              tasto(Qt::Key_Tab);
+             tasto(Qt::Key_Tab);
          },
          {1, 2}, "T2", true},
+        // The user presses Tab after a full field as after any other: the move is made already.
+        {"M1 a Tab right after a full field moved on is that move", 1, {{2, "05"}},
+         [](ProvaForm &) {
+             tasti("12");
+             tasto(Qt::Key_Tab);
+         },
+         {}, "T2", true,
+         [](ProvaForm &f) {
+             EXPECT_EQ(f.controllati, (std::vector<int>{1}));
+             EXPECT_EQ(f.gotNormali2, 1);
+         }},
+        {"M2 an Enter right after a full field moved on is that move", 1, {{2, "05"}},
+         [](ProvaForm &) {
+             tasti("12");
+             tasto(Qt::Key_Return);
+         },
+         {}, "T2", true, [](ProvaForm &f) { EXPECT_EQ(f.controllati, (std::vector<int>{1})); }},
+        {"M3 a Tab in the same burst as the key that fills the field", 1, {{2, "05"}},
+         [](ProvaForm &) {
+             QTest::keyClick(fuoco(), '1');
+             QTest::keyClick(fuoco(), '2');
+             QTest::keyClick(fuoco(), Qt::Key_Tab);
+             pump();
+         },
+         {}, "T2", true, [](ProvaForm &f) { EXPECT_EQ(f.controllati, (std::vector<int>{1})); }},
+        {"M4 only the first Tab is taken", 1, {{2, "05"}},
+         [](ProvaForm &) {
+             tasti("12");
+             tasto(Qt::Key_Tab);
+             tasto(Qt::Key_Tab);
+         },
+         {}, "cmb", false, [](ProvaForm &f) { EXPECT_EQ(f.controllati, (std::vector<int>{1, 2})); }},
+        {"M5 another key in between: Tab moves", 1, {{2, "05"}},
+         [](ProvaForm &) {
+             tasti("12");
+             tasto(Qt::Key_End);
+             tasto(Qt::Key_Tab);
+         },
+         {}, "cmb", false, [](ProvaForm &f) { EXPECT_EQ(f.controllati, (std::vector<int>{1, 2})); }},
+        {"M6 a click in between: Tab moves", 1, {{2, "05"}},
+         [](ProvaForm &f) {
+             tasti("12");
+             clic(f.Txt[2]);
+             tasto(Qt::Key_Tab);
+         },
+         {}, "cmb", false, [](ProvaForm &f) { EXPECT_EQ(f.controllati, (std::vector<int>{1, 2})); }},
+        {"M7 Shift+Tab right after a full field moved on goes back", 1, {{2, "05"}},
+         [](ProvaForm &) {
+             tasti("12");
+             tasto(Qt::Key_Backtab, Qt::ShiftModifier);
+         },
+         {}, "T1", true},
+        {"M8 a wrong full field is back: the Tab after the box checks it again", 1, {},
+         [](ProvaForm &) {
+             tasti("32");
+             tasto(Qt::Key_Tab);
+         },
+         {1, 1}, "T1", true},
         {"TA Tab and a key in one burst", 1, {{1, "32"}, {2, "05"}},
          [](ProvaForm &) {
              QTest::keyClick(fuoco(), Qt::Key_Tab);

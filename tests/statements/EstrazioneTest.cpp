@@ -403,6 +403,41 @@ TEST_F(Estrazione, BalanceCurrencyNeedsARateOnItsBalanceDay)
     delete w;
 }
 
+// A balance's currency moves on by itself when full; the Tab the user presses after it, as after
+// any field, is that move: the amount typed next lands in the amount, never in the client code.
+TEST_F(Estrazione, TheTabAfterAFullBalanceCurrencyIsTheMoveItMade)
+{
+    glCodiceEuro = glMonetaBase = QStringLiteral("EUR");
+    glCodiceLire = QStringLiteral("LIT");
+    OggiDiProva oggi("15/01/2010");
+    ScriptedMsgBox box;
+    for (const auto &[moneta, importo] : {std::pair{16, 17}, {18, 19}}) {
+        SCOPED_TRACE(moneta);
+        for (const Qt::Key tab : {Qt::Key_Tab, Qt::Key_Return}) {
+            SCOPED_TRACE(tab == Qt::Key_Tab ? "Tab" : "Enter");
+            GesIntMd *w = finestraMostrata();
+            ASSERT_EQ(glEsito, 0);
+            scrivi(w->Txt[20], QStringLiteral("12"));
+            scrivi(w->Txt[21], QStringLiteral("ROSSI"));
+            w->Txt[size_t(moneta)]->setFocus();
+            tastiera::pump();
+            tastiera::tasti(QStringLiteral("EUR"));
+            tastiera::tasto(tab);
+            EXPECT_EQ(tastiera::fuoco(), w->Txt[size_t(importo)]);
+            tastiera::tasti(QStringLiteral("250"));
+            EXPECT_EQ(w->Txt[size_t(importo)]->text(), "250");
+            EXPECT_EQ(w->Txt[20]->text(), "12");
+            EXPECT_EQ(w->Txt[21]->text(), "ROSSI");
+            EXPECT_TRUE(box.calls.empty());
+            // The next Tab is the user's own again.
+            tastiera::tasto(Qt::Key_Tab);
+            EXPECT_NE(tastiera::fuoco(), w->Txt[size_t(importo)]);
+            w->close();
+            delete w;
+        }
+    }
+}
+
 TEST_F(Estrazione, DateArrowsMoveThePeriodByADay)
 {
     glAvvioAutonomo = true;

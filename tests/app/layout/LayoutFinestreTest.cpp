@@ -6,11 +6,13 @@
 #include "clients/GesCliC.h"
 #include "common/DbFixture.h"
 #include "common/KeyInput.h"
+#include "common/OgniFinestra.h"
 #include "common/Seams.h"
 #include "dao/Database.h"
 #include "data/TabellaComune.h"
 #include "dialogs/ChkCli.h"
 #include "dialogs/GesTabel.h"
+#include "platform/LimiteDigitazione.h"
 #include "products/RicProd.h"
 #include "products/VValute.h"
 #include "register04/GesDist4.h"
@@ -146,15 +148,20 @@ void ControllaContenuto(const QWidget *c, QStringList &difetti)
             difetti << Nome(c) + QStringLiteral(": largo %1, meno di un carattere").arg(c->width());
         // A short code's box keeps near its own width, leaving the room to its neighbours.
         const auto *e = qobject_cast<const QLineEdit *>(c);
-        if (e && e->maxLength() < 20 && e->width() > 4 * (e->maxLength() + 2) * fm.horizontalAdvance(QLatin1Char('W')))
-            difetti << Nome(c) + QStringLiteral(": largo %1 per %2 caratteri").arg(e->width()).arg(e->maxLength());
+        const int lunghezza = e ? LimiteDigitazione(e) : 0;
+        if (lunghezza > 0 && lunghezza < 20 && e->width() > 4 * (lunghezza + 2) * fm.horizontalAdvance(QLatin1Char('W')))
+            difetti << Nome(c) + QStringLiteral(": largo %1 per %2 caratteri").arg(e->width()).arg(lunghezza);
         return;
     }
     if (const auto *t = qobject_cast<const QTableView *>(c)) {
-        // A grid shows a few rows at least.
+        // A grid shows three rows at least, or all it has when it is sized to what it found; one
+        // row at least when it found nothing.
         const int riga = t->verticalHeader()->defaultSectionSize();
-        if (t->viewport()->height() < 3 * riga)
-            difetti << Nome(c) + QStringLiteral(": mostra meno di tre righe (%1 px, riga %2)").arg(t->viewport()->height()).arg(riga);
+        const int righe = t->model() ? t->model()->rowCount() : 0;
+        const int servono = qMin(3, qMax(1, righe));
+        if (t->viewport()->height() < servono * riga)
+            difetti << Nome(c) + QStringLiteral(": mostra meno di %1 righe su %2 (%3 px, riga %4)")
+                                     .arg(servono).arg(righe).arg(t->viewport()->height()).arg(riga);
     }
 }
 
@@ -310,6 +317,31 @@ protected:
 };
 
 } // namespace
+
+// Every window of the program, opened as its callers open it, held to the same rules.
+TEST_F(LayoutFinestre, EveryWindowIsWholeAtTheSizeItOpensWith)
+{
+    // The windows' own base has client 1 again.
+    glDbOperativo->Execute(QStringLiteral("DELETE FROM Clienti"));
+    PreparaBaseFinestre();
+    box.fallback = vb::Cancel;
+    RecordingLauncher lanci;
+    RecordingProgramEnd fine;
+    FakeClock orologio{QDateTime(QDate(2026, 12, 14), QTime(10, 0))};
+    for (const FinestraDiProva &f : OgniFinestra()) {
+        SCOPED_TRACE(f.nome.toStdString());
+        QWidget *w = f.apri();
+        if (!w) {
+            ADD_FAILURE() << "the window did not open";
+            continue;
+        }
+        tastiera::pump();
+        const QStringList difetti = DifettiDiImpaginazione(w);
+        EXPECT_TRUE(difetti.isEmpty()) << difetti.join(QLatin1Char('\n')).toStdString();
+        ChiudiFinestraDiProva(w);
+        tastiera::pump();
+    }
+}
 
 TEST_F(LayoutFinestre, NoControlIsCutOrCoveredAtTheDesignedSize)
 {
