@@ -113,7 +113,7 @@ tasti alt+a
 attendi "xdotool search --onlyvisible --name . >/dev/null" 1
 sleep 0.5
 clicca 150 368; scrivi "3"; tasti Tab
-scrivi "001"; tasti Tab Tab; scrivi "500"
+scrivi "001"; tasti Tab Tab Tab; scrivi "500"       # the first Tab is the move the full causal made
 tasti alt+c
 attendi "[ \"\$(sql '$DATI' 'SELECT count(*) FROM Distinte04 WHERE dstCliente = 3')\" = 1 ]" 5 || fallisci "register movement not saved"
 
