@@ -127,14 +127,7 @@ struct Base {
     }
 };
 
-Base &base(int righe)
-{
-    static std::map<int, std::unique_ptr<Base>> basi;
-    auto &b = basi[righe];
-    if (!b)
-        b = std::make_unique<Base>(righe);
-    return *b;
-}
+Base &base(int righe) { return misura::PerRighe<Base>(righe); }
 
 // The program's databases on the base of the size.
 struct Programma {

@@ -15,10 +15,23 @@
 #include <cstring>
 #include <fstream>
 #include <malloc.h>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace misura {
+
+// The data set of a size, built on first use and kept for the whole run: the benchmarks of one
+// program share it.
+template <class Dati> Dati &PerRighe(int righe)
+{
+    static std::map<int, std::unique_ptr<Dati>> insiemi;
+    auto &d = insiemi[righe];
+    if (!d)
+        d = std::make_unique<Dati>(righe);
+    return *d;
+}
 
 // A raw baseline that fails has no figure worth reporting: say why and stop.
 inline void ControllaSqlite(int rc, sqlite3 *db)

@@ -83,14 +83,7 @@ struct Lavoro {
     }
 };
 
-Lavoro &lavoro(int righe)
-{
-    static std::map<int, std::unique_ptr<Lavoro>> basi;
-    auto &b = basi[righe];
-    if (!b)
-        b = std::make_unique<Lavoro>(righe);
-    return *b;
-}
+Lavoro &lavoro(int righe) { return misura::PerRighe<Lavoro>(righe); }
 
 void BM_ReportPdf(benchmark::State &state)
 {

@@ -61,14 +61,7 @@ struct Base {
     }
 };
 
-Base &base(int righe)
-{
-    static std::map<int, std::unique_ptr<Base>> basi;
-    auto &b = basi[righe];
-    if (!b)
-        b = std::make_unique<Base>(righe);
-    return *b;
-}
+Base &base(int righe) { return misura::PerRighe<Base>(righe); }
 
 struct Programma {
     explicit Programma(int righe)
