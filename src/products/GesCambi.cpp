@@ -362,6 +362,8 @@ void GesCambi::Carica()
 void GesCambi::showEvent(QShowEvent *event)
 {
     FormBase::showEvent(event);
+    // The least size holds from the first show, not only after the user resizes.
+    ImponiMinimo();
     QTimer::singleShot(0, this, [this] {
         if (!m_apertoCambi) {
             done(QDialog::Rejected);
@@ -377,7 +379,16 @@ void GesCambi::resizeEvent(QResizeEvent *event)
     FormBase::resizeEvent(event);
     if (isMinimized() || !isVisible())
         return;
-    qint32 larghezza = 7900, altezza = 4300;
+    ImponiMinimo();
+}
+
+void GesCambi::ImponiMinimo()
+{
+    // One side per call, as the shared routine raises them.
+    qint32 larghezza = 7900, altezza = 0;
+    ImponiDimensioniMinime(this, larghezza, altezza);
+    larghezza = 0;
+    altezza = 4300;
     ImponiDimensioniMinime(this, larghezza, altezza);
 }
 

@@ -104,6 +104,7 @@ protected:
     void done(int result) override;
 
 private:
+    void ImponiMinimo();
     void creaControlli();
     void ApriCambi();
     void ChiudiCambi();

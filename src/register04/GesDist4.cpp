@@ -30,6 +30,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -283,6 +284,10 @@ void GesDist4::Form_Load()
     if (glEsito >= 1)
         return;
     RipristinaPosizioneForm(this, false, 0, 0);
+    // Restored from maximised, the window still holds its filters and the movement panel whole.
+    pctMod->adjustSize();
+    setMinimumSize(pctLista->layout()->minimumSize().expandedTo(
+        QSize(pctMod->width() + 20, TDBGrid1->y() + qRound(1000 / TwipsPerPixelY()) + pctMod->height() + 10)));
     setWindowState(windowState() | Qt::WindowMaximized);
     for (QComboBox *c : cmbSoc) {
         c->clear();

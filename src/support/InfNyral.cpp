@@ -15,6 +15,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFontMetrics>
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -50,7 +52,18 @@ InfNyral::InfNyral(QWidget *parent) : QDialog(parent)
         intestazione->addWidget(l);
     }
     QLabel *simbolo = Etichetta(QStringLiteral("C"), this, QStringLiteral("Lb_adp"));
-    simbolo->setFont(QFont(QStringLiteral("Wingdings"), 18));
+    const QFont wingdings(QStringLiteral("Wingdings"), 18);
+    if (QFontInfo(wingdings).family().compare(QLatin1String("Wingdings"), Qt::CaseInsensitive) == 0) {
+        simbolo->setFont(wingdings);
+    } else {
+        // Without the symbol font the "C" would show as a stray letter after the name: the same
+        // hand from Unicode, or nothing where no font draws it.
+        const QFont grande(QFont().family(), 18);
+        const char32_t mano = 0x1F44D;
+        simbolo->setFont(grande);
+        simbolo->setText(QFontMetrics(grande).inFontUcs4(mano) ? QString::fromUcs4(&mano, 1) : QString());
+        simbolo->setVisible(!simbolo->text().isEmpty());
+    }
     Lb_adp.push_back(simbolo);
     intestazione->addWidget(simbolo);
     layout->addLayout(intestazione);

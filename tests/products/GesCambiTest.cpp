@@ -6,6 +6,7 @@
 #include "dao/DaoTypes.h"
 #include "dao/Recordset.h"
 #include "products/GesCambi.h"
+#include "shell/Geometria.h"
 #include "shell/Global.h"
 
 #include <QApplication>
@@ -352,3 +353,18 @@ TEST_F(GesCambiTest, WrongDateInTheBoxesIsReported)
 }
 
 } // namespace
+
+// The lookup opens at least at the window's least size, so that its list shows several rows.
+TEST_F(GesCambiTest, TheLookupOpensAtItsLeastSize)
+{
+    ScriptedMsgBox box;
+    QWidget chiamante;
+    chiamante.resize(400, 300);
+    chiamante.show();
+    GesCambi w(&chiamante);
+    glEsito = 1;
+    apri(w, 3, giorno(2024, 1, 15));
+    EXPECT_GE(w.frameGeometry().width(), PixelDaTwipsX(7900) - 1);
+    EXPECT_GE(w.frameGeometry().height(), PixelDaTwipsY(4300) - 1);
+    w.close();
+}

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -89,3 +90,13 @@ TEST_F(InfNyralTest, SystemInformationSearchedWhenNotRegistered)
 }
 
 } // namespace
+
+// Where the symbol font is missing, its decorative "C" must not read as a letter after the name.
+TEST_F(InfNyralTest, TheDecorativeSymbolNeverShowsAsAPlainLetter)
+{
+    ASSERT_EQ(w.Lb_adp.size(), 4u);
+    QLabel *simbolo = w.Lb_adp.back();
+    const bool wingdings = QFontInfo(simbolo->font()).family().compare(QLatin1String("Wingdings"), Qt::CaseInsensitive) == 0;
+    if (!wingdings)
+        EXPECT_TRUE(simbolo->isHidden() || simbolo->text() != QLatin1String("C")) << simbolo->text().toStdString();
+}

@@ -14,6 +14,7 @@
 #include "dialogs/GesTabel.h"
 #include "platform/LimiteDigitazione.h"
 #include "products/RicProd.h"
+#include "products/GesCambi.h"
 #include "products/VValute.h"
 #include "register04/GesDist4.h"
 #include "register04/InsSald4.h"
@@ -215,6 +216,18 @@ QStringList DifettiDiImpaginazione(QWidget *finestra)
 
 // The windows checked here; each opens on the fixture's small base, in the state that shows the
 // most of it.
+// A list window with its new-movement panel open; Ripristinata: at the size it has when not
+// maximised.
+template <class T> QWidget *ConMovimentoNuovo(bool Ripristinata)
+{
+    T *w = T::Carica();
+    w->show();
+    w->NuovoMovimento();
+    if (Ripristinata)
+        w->setWindowState(Qt::WindowNoState);
+    return w;
+}
+
 std::vector<Finestra> FinestreDaControllare()
 {
     return {
@@ -260,19 +273,11 @@ std::vector<Finestra> FinestreDaControllare()
              w->EseguiRicerca();
              return static_cast<QWidget *>(w);
          }},
-        {QStringLiteral("GesDist4"), [] {
-             GesDist4 *w = GesDist4::Carica();
-             w->show();
-             w->NuovoMovimento();
-             return static_cast<QWidget *>(w);
-         }},
+        {QStringLiteral("GesDist4"), [] { return ConMovimentoNuovo<GesDist4>(false); }},
+        {QStringLiteral("GesDist4 ripristinata"), [] { return ConMovimentoNuovo<GesDist4>(true); }},
         {QStringLiteral("InsSald4"), [] { return static_cast<QWidget *>(InsSald4::Carica()); }},
-        {QStringLiteral("GesIntMd"), [] {
-             GesIntMd *w = GesIntMd::Carica();
-             w->show();
-             w->NuovoMovimento();
-             return static_cast<QWidget *>(w);
-         }},
+        {QStringLiteral("GesIntMd"), [] { return ConMovimentoNuovo<GesIntMd>(false); }},
+        {QStringLiteral("GesIntMd ripristinata"), [] { return ConMovimentoNuovo<GesIntMd>(true); }},
         {QStringLiteral("GesIntMd, pannello di stampa"), [] {
              GesIntMd *w = GesIntMd::Carica();
              w->show();
@@ -285,6 +290,17 @@ std::vector<Finestra> FinestreDaControllare()
         {QStringLiteral("GesTabel TabModalita"), [] {
              glNomeTabella = QStringLiteral("TabModalita");
              auto *w = new GesTabel;
+             w->Carica();
+             return static_cast<QWidget *>(w);
+         }},
+        {QStringLiteral("GesCambi, ricerca valute"), [] {
+             glDbOperativo->Execute(QStringLiteral("INSERT INTO TabNazioni (Codice, Descrizione, GesCmb) VALUES"
+                                                   " ('EUR', 'EURO', 1), ('LIT', 'LIRA', 2), ('USD', 'DOLLARO', 2),"
+                                                   " ('CHF', 'FRANCO', 2)"));
+             glModoCambi = 3;
+             glDataCambio = DataGiorno(46000);
+             glEsito = 1;
+             auto *w = new GesCambi;
              w->Carica();
              return static_cast<QWidget *>(w);
          }},
