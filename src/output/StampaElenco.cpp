@@ -4,6 +4,8 @@
 #include "dao/Database.h"
 #include "dao/Field.h"
 #include "dao/Recordset.h"
+#include "dao/DaoTypes.h"
+#include "dao/Sqlite.h"
 #include "dao/Workspace.h"
 #include "data/ModuloStampa.h"
 #include "output/DatiStampa.h"
@@ -82,27 +84,56 @@ void RaggruppaPerNome(const QString &Sql, const QVariantList &Parametri, const Q
 {
     // Each row is read once, in order: no copy of the whole result is needed.
     RecordsetPtr q = glDbOperativo->OpenRecordset(Sql, dao::dbOpenForwardOnly, Parametri);
-    RecordsetPtr w = glDbLavoro->OpenRecordset(Tabella, dao::dbOpenTable);
-    w->SetIndex(QStringLiteral("PerNome"));
-    const int colonne = qMin(w->FieldCount(), q->FieldCount());
     dao::Field &nome = q->Fields("CliRagsoc");
     dao::Field &indirizzo = q->Fields("CliIndirizzo");
-    dao::Field &nomeW = w->Fields("CliRagsoc");
-    dao::Field &indirizzoW = w->Fields("CliIndirizzo");
+    // A new group's row: the search row's columns by position, the stem in place of the name.
+    QStringList campi, segnaposti;
+    int posNome = -1;
+    {
+        RecordsetPtr w = glDbLavoro->OpenRecordset(Tabella, dao::dbOpenTable);
+        const int colonne = qMin(w->FieldCount(), q->FieldCount());
+        posNome = w->Fields("CliRagsoc").OrdinalPosition();
+        for (int i = 0; i < colonne; ++i)
+            campi << dao::quoteId(w->Fields(i).Name());
+        if (posNome >= colonne)
+            campi << dao::quoteId(w->Fields(posNome).Name());
+        for (int i = 1; i <= campi.size(); ++i)
+            segnaposti << QStringLiteral("?%1").arg(i);
+        w->Close();
+    }
+    // The rows already grouped are sought in the work table's name order ("PerNome": the name,
+    // then the code where ChiaveSeguente gives one), reading only the two columns compared.
+    sqlite3 *h = glDbLavoro->workspace()->handle();
+    const dao::StmtPtr cerca = dao::prepare(
+        h, glDbLavoro->qualify(QStringLiteral("SELECT CliRagsoc, CliIndirizzo FROM ") + Tabella +
+                               (ChiaveSeguente.isEmpty()
+                                    ? QStringLiteral(" WHERE CliRagsoc >= ?1 ORDER BY CliRagsoc, rowid")
+                                    : QStringLiteral(" WHERE (CliRagsoc, CliCodice) >= (?1, ?2)"
+                                                     " ORDER BY CliRagsoc, CliCodice, rowid"))));
+    const dao::StmtPtr aggiungi = dao::prepare(
+        h, glDbLavoro->qualify(QStringLiteral("INSERT INTO ") + Tabella + QStringLiteral(" (") +
+                               campi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                               segnaposti.join(QStringLiteral(", ")) + QLatin1Char(')')));
+    const int copiate = int(campi.size()) - (posNome >= q->FieldCount() ? 1 : 0);
+    const auto testo = [&](int colonna) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(cerca.get(), colonna)),
+                                 sqlite3_column_bytes(cerca.get(), colonna));
+    };
     glWsLavoro->BeginTrans();
     try {
         for (; !q->Eof(); q->MoveNext()) {
             const QString base = NomeEtichetta(ValoreTesto(nome.Value()));
             const QString via = ValoreTesto(indirizzo.Value()).trimmed();
-            QVariantList chiave{base};
-            chiave += ChiaveSeguente;
             bool unito = false;
-            w->Seek(QStringLiteral(">="), chiave);
-            if (!w->NoMatch()) {
-                for (; !w->Eof(); w->MoveNext()) {
-                    if (!ValoreTesto(nomeW.Value()).startsWith(base, Qt::CaseInsensitive))
+            {
+                dao::ResetGuard guardia{cerca.get()};
+                dao::bindValue(cerca.get(), 1, base);
+                if (!ChiaveSeguente.isEmpty())
+                    dao::bindValue(cerca.get(), 2, ChiaveSeguente.front());
+                while (dao::step(h, cerca.get())) {
+                    if (!testo(0).startsWith(base, Qt::CaseInsensitive))
                         break;
-                    if (ValoreTesto(indirizzoW.Value()).trimmed() == via) {
+                    if (testo(1).trimmed() == via) {
                         unito = true;
                         break;
                     }
@@ -110,11 +141,14 @@ void RaggruppaPerNome(const QString &Sql, const QVariantList &Parametri, const Q
             }
             if (unito)
                 continue;
-            w->AddNew();
-            for (int i = 0; i < colonne; ++i)
-                w->Fields(i) = q->Fields(i).Value();
-            nomeW = base;
-            w->Update();
+            dao::ResetGuard guardia{aggiungi.get()};
+            for (int i = 0; i < copiate; ++i)
+                dao::bindValue(aggiungi.get(), i + 1, i == posNome ? QVariant(base) : q->Fields(i).Value());
+            if (copiate < int(campi.size()))
+                dao::bindValue(aggiungi.get(), int(campi.size()), base);
+            dao::step(h, aggiungi.get());
+            // Recordsets open on the table see the rows written past them.
+            glDbLavoro->workspace()->touch();
         }
     } catch (...) {
         // The rows added before the failure stay, as the print shows what the table holds.
@@ -127,7 +161,6 @@ void RaggruppaPerNome(const QString &Sql, const QVariantList &Parametri, const Q
     }
     glWsLavoro->CommitTrans();
     q->Close();
-    w->Close();
 }
 
 void RiempiMesi()
