@@ -1,8 +1,9 @@
-// Opening the visit-pairing and client-teams windows over 20,000 clients until the client combo
-// is filled, against a raw prepared SQLite statement running the same client query and building
-// the same fixed-pitch lines, in one run, with the client table held open as the client card that
-// opens them holds it. Goal: at most 2x.
+// Opening the visit-pairing and client-teams windows until the client combo is filled, against a
+// raw prepared SQLite statement running the same client query and building the same fixed-pitch
+// lines, in one run, with the client table held open as the client card that opens them holds it;
+// at each of the shared row counts (clients), with the peak memory of each. Goal: at most 1.5x.
 #include "MainWidgets.h"
+#include "Misura.h"
 #include "common/DbFixture.h"
 #include "dao/Database.h"
 #include "dao/Workspace.h"
@@ -24,25 +25,31 @@
 
 namespace {
 
-constexpr int kClientiGruppi = 20'000;
-
-BaseDiProva &baseGruppi()
+// The one base of the run, holding Clienti clients: refilled when a benchmark asks for another
+// count.
+BaseDiProva &baseGruppi(int Clienti)
 {
-    static std::unique_ptr<BaseDiProva> b = [] {
-        auto out = std::make_unique<BaseDiProva>();
+    static std::unique_ptr<BaseDiProva> b;
+    static int attuali = -1;
+    if (!b)
+        b = std::make_unique<BaseDiProva>();
+    if (attuali != Clienti) {
         glWsOperativo->BeginTrans();
-        for (int c = 1; c <= kClientiGruppi; ++c)
+        glDbOperativo->Execute(QStringLiteral("DELETE FROM Clienti"));
+        glDbOperativo->Execute(QStringLiteral("DELETE FROM AbbVisite"));
+        glDbOperativo->Execute(QStringLiteral("DELETE FROM Squadre"));
+        for (int c = 1; c <= Clienti; ++c)
             glDbOperativo->Execute(QStringLiteral("INSERT INTO Clienti (CliCodice, CliRagsoc, CliIndirizzo, CliLocalita)"
                                                   " VALUES (?, ?, ?, ?)"),
-                                   {c, QStringLiteral("CLIENTE %1 COGNOME NOME").arg((c * 7919) % kClientiGruppi),
+                                   {c, QStringLiteral("CLIENTE %1 COGNOME NOME").arg((qint64(c) * 7919) % Clienti),
                                     QStringLiteral("VIA DEI MILLE %1").arg(c % 997), QStringLiteral("LOCALITA %1").arg(c % 311)});
         for (int c = 1; c <= 60; ++c) {
             glDbOperativo->Execute(QStringLiteral("INSERT INTO AbbVisite (Abbinamento, AbbCliente) VALUES (?, ?)"), {c / 3 + 1, c});
             glDbOperativo->Execute(QStringLiteral("INSERT INTO Squadre (Squadra, Cliente) VALUES (?, ?)"), {c / 3 + 1, c});
         }
         glWsOperativo->CommitTrans();
-        return out;
-    }();
+        attuali = Clienti;
+    }
     return *b;
 }
 
@@ -57,17 +64,20 @@ QString ColonnaGrezza(sqlite3_stmt *s, int i, int larghezza)
 template <class Finestra>
 void BM_Apri(benchmark::State &state)
 {
-    baseGruppi();
+    const int clienti = int(state.range(0));
+    baseGruppi(clienti);
     glCliente = RecordCliente();
     glCliente.CliCodice = 10;
     // The client card that opens these windows holds the client table open.
     ApriClienti(QStringLiteral("Clienti"));
+    const misura::Memoria memoria;
     for (auto _ : state) {
         Finestra w;
         w.Form_Load();
-        if (w.Combo1->count() != kClientiGruppi)
+        if (w.Combo1->count() != clienti)
             state.SkipWithError("unexpected count");
     }
+    memoria.Riporta(state);
     ChiudiClienti();
 }
 
@@ -75,7 +85,8 @@ void BM_Apri(benchmark::State &state)
 // address 23 and locality 20 (teams), then the code right-aligned to six.
 void BM_Grezzo(benchmark::State &state, bool abbinamenti)
 {
-    baseGruppi();
+    const int clienti = int(state.range(0));
+    baseGruppi(clienti);
     const QString tabella = QLatin1Char('"') + glDbOperativo->SchemaName() + QStringLiteral("\".Clienti");
     const QString sql = abbinamenti ? QStringLiteral("SELECT CliCodice, CliLocalita, CliIndirizzo, CliRagsoc FROM ") + tabella +
                                           QStringLiteral(" ORDER BY CliRagsoc, CliLocalita, CliIndirizzo")
@@ -84,6 +95,7 @@ void BM_Grezzo(benchmark::State &state, bool abbinamenti)
     sqlite3_stmt *s = nullptr;
     sqlite3_prepare_v2(glWsOperativo->handle(), sql.toUtf8().constData(), -1, &s, nullptr);
     const int nome = abbinamenti ? 3 : 1, localita = abbinamenti ? 1 : 3, indirizzo = 2;
+    const misura::Memoria memoria;
     for (auto _ : state) {
         sqlite3_reset(s);
         QStringList righe;
@@ -101,25 +113,26 @@ void BM_Grezzo(benchmark::State &state, bool abbinamenti)
         QComboBox combo;
         combo.setModel(&modello);
         benchmark::DoNotOptimize(codici);
-        if (combo.count() != kClientiGruppi)
+        if (combo.count() != clienti)
             state.SkipWithError("unexpected count");
     }
+    memoria.Riporta(state);
     sqlite3_finalize(s);
 }
 
 } // namespace
 
-BENCHMARK_TEMPLATE(BM_Apri, Abbinamenti)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Grezzo, Abbinamenti, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Apri, GesTeam)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Grezzo, GesTeam, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Apri, Abbinamenti)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Grezzo, Abbinamenti, true)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Apri, GesTeam)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Grezzo, GesTeam, false)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
 
 QUORVAN_BENCHMARK_MAIN_WIDGETS()
 // The pairing window's query through the data-access layer alone, read whole: the floor under
 // both windows.
 static void BM_SoloDao(benchmark::State &state)
 {
-    baseGruppi();
+    baseGruppi(int(state.range(0)));
     for (auto _ : state) {
         RecordsetPtr rs = glDbOperativo->OpenRecordset(QStringLiteral("SELECT CliCodice, CliLocalita, CliIndirizzo, CliRagsoc FROM Clienti ORDER BY CliRagsoc, CliLocalita, CliIndirizzo"), dao::dbOpenSnapshot);
         int n = 0;
@@ -127,4 +140,4 @@ static void BM_SoloDao(benchmark::State &state)
         rs->Close();
     }
 }
-BENCHMARK(BM_SoloDao)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoloDao)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
