@@ -3,7 +3,8 @@
 // SQLite doing the same essential work: the client's visits copied into the working table, their
 // keys read newest first, then the first page of 128 rows read whole. The same for the window
 // opening on the relative list, whose raw work adds the keys of the committed visits newest first
-// and reads its first page from them. PeakMB and ProcessoMB are the memory of the run.
+// and reads its first page from them. PeakMB and ProcessoMB are the memory of the run
+// (bench/Misura.h).
 #include "MainWidgets.h"
 #include "Misura.h"
 #include "common/DbFixture.h"
