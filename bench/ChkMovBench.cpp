@@ -7,7 +7,7 @@
 // QUORVAN_BENCH_1M), from the window's creation until its grid has painted and the status bar is
 // written, against raw SQLite doing the same essential work: the query's keys in its order with
 // the columns the totals need, then the first page of 128 lines read whole with their holders.
-// PeakMB is the peak memory of the run.
+// PeakMB and ProcessoMB are the memory of the run (bench/Misura.h).
 #include "MainWidgets.h"
 #include "Misura.h"
 #include "common/DbFixture.h"

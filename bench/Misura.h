@@ -5,8 +5,10 @@
 // Row counts: 1,000, 10,000 and 100,000; 1,000,000 too when QUORVAN_BENCH_1M is set (its data
 // take a while to build). Memory: the process's peak resident size (Linux), reset when a measure
 // starts, after the allocator has given back what it held free, so that each benchmark reports
-// the peak of its own work; run one benchmark per process (--benchmark_filter) for figures that
-// nothing earlier in the process can colour.
+// the peak of its own work (PeakMB, above the size at the start) and the size the whole process
+// reached while it ran (ProcessoMB: the libraries and whatever the process held at the start
+// included, as a user's process would hold them); run one benchmark per process
+// (--benchmark_filter) for figures that nothing earlier in the process can colour.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -103,8 +105,14 @@ public:
         std::ofstream("/proc/self/clear_refs") << "5";
         base_ = StatoMiB("VmRSS:");
     }
-    // The peak above the size at the start, in MiB, as the counter PeakMB.
-    void Riporta(benchmark::State &stato) const { stato.counters["PeakMB"] = StatoMiB("VmHWM:") - base_; }
+    // The peak above the size at the start as the counter PeakMB, and the whole process's peak
+    // since the start as ProcessoMB, in MiB.
+    void Riporta(benchmark::State &stato) const
+    {
+        const double picco = StatoMiB("VmHWM:");
+        stato.counters["PeakMB"] = picco - base_;
+        stato.counters["ProcessoMB"] = picco;
+    }
 
 private:
     double base_ = 0;

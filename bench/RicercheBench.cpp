@@ -1,7 +1,8 @@
 // The client and linked-person searches with empty criteria (every row) on 1,000 to 100,000 rows
 // (1,000,000 with QUORVAN_BENCH_1M), in a fresh window each time until its grid has painted the
 // first screen, against raw SQLite doing the same work: the keys of the query in its order, then
-// the first page of rows read whole. PeakMB is the peak memory of the run.
+// the first page of rows read whole. PeakMB and ProcessoMB are the memory of the run
+// (bench/Misura.h).
 #include "MainWidgets.h"
 #include "Misura.h"
 #include "clients/ChkCliC.h"

@@ -1,8 +1,10 @@
 // The visits ledger of one client with 1,000 to 100,000 visits (1,000,000 with QUORVAN_BENCH_1M):
 // a fresh window from its creation until the ledger has painted its first screen, against raw
 // SQLite doing the same essential work: the client's visits copied into the working table, their
-// keys read newest first, then the first page of 128 rows read whole. PeakMB is the peak memory
-// of the run.
+// keys read newest first, then the first page of 128 rows read whole. The same for the window
+// opening on the relative list, whose raw work adds the keys of the committed visits newest first
+// and reads its first page from them. PeakMB and ProcessoMB are the memory of the run
+// (bench/Misura.h).
 #include "MainWidgets.h"
 #include "Misura.h"
 #include "common/DbFixture.h"
@@ -10,6 +12,7 @@
 #include "dao/Database.h"
 #include "dao/DaoTypes.h"
 #include "shell/Global.h"
+#include "shell/Settings.h"
 #include "visits/GesVisit.h"
 
 #include <QApplication>
@@ -55,10 +58,13 @@ void baseVisite(int righe)
     sqlite3_close(db);
 }
 
-void BM_AperturaVisite(benchmark::State &state)
+// The window opening on the list the settings name (0 absolute, 1 relative).
+void Apertura(benchmark::State &state, const char *elenco)
 {
     const int righe = int(state.range(0));
     baseVisite(righe);
+    ScriviIni(glFileIni, QStringLiteral("PARAMETRI"), QStringLiteral("VISASSREL"), QString::fromLatin1(elenco));
+    const bool relativa = elenco[0] == '1';
     ScriptedMsgBox box(vb::Yes);
     const misura::Memoria memoria;
     for (auto _ : state) {
@@ -68,14 +74,19 @@ void BM_AperturaVisite(benchmark::State &state)
         w->Form_Load();
         w->resize(1000, 700);
         w->show();
-        w->TDBGrid1->viewport()->repaint();
+        (relativa ? w->Grid1 : w->TDBGrid1)->viewport()->repaint();
         QCoreApplication::processEvents();
-        if (w->modelloAssoluto->rowCount() != righe)
+        if (w->modelloAssoluto->rowCount() != righe || (relativa && w->modelloRelativo->rowCount() != righe))
             state.SkipWithError("the ledger does not list every visit");
     }
     memoria.Riporta(state);
 }
+
+void BM_AperturaVisite(benchmark::State &state) { Apertura(state, "0"); }
 BENCHMARK(BM_AperturaVisite)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
+
+void BM_AperturaVisiteRelative(benchmark::State &state) { Apertura(state, "1"); }
+BENCHMARK(BM_AperturaVisiteRelative)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
 
 void BM_AperturaVisiteGrezza(benchmark::State &state)
 {
@@ -98,6 +109,31 @@ void BM_AperturaVisiteGrezza(benchmark::State &state)
     memoria.Riporta(state);
 }
 BENCHMARK(BM_AperturaVisiteGrezza)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
+
+void BM_AperturaVisiteRelativeGrezza(benchmark::State &state)
+{
+    const int righe = int(state.range(0));
+    baseVisite(righe);
+    const misura::Memoria memoria;
+    sqlite3 *db = nullptr;
+    misura::ControllaSqlite(sqlite3_open(QFile::encodeName(glPathDbVisite).constData(), &db), db);
+    const std::string pagina = misura::Pagina("SELECT rowid, * FROM VisiteN WHERE rowid IN (", 128);
+    const QByteArray cliente = QByteArray::number(kCliente);
+    const QByteArray copia =
+        "DELETE FROM VisiteNBk; INSERT INTO VisiteNBk SELECT * FROM VisiteN WHERE VsCliente = " + cliente;
+    const QByteArray relative = "SELECT rowid FROM VisiteN WHERE VsCliente = " + cliente + " ORDER BY VsData DESC";
+    for (auto _ : state) {
+        misura::ControllaSqlite(sqlite3_exec(db, copia.constData(), nullptr, nullptr, nullptr), db);
+        const std::vector<sqlite3_int64> lavoro = misura::Chiavi(db, "SELECT rowid FROM VisiteNBk ORDER BY VsData DESC");
+        const std::vector<sqlite3_int64> trovate = misura::Chiavi(db, relative.constData());
+        misura::LeggiPagina(db, pagina.c_str(), trovate, 128);
+        if (lavoro.size() != size_t(righe) || trovate.size() != size_t(righe))
+            state.SkipWithError("the query does not find every visit");
+    }
+    sqlite3_close(db);
+    memoria.Riporta(state);
+}
+BENCHMARK(BM_AperturaVisiteRelativeGrezza)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -108,7 +108,7 @@ void ElencoPerChiavi::ImpostaChiavi(const DatabasePtr &Db, std::vector<qint64> C
                                     const QString &ColonnaChiave)
 {
     beginResetModel();
-    chiavi_ = std::move(Chiavi);
+    chiavi_.assegna(std::move(Chiavi));
     righe_.clear();
     db_ = Db;
     estrazione_.clear();

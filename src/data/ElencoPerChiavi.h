@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +72,40 @@ protected:
     void ImpostaValore(int riga, int colonna, const QVariant &valore);
 
 private:
+    // The keys in blocks that never move, so that an extraction of any length grows without
+    // copying what it holds and touches its memory once; or the list a caller handed over whole.
+    class Chiavi {
+    public:
+        void clear()
+        {
+            blocchi_.clear();
+            consegnate_.clear();
+            n_ = 0;
+        }
+        void assegna(std::vector<qint64> chiavi)
+        {
+            clear();
+            consegnate_ = std::move(chiavi);
+            n_ = consegnate_.size();
+        }
+        void push_back(qint64 chiave)
+        {
+            if ((n_ & kMaschera) == 0)
+                blocchi_.push_back(std::make_unique_for_overwrite<qint64[]>(kBlocco));
+            blocchi_.back()[n_ & kMaschera] = chiave;
+            ++n_;
+        }
+        size_t size() const { return n_; }
+        bool empty() const { return n_ == 0; }
+        qint64 operator[](size_t i) const { return consegnate_.empty() ? blocchi_[i >> kBit][i & kMaschera] : consegnate_[i]; }
+
+    private:
+        static constexpr size_t kBit = 16, kBlocco = size_t(1) << kBit, kMaschera = kBlocco - 1;
+        std::vector<std::unique_ptr<qint64[]>> blocchi_;
+        std::vector<qint64> consegnate_;
+        size_t n_ = 0;
+    };
+
     using Riga = std::vector<QVariant>;
     const Riga *riga(int r) const;
     void leggiPagina(int primo) const;
@@ -81,7 +116,7 @@ private:
     DatabasePtr db_;
     QString estrazione_, pagina_, colonnaChiave_;
     QVariantList parametri_;
-    std::vector<qint64> chiavi_;
+    Chiavi chiavi_;
     int pagineTenute_ = 0;
     mutable std::unordered_map<int, Riga> righe_;
 };

@@ -148,6 +148,8 @@ void GesVisit::creaControlli()
 
     // The blank row of a client without visits starts with a space.
     modelloRelativo = new GrigliaTesti(8, this, QStringLiteral(" "));
+    visiteRelative_ = new ChiaviTrovate(CampiVisiteRelative(), this);
+    visiteRelative_->TieniPagine(16);
     Grid1 = new QTableView(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setModel(modelloRelativo);
@@ -529,6 +531,9 @@ bool GesVisit::ConfermaVisite(bool ScriviPannello)
     glEsito = 1;
     // Replayed once: the next commit carries only the pairs recorded after this one.
     AzzeraCoppie();
+    // The commit wrote the client's visits anew: the relative list showing reads them again.
+    if (Option1[1]->isChecked())
+        AggiornaElencoRelativo();
     return true;
 }
 
@@ -538,18 +543,23 @@ bool GesVisit::ConfermaVisite(bool ScriviPannello)
 void GesVisit::ScegliElenco(int indice)
 {
     if (indice == 1) {
-        std::vector<QStringList> righe;
-        try {
-            righe = CaricaVisiteRelative(CodiceCliente);
-        } catch (const dao::Error &) {
-        }
-        modelloRelativo->Imposta(std::move(righe));
+        AggiornaElencoRelativo();
         Grid1->show();
         TDBGrid1->hide();
     } else {
         Grid1->hide();
         TDBGrid1->show();
     }
+}
+
+void GesVisit::AggiornaElencoRelativo()
+{
+    // A ledger that cannot be read lists nothing.
+    try {
+        EstraiVisiteRelative(*visiteRelative_, CodiceCliente);
+    } catch (const dao::Error &) {
+    }
+    modelloRelativo->Imposta(visiteRelative_, TestiVisitaRelativa);
 }
 
 void GesVisit::ModoElenco()

@@ -53,7 +53,7 @@ public:
     // The visits of the working copy, newest first: their keys, the rows shown read by key.
     ElencoPerChiavi *modelloAssoluto = nullptr;
     QTableView *Grid1 = nullptr;
-    // The relative list: the texts of each row, no object per cell.
+    // The relative list: the keys of the committed visits, each row's texts made when it shows.
     GrigliaTesti *modelloRelativo = nullptr;
     QFrame *pctModifica = nullptr;
     std::vector<QLabel *> lbDati;
@@ -107,6 +107,8 @@ private:
 
     // Lists and modes.
     void ScegliElenco(int indice);
+    // The relative list read again from the committed ledger.
+    void AggiornaElencoRelativo();
     void ModoElenco();
     void ModoInserimento(bool dallElenco);
     void MostraPannello(bool visibile);
@@ -148,6 +150,7 @@ private:
     int PrimaCoppiaNonAllineata = 1;
     bool VisiteModificate = false;
     qint32 CodiceCliente = 0;
+    ChiaviTrovate *visiteRelative_ = nullptr;
     bool caricato_ = false;
     bool scaricato_ = false;
 };

@@ -2,9 +2,7 @@
 
 #include "dao/Database.h"
 #include "dao/DaoTypes.h"
-#include "dao/Field.h"
-#include "dao/Recordset.h"
-#include "data/SubRecord.h"
+#include "data/ElencoPerChiavi.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
 
@@ -14,8 +12,6 @@
 namespace {
 
 QString DataBreve(double giorno) { return FormattaDataBreve(dao::dateFromDayNumber(giorno)); }
-
-double Totale(dao::Recordset &rs, const char *campo) { return ValoreNumerico(rs.Fields(campo).Value()).toDouble(); }
 
 } // namespace
 
@@ -40,39 +36,55 @@ QString DifferenzaPercentuale(const TotaliVisita &v, const TotaliVisita &p)
     return RiempiSpazi(FormattaFisso(guadagno * 100 / std::fabs(base), 2), 8);
 }
 
-std::vector<QStringList> CaricaVisiteRelative(qint32 Cliente)
+namespace {
+
+enum CampoRelativo { fData, fVersato, fPrelevato, fTrasferitoP, fTrasferitoN, fSaldo, fDataSaldo };
+const char *const kCampiRelativi[] = {"VsData",        "VsVersato", "VsPrelevato", "VsTrasferitoP",
+                                      "VsTrasferitoN", "VsSaldo",   "VsDataSaldo"};
+
+double Totale(const ElencoPerChiavi &e, int riga, CampoRelativo campo)
 {
-    std::vector<QStringList> righe;
-    RecordsetPtr rs = glDbVisite->OpenRecordset(QStringLiteral("VisiteN"), dao::dbOpenTable);
-    rs->SetIndex(kPrimaria);
-    // The client's oldest visit: the first key at or beyond the client code alone.
-    rs->Seek(QStringLiteral(">="), Cliente);
-    if (!rs->NoMatch()) {
-        TotaliVisita precedente;
-        bool prima = true;
-        for (; !rs->Eof() && ValoreNumerico(rs->Fields("VsCliente").Value()).toDouble() == Cliente; rs->MoveNext()) {
-            TotaliVisita v;
-            v.versato = Totale(*rs, "VsVersato");
-            v.prelevato = Totale(*rs, "VsPrelevato");
-            v.trasferitoP = Totale(*rs, "VsTrasferitoP");
-            v.trasferitoN = Totale(*rs, "VsTrasferitoN");
-            v.saldo = Totale(*rs, "VsSaldo");
-            const double dataSaldo = Totale(*rs, "VsDataSaldo");
-            QStringList riga{DataBreve(Totale(*rs, "VsData")),
-                             FormattaValore(v.versato - precedente.versato, 0),
-                             FormattaValore(v.trasferitoP - precedente.trasferitoP, 0),
-                             FormattaValore(v.trasferitoN - precedente.trasferitoN, 0),
-                             FormattaValore(v.prelevato - precedente.prelevato, 0),
-                             FormattaValore(v.saldo, 0),
-                             dataSaldo > 0 ? DataBreve(dataSaldo) : QStringLiteral(" "),
-                             prima ? QString() : DifferenzaPercentuale(v, precedente)};
-            righe.insert(righe.begin(), std::move(riga));
-            precedente = v;
-            prima = false;
-        }
-    }
-    rs->Close();
-    return righe;
+    return ValoreNumerico(e.valore(riga, campo)).toDouble();
+}
+
+TotaliVisita TotaliRiga(const ElencoPerChiavi &e, int riga)
+{
+    TotaliVisita v;
+    v.versato = Totale(e, riga, fVersato);
+    v.prelevato = Totale(e, riga, fPrelevato);
+    v.trasferitoP = Totale(e, riga, fTrasferitoP);
+    v.trasferitoN = Totale(e, riga, fTrasferitoN);
+    v.saldo = Totale(e, riga, fSaldo);
+    return v;
+}
+
+} // namespace
+
+std::vector<QString> CampiVisiteRelative() { return ElencoPerChiavi::Nomi(kCampiRelativi); }
+
+void EstraiVisiteRelative(ElencoPerChiavi &Elenco, qint32 Cliente)
+{
+    Elenco.Estrai(glDbVisite, QStringLiteral("SELECT rowid FROM VisiteN WHERE VsCliente = ? ORDER BY VsData DESC"),
+                  {Cliente}, QStringLiteral("SELECT rowid AS ChiaveElenco, * FROM VisiteN"), QStringLiteral("rowid"));
+}
+
+QStringList TestiVisitaRelativa(const ElencoPerChiavi &e, int riga)
+{
+    if (e.valore(riga, fData).isNull())
+        return {};
+    const TotaliVisita v = TotaliRiga(e, riga);
+    const double dataVisita = Totale(e, riga, fData), dataSaldo = Totale(e, riga, fDataSaldo);
+    // The oldest visit is compared with nothing: its changes are its totals.
+    const bool prima = riga + 1 >= e.rowCount();
+    const TotaliVisita precedente = prima ? TotaliVisita() : TotaliRiga(e, riga + 1);
+    return {DataBreve(dataVisita),
+            FormattaValore(v.versato - precedente.versato, 0),
+            FormattaValore(v.trasferitoP - precedente.trasferitoP, 0),
+            FormattaValore(v.trasferitoN - precedente.trasferitoN, 0),
+            FormattaValore(v.prelevato - precedente.prelevato, 0),
+            FormattaValore(v.saldo, 0),
+            dataSaldo > 0 ? DataBreve(dataSaldo) : QStringLiteral(" "),
+            prima ? QString() : DifferenzaPercentuale(v, precedente)};
 }
 
 QString ModuloVisiteRelative(const QString &ModuloAssoluto)

@@ -1,11 +1,13 @@
 #pragma once
 // The visits of a client relative to the visit before each: the change of the running totals, the
 // balance, its date and the percentage difference of the period. Read from the committed ledger
-// VisiteN through its main index, in one pass.
+// VisiteN: the keys of the client's visits in one pass, each row with the one before it when shown.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <vector>
+
+class ElencoPerChiavi;
 
 // The running totals of one visit.
 struct TotaliVisita {
@@ -16,9 +18,14 @@ struct TotaliVisita {
 // single blank when the base of the percentage is 0. Follows glPercAss, glPercMax, glVersTrasf.
 QString DifferenzaPercentuale(const TotaliVisita &visita, const TotaliVisita &precedente);
 
-// The rows of the relative list, newest visit first, each with the eight cells "  DATA" ..
-// " DIFF. %" (the oldest visit has an empty DIFF. % cell). No visit gives no row.
-std::vector<QStringList> CaricaVisiteRelative(qint32 Cliente);
+// The fields of the visits the relative list reads, for the list that holds its keys.
+std::vector<QString> CampiVisiteRelative();
+// The client's visits into Elenco (made with CampiVisiteRelative), newest first; throws dao::Error.
+void EstraiVisiteRelative(ElencoPerChiavi &Elenco, qint32 Cliente);
+// Row Riga of the relative list from Elenco's row and the next one, the visit before it: the
+// eight cells "  DATA" .. " DIFF. %" (the oldest visit has an empty DIFF. % cell; a visit gone
+// since the extraction, none).
+QStringList TestiVisitaRelativa(const ElencoPerChiavi &Elenco, int Riga);
 
 // The report file of the relative list from that of the absolute one.
 QString ModuloVisiteRelative(const QString &ModuloAssoluto);

@@ -266,6 +266,56 @@ TEST_F(GesVisitTest, RelativeListRowsSetThePeriodOfTheMovements)
     EXPECT_TRUE(w->LbMsg->text().contains(QStringLiteral("dal  01/02/2024  al  01/03/2024")));
 }
 
+TEST_F(GesVisitTest, RelativeListFarDownComparesEachVisitWithTheOneBefore)
+{
+    // 300 visits: rows on both sides of the first page read, the oldest far down.
+    glPercAss = QStringLiteral("V");
+    glVersTrasf = 0;
+    cliente(7, QStringLiteral("ROSSI MARIO"));
+    const qint32 primo = giorno(1, 1, 2020);
+    for (int i = 0; i < 300; ++i)
+        visita(7, primo + i, 1000 + 10 * i + i * i, 5000 + i);
+    apri(7);
+    w->Option1[1]->click();
+    pump();
+    const GrigliaTesti *m = w->modelloRelativo;
+    ASSERT_EQ(m->rowCount(), 300);
+    // From the bottom up, so that the last rows are read before the first; row r shows visit i.
+    for (int r : {299, 256, 255, 128, 127, 0}) {
+        const int i = 299 - r;
+        SCOPED_TRACE(r);
+        EXPECT_EQ(m->cella(r, 0), FormattaDataBreve(dao::dateFromDayNumber(primo + i)));
+        const double versato = i == 0 ? 1000 : 10 + 2 * i - 1;
+        EXPECT_EQ(m->cella(r, 1), FormattaValore(versato, 0));
+        EXPECT_EQ(m->cella(r, 5), FormattaValore(5000 + i, 0));
+        EXPECT_EQ(m->cella(r, 7).isEmpty(), i == 0);
+    }
+}
+
+TEST_F(GesVisitTest, ACommitWhileTheRelativeListShowsListsTheVisitsAsCommitted)
+{
+    cliente(7, QStringLiteral("ROSSI MARIO"));
+    visita(7, giorno(1, 2, 2024), 1000, 1000);
+    apri(7);
+    w->Option1[1]->click();
+    pump();
+    ASSERT_EQ(w->modelloRelativo->rowCount(), 1);
+    clic(w->cmdCli[4]);  // INSERISCI: today in both dates
+    tasti(QStringLiteral("15"));
+    tasti(QStringLiteral("03"));
+    tasti(QStringLiteral("2024"));
+    tasti(QStringLiteral("1500"));
+    for (int i = 0; i < 4; ++i)
+        tasto(Qt::Key_Return);
+    tasti(QStringLiteral("2500"));
+    clic(w->cmdCli[2]);  // CONFERMA
+    EXPECT_TRUE(box.calls.empty());
+    ASSERT_EQ(dateVisite(7), (QList<qint32>{giorno(1, 2, 2024), giorno(15, 3, 2024)}));
+    ASSERT_EQ(w->modelloRelativo->rowCount(), 2);
+    EXPECT_EQ(w->modelloRelativo->cella(0, 0), QStringLiteral("15/03/24"));
+    EXPECT_EQ(w->modelloRelativo->cella(1, 0), QStringLiteral("01/02/24"));
+}
+
 struct CasoDiff {
     const char *nome;
     const char *percAss;
