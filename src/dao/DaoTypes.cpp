@@ -254,6 +254,17 @@ bool isAscii(const char16_t* p, qsizetype n)
 void readColumnInto(sqlite3_stmt* s, int i, int type, QVariant& v)
 {
     if (type != dbText && type != dbMemo) {
+        // A number goes where the last row's number of the same kind was.
+        const int held = v.typeId();
+        const bool whole = type == dbByte || type == dbInteger || type == dbLong;
+        const bool real = type == dbCurrency || type == dbSingle || type == dbDouble || type == dbDate;
+        if (((whole && held == QMetaType::Int) || (real && held == QMetaType::Double)) && sqlite3_column_type(s, i) != SQLITE_NULL) {
+            if (whole)
+                *static_cast<int*>(v.data()) = int(sqlite3_column_int64(s, i));
+            else
+                *static_cast<double*>(v.data()) = sqlite3_column_double(s, i);
+            return;
+        }
         v = readColumn(s, i, type);
         return;
     }

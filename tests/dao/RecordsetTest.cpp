@@ -466,11 +466,11 @@ TEST_F(DaoFixture, ForwardOnlyStreamsAndASecondPassRunsTheStatementAgain)
 }
 
 // Texts go to SQLite as UTF-8 through a buffer kept from row to row, and forward reads put each
-// row's texts where the last row's were: longer, shorter, accented, empty and Null texts in turn
-// must come back exactly, however they are read.
+// row's values where the last row's were: longer, shorter, accented, empty and Null texts, and
+// numbers between Nulls, must come back exactly, however they are read.
 TEST_F(DaoFixture, TextsComeBackAsWrittenRowAfterRow)
 {
-    auto db = create("a.db", {"CREATE TABLE T(K INTEGER, Nome TEXT(20) COLLATE NOCASE, Nota LONGTEXT)",
+    auto db = create("a.db", {"CREATE TABLE T(K INTEGER, Nome TEXT(20) COLLATE NOCASE, Nota LONGTEXT, Cambio DOUBLE)",
                               "CREATE UNIQUE INDEX T__primaria ON T(K)"});
     const QVariantList nomi{"abcdefghijkl", "ab", "perché più", "x", QString(""), QVariant(), "€ 😀 fine", "ancora ascii"};
     auto tab = db->OpenRecordset("T");
@@ -479,6 +479,7 @@ TEST_F(DaoFixture, TextsComeBackAsWrittenRowAfterRow)
         tab->Fields("K") = k;
         tab->Fields("Nome") = nomi[k];
         tab->Fields("Nota") = nomi[nomi.size() - 1 - k];
+        tab->Fields("Cambio") = nomi[k].isNull() ? QVariant() : QVariant(k / 2.0);
         tab->Update();
     }
     auto stored = db->OpenRecordset("SELECT typeof(Nome), hex(Nome) FROM T ORDER BY K", dbOpenSnapshot);
@@ -488,13 +489,15 @@ TEST_F(DaoFixture, TextsComeBackAsWrittenRowAfterRow)
         EXPECT_EQ(stored->Fields(1).Value().toString(), QString::fromLatin1(nomi[k].toString().toUtf8().toHex().toUpper()));
     }
 
-    auto fwd = db->OpenRecordset("SELECT Nome, Nota FROM T ORDER BY K", dbOpenForwardOnly);
+    auto fwd = db->OpenRecordset("SELECT * FROM T ORDER BY K", dbOpenForwardOnly);
     QVariantList kept;
     for (tab->MoveFirst(); !tab->Eof(); tab->MoveNext(), fwd->MoveNext()) {
         const int k = tab->Fields("K").Value().toInt();
         SCOPED_TRACE(k);
         kept << fwd->Fields("Nome").Value();
         for (const auto& rs : {tab, fwd}) {
+            EXPECT_EQ(rs->Fields("K").Value(), k);
+            EXPECT_EQ(rs->Fields("Cambio").Value(), nomi[k].isNull() ? QVariant() : QVariant(k / 2.0));
             EXPECT_EQ(rs->Fields("Nome").Value(), nomi[k]);
             EXPECT_EQ(rs->Fields("Nota").Value(), nomi[nomi.size() - 1 - k]);
         }
