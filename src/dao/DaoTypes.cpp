@@ -155,7 +155,7 @@ QVariant integral(const QVariant& v, const ColumnInfo& c, double low, double hig
 }
 }
 
-QVariant toStorage(const ColumnInfo& c, const QVariant& v)
+QVariant toStorage(const ColumnInfo& c, QVariant v)
 {
     if (v.isNull() && v.typeId() != QMetaType::QString)
         return QVariant();
@@ -233,26 +233,105 @@ QVariant readColumn(sqlite3_stmt* s, int i, int type)
     }
 }
 
-void bindValue(sqlite3_stmt* s, int i, const QVariant& v, BindMode mode)
+namespace {
+bool isAscii(const char* p, qsizetype n)
 {
-    if (v.isNull() && v.typeId() != QMetaType::QString) {
+    unsigned char any = 0;
+    for (qsizetype k = 0; k < n; ++k)
+        any |= static_cast<unsigned char>(p[k]);
+    return any < 0x80;
+}
+
+bool isAscii(const char16_t* p, qsizetype n)
+{
+    char16_t any = 0;
+    for (qsizetype k = 0; k < n; ++k)
+        any |= p[k];
+    return any < 0x80;
+}
+}
+
+void readColumnInto(sqlite3_stmt* s, int i, int type, QVariant& v)
+{
+    if (type != dbText && type != dbMemo) {
+        // A number goes where the last row's number of the same kind was.
+        const int held = v.typeId();
+        const bool whole = type == dbByte || type == dbInteger || type == dbLong;
+        const bool real = type == dbCurrency || type == dbSingle || type == dbDouble || type == dbDate;
+        if (((whole && held == QMetaType::Int) || (real && held == QMetaType::Double)) && sqlite3_column_type(s, i) != SQLITE_NULL) {
+            if (whole)
+                *static_cast<int*>(v.data()) = int(sqlite3_column_int64(s, i));
+            else
+                *static_cast<double*>(v.data()) = sqlite3_column_double(s, i);
+            return;
+        }
+        v = readColumn(s, i, type);
+        return;
+    }
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    if (!p) {
+        if (sqlite3_column_type(s, i) == SQLITE_NULL) {
+            v = QVariant();
+            return;
+        }
+        p = "";
+    }
+    const qsizetype n = sqlite3_column_bytes(s, i);
+    auto* text = v.typeId() == QMetaType::QString ? static_cast<QString*>(v.data()) : nullptr;
+    if (text && text->isDetached() && isAscii(p, n)) {
+        text->resize(n);
+        char16_t* out = reinterpret_cast<char16_t*>(text->data());
+        for (qsizetype k = 0; k < n; ++k)
+            out[k] = static_cast<unsigned char>(p[k]);
+    } else if (text) {
+        *text = QString::fromUtf8(p, n);
+    } else {
+        v = QString::fromUtf8(p, n);
+    }
+}
+
+void bindValue(sqlite3_stmt* s, int i, const QVariant& v, QByteArray& scratch)
+{
+    if (v.typeId() != QMetaType::QString) {
+        bindValue(s, i, v);
+        return;
+    }
+    const auto* text = static_cast<const QString*>(v.constData());
+    const auto* p = reinterpret_cast<const char16_t*>(text->constData());
+    const qsizetype n = text->size();
+    if (isAscii(p, n)) {
+        scratch.resize(n);
+        char* out = scratch.data();
+        for (qsizetype k = 0; k < n; ++k)
+            out[k] = char(p[k]);
+    } else {
+        scratch = text->toUtf8();
+    }
+    sqlite3_bind_text64(s, i, scratch.constData(), sqlite3_uint64(scratch.size()), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+void bindValue(sqlite3_stmt* s, int i, const QVariant& v)
+{
+    const int type = v.typeId();
+    if (type != QMetaType::QString && v.isNull()) {
         sqlite3_bind_null(s, i);
         return;
     }
-    switch (v.typeId()) {
+    switch (type) {
     case QMetaType::Bool: sqlite3_bind_int(s, i, v.toBool() ? -1 : 0); break;
-    case QMetaType::Int:
+    // The types the engine's own reads and writes hold, taken without a conversion.
+    case QMetaType::Int: sqlite3_bind_int64(s, i, *static_cast<const int*>(v.constData())); break;
+    case QMetaType::LongLong: sqlite3_bind_int64(s, i, *static_cast<const qlonglong*>(v.constData())); break;
+    case QMetaType::Double: sqlite3_bind_double(s, i, *static_cast<const double*>(v.constData())); break;
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::UChar:
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::Long:
-    case QMetaType::LongLong: sqlite3_bind_int64(s, i, v.toLongLong()); break;
+    case QMetaType::Long: sqlite3_bind_int64(s, i, v.toLongLong()); break;
     case QMetaType::ULong:
     case QMetaType::ULongLong: sqlite3_bind_int64(s, i, qint64(v.toULongLong())); break;
-    case QMetaType::Double:
     case QMetaType::Float: sqlite3_bind_double(s, i, v.toDouble()); break;
     case QMetaType::QDate: sqlite3_bind_double(s, i, dayNumber(v.toDate())); break;
     case QMetaType::QDateTime: sqlite3_bind_double(s, i, dayNumber(v.toDateTime())); break;
@@ -261,13 +340,6 @@ void bindValue(sqlite3_stmt* s, int i, const QVariant& v, BindMode mode)
         sqlite3_bind_blob64(s, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
         break;
     }
-    case QMetaType::QString:
-        if (mode == BindMode::Static) {
-            const auto* text = static_cast<const QString*>(v.constData());
-            sqlite3_bind_text16(s, i, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
-            break;
-        }
-        [[fallthrough]];
     default: {
         const QByteArray u = v.toString().toUtf8();
         sqlite3_bind_text64(s, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);

@@ -51,14 +51,21 @@ ColumnInfo columnFromDeclared(const QString& name, const QString& declared);
 // sizes), int for byte/integer/long, qlonglong for BIGINT, double for money (rounded to four
 // decimals), single, double and dates (day numbers), bool for BOOLEAN (bound as -1/0).
 // Throws dao::Error 3421 (not convertible) or 3349 (out of range).
-QVariant toStorage(const ColumnInfo& column, const QVariant& value);
+// Taken by value: a value handed over whole (a field's value copied into another field) moves
+// into the buffer without a copy.
+QVariant toStorage(const ColumnInfo& column, QVariant value);
 // The value of a result column read as the column's type (Null as a null QVariant).
 QVariant readColumn(sqlite3_stmt* stmt, int index, int type);
+// The same into value, reusing the text it holds when nothing else shares it: reading row after
+// row into one buffer then allocates nothing for texts that fit where the last row's were.
+void readColumnInto(sqlite3_stmt* stmt, int index, int type, QVariant& value);
 // Binds a program value: strings as text, numbers as numbers, QDate/QDateTime as day numbers,
 // bool as -1/0, null as NULL.
-// Static: the caller keeps the value alive until the statement has stepped (saves a copy of text).
-enum class BindMode { Copy, Static };
-void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value, BindMode mode = BindMode::Copy);
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+// Binds a program value as bindValue does, a text as UTF-8 put into scratch, which the caller
+// keeps unchanged until the statement has stepped: SQLite stores UTF-8, and converting here saves
+// it converting UTF-16 and a copy of each text; scratch keeps its room for the next row.
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value, QByteArray& scratch);
 
 // Day numbers: days since 30 December 1899, the fraction being the time of day.
 double dayNumber(const QDate& date);

@@ -18,6 +18,13 @@ QVariant Field::Value() const
 void Field::SetValue(const QVariant& value)
 {
     m_rs->check();
+    QVariant copy = value;
+    m_rs->setValue(m_index, copy);
+}
+
+void Field::SetValue(QVariant&& value)
+{
+    m_rs->check();
     m_rs->setValue(m_index, value);
 }
 

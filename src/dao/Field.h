@@ -23,9 +23,15 @@ public:
     // Throws 3020 outside AddNew/Edit; 3163 for text longer than the field; 3421/3349 for a value
     // the field's type cannot hold.
     void SetValue(const QVariant& value);
+    void SetValue(QVariant&& value);  // the same, taking the value over
     Field& operator=(const QVariant& value)
     {
         SetValue(value);
+        return *this;
+    }
+    Field& operator=(QVariant&& value)
+    {
+        SetValue(std::move(value));
         return *this;
     }
     bool IsNull() const { return Value().isNull(); }

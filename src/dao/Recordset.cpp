@@ -402,8 +402,12 @@ void Recordset::moveToEnd(bool first)
             if (first)
                 return;
         }
-        while (m_streaming)  // on to the last row: the row read before the end stays current
+        while (m_streaming) {  // on to the last row: the row read before the end stays current
+            for (int i = 0; i < int(m_unread.size()); ++i)
+                if (m_unread[size_t(i)])
+                    readStreamed(i);
             stepStream();
+        }
         if (m_reached > 0) {
             m_pos = Pos::Current;
             m_bof = m_eof = false;
@@ -495,8 +499,11 @@ const QVariant& Recordset::currentValue(int index)
     if (m_editMode != dbEditNone)
         return m_buf[index];
     if (m_pos == Pos::Current) {
-        if (m_type == dbOpenForwardOnly)
+        if (m_type == dbOpenForwardOnly) {
+            if (m_unread[size_t(index)])
+                readStreamed(index);
             return m_cur.v[index];
+        }
         if (m_type != dbOpenTable)
             return m_rows[m_qpos].v[index];
         if (m_curGeneration != m_ws->generation() && !refreshCurrent())
@@ -506,17 +513,22 @@ const QVariant& Recordset::currentValue(int index)
     raise(m_pos == Pos::Deleted ? errRecordDeleted : errNoCurrentRecord);
 }
 
-void Recordset::setValue(int index, const QVariant& value)
+void Recordset::setValue(int index, QVariant& value)
 {
     if (m_editMode == dbEditNone)
         raise(errUpdateWithoutEdit);
     const ColumnInfo& c = m_columns[index];
     if (m_type != dbOpenTable && m_origin[index].isEmpty())
         raise(errReadOnly);
-    QVariant stored = toStorage(c, value);
-    if (c.type == dbText && c.size > 0 && static_cast<const QString*>(stored.constData())->size() > c.size)
+    // A text for a text field is stored as it is: the commonest write takes no conversion.
+    if ((c.type != dbText && c.type != dbMemo) || value.typeId() != QMetaType::QString) {
+        QVariant stored = toStorage(c, std::move(value));
+        value.swap(stored);
+    }
+    if (c.type == dbText && c.size > 0 && value.typeId() == QMetaType::QString
+        && static_cast<const QString*>(value.constData())->size() > c.size)
         raise(errFieldTooSmall, c.name);
-    m_buf[index] = std::move(stored);
+    m_buf[index].swap(value);
     m_dirty[index] = 1;
 }
 
@@ -533,7 +545,7 @@ void Recordset::AddNew()
     if (!m_updatable)
         raise(errReadOnly);
     cancelEdit();
-    m_buf.assign(m_columns.size(), QVariant());
+    m_buf.resize(m_columns.size());  // all Null: cancelEdit emptied it
     m_dirty.assign(m_columns.size(), 0);
     m_editMode = dbEditAdd;
 }
@@ -579,7 +591,8 @@ void Recordset::Update()
 void Recordset::updateTable()
 {
     const bool adding = m_editMode == dbEditAdd;
-    std::string mask(adding ? "I" : "U");
+    std::string& mask = m_mask;
+    mask.assign(1, adding ? 'I' : 'U');
     bool any = false;
     for (char d : m_dirty) {
         mask += d ? '1' : '0';
@@ -608,10 +621,11 @@ void Recordset::updateTable()
         return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(m_qualified, sets.join(QStringLiteral(", "))).arg(names.size() + 1);
     });
     ResetGuard guard{s};
+    m_utf8.resize(m_columns.size());
     int n = 0;
     for (size_t i = 0; i < m_columns.size(); ++i)
         if (m_dirty[i])
-            bindValue(s, ++n, m_buf[i], BindMode::Static);  // the buffer outlives the step
+            bindValue(s, ++n, m_buf[i], m_utf8[i]);
     if (!adding)
         sqlite3_bind_int64(s, n + 1, m_cur.rowid);
     step(m_h, s);
@@ -978,15 +992,18 @@ void Recordset::stepStream()
         m_bof = m_reached == 0;
         return;
     }
+    // A typed column is read when its field is first asked for: the statement holds the row's
+    // values until its next step, and a pass that looks at a few fields of each row (or skips
+    // most rows) converts no others.
     const int n = int(m_columns.size());
     m_cur.v.resize(size_t(n));
+    m_unread.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
         ColumnInfo& c = m_columns[size_t(i)];
-        QVariant& v = m_cur.v[size_t(i)];
-        if (c.type != 0) {
-            v = readColumn(s, m_streamFirst + i, c.type);
+        m_unread[size_t(i)] = c.type != 0;
+        if (c.type != 0)
             continue;
-        }
+        QVariant& v = m_cur.v[size_t(i)];
         // A computed column is typed by the first value that is not Null.
         v = readColumn(s, m_streamFirst + i, 0);
         if (settleType(c, v) && c.type == dbLong)
@@ -995,6 +1012,12 @@ void Recordset::stepStream()
     ++m_reached;
     m_pos = Pos::Current;
     m_bof = m_eof = false;
+}
+
+void Recordset::readStreamed(int index)
+{
+    readColumnInto(m_stream.get(), m_streamFirst + index, m_columns[size_t(index)].type, m_cur.v[size_t(index)]);
+    m_unread[size_t(index)] = 0;
 }
 
 }

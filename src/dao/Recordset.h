@@ -30,6 +30,7 @@
 #include "dao/Field.h"
 #include "dao/Sqlite.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVariantList>
@@ -131,12 +132,13 @@ private:
     bool refreshCurrent();
     void rerunStream();
     void stepStream();
+    void readStreamed(int index);
     void giveBackStream();
 
     void check() const;
     void checkTable() const;
     const QVariant& currentValue(int index);
-    void setValue(int index, const QVariant& value);
+    void setValue(int index, QVariant& value);  // takes the value over
     void cancelEdit();
     void updateTable();
     void updateQuery();
@@ -189,6 +191,7 @@ private:
     bool m_streaming = false;  // the statement has rows left to give
     int m_streamFirst = 0;     // result column of the first field
     qint64 m_reached = 0;    // rows reached since the statement last ran
+    std::vector<char> m_unread;  // fields of the current row not yet taken from the statement
 
     // shared state
     Pos m_pos = Pos::BeforeFirst;
@@ -199,6 +202,8 @@ private:
     int m_editMode = dbEditNone;
     std::vector<QVariant> m_buf;
     std::vector<char> m_dirty;
+    std::vector<QByteArray> m_utf8;  // the texts of an Update as bound, kept for the next one's
+    std::string m_mask;  // the fields an Update writes, naming its statement
     QVariant m_lastModified;
 };
 

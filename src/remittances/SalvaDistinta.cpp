@@ -58,11 +58,11 @@ QString CodiciUniti(const std::array<dao::Field *, 5> &Codici)
 
 // Copies every movement into Distinte and returns the working numbers of those with a giro record:
 // they are not registered, and the working copy is emptied whole at the end.
-QSet<qint64> CopiaInDistinte(dao::Recordset &Distinte, dao::Database &Lavoro)
+QSet<qint32> CopiaInDistinte(dao::Recordset &Distinte, dao::Database &Lavoro)
 {
     const QString spazio = QStringLiteral(" ");
     qint32 numero = UltimoNumero(Distinte, kNumeroMassimo);
-    QSet<qint64> conGiro;
+    QSet<qint32> conGiro;
     RecordsetPtr bk = Lavoro.OpenRecordset(
         QStringLiteral("SELECT * FROM BkDistinte ORDER BY dstCodice, dstPrg"), dao::dbOpenForwardOnly);
     dao::Field &bkCodice = bk->Fields("dstCodice");
@@ -90,13 +90,13 @@ QSet<qint64> CopiaInDistinte(dao::Recordset &Distinte, dao::Database &Lavoro)
             *aCodici[i] = CodiceSalvato(ValoreTesto(daCodici[i]->Value(), spazio));
         Distinte.Update();
         if (tipo == QLatin1String("1"))
-            conGiro.insert(bkCodice.Value().toLongLong());
+            conGiro.insert(bkCodice.Value().toInt());
     }
     bk->Close();
     return conGiro;
 }
 
-void CopiaInRegistro(dao::Recordset &Distinte04, dao::Database &Lavoro, const QSet<qint64> &ConGiro)
+void CopiaInRegistro(dao::Recordset &Distinte04, dao::Database &Lavoro, const QSet<qint32> &ConGiro)
 {
     qint32 numero = UltimoNumero(Distinte04, kLimiteRegistro04);
     // The movements without a giro record, taken in number order.
@@ -108,7 +108,7 @@ void CopiaInRegistro(dao::Recordset &Distinte04, dao::Database &Lavoro, const QS
     dao::Field &codice = Distinte04.Fields("dstCodice");
     dao::Field &codP = Distinte04.Fields("dstCodP");
     for (; !bk->Eof(); bk->MoveNext()) {
-        if (ConGiro.contains(bkCodice.Value().toLongLong()))
+        if (ConGiro.contains(bkCodice.Value().toInt()))
             continue;
         ++numero;
         Distinte04.AddNew();
@@ -141,7 +141,7 @@ void SalvaDistinta(dao::Recordset &Distinte, dao::Recordset &Distinte04, dao::Da
     WorkspacePtr ws = Lavoro.workspace();
     ws->BeginTrans();
     try {
-        const QSet<qint64> conGiro = CopiaInDistinte(Distinte, Lavoro);
+        const QSet<qint32> conGiro = CopiaInDistinte(Distinte, Lavoro);
         CopiaInRegistro(Distinte04, Lavoro, conGiro);
         Lavoro.Execute(QStringLiteral("DELETE FROM BkDistinte"));
         ws->CommitTrans();

@@ -464,3 +464,65 @@ TEST_F(DaoFixture, ForwardOnlyStreamsAndASecondPassRunsTheStatementAgain)
     none->MoveLast();
     EXPECT_TRUE(none->Eof());
 }
+
+// Texts go to SQLite as UTF-8 through a buffer kept from row to row, and forward reads put each
+// row's values where the last row's were: longer, shorter, accented, empty and Null texts, and
+// numbers between Nulls, must come back exactly, however they are read.
+TEST_F(DaoFixture, TextsComeBackAsWrittenRowAfterRow)
+{
+    auto db = create("a.db", {"CREATE TABLE T(K INTEGER, Nome TEXT(20) COLLATE NOCASE, Nota LONGTEXT, Cambio DOUBLE)",
+                              "CREATE UNIQUE INDEX T__primaria ON T(K)"});
+    const QVariantList nomi{"abcdefghijkl", "ab", "perché più", "x", QString(""), QVariant(), "€ 😀 fine", "ancora ascii"};
+    auto tab = db->OpenRecordset("T");
+    for (int k = 0; k < nomi.size(); ++k) {
+        tab->AddNew();
+        tab->Fields("K") = k;
+        tab->Fields("Nome") = nomi[k];
+        tab->Fields("Nota") = nomi[nomi.size() - 1 - k];
+        tab->Fields("Cambio") = nomi[k].isNull() ? QVariant() : QVariant(k / 2.0);
+        tab->Update();
+    }
+    auto stored = db->OpenRecordset("SELECT typeof(Nome), hex(Nome) FROM T ORDER BY K", dbOpenSnapshot);
+    for (int k = 0; k < nomi.size(); ++k, stored->MoveNext()) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(stored->Fields(0).Value().toString(), nomi[k].isNull() ? "null" : "text");
+        EXPECT_EQ(stored->Fields(1).Value().toString(), QString::fromLatin1(nomi[k].toString().toUtf8().toHex().toUpper()));
+    }
+
+    auto fwd = db->OpenRecordset("SELECT * FROM T ORDER BY K", dbOpenForwardOnly);
+    QVariantList kept;
+    for (tab->MoveFirst(); !tab->Eof(); tab->MoveNext(), fwd->MoveNext()) {
+        const int k = tab->Fields("K").Value().toInt();
+        SCOPED_TRACE(k);
+        kept << fwd->Fields("Nome").Value();
+        for (const auto& rs : {tab, fwd}) {
+            EXPECT_EQ(rs->Fields("K").Value(), k);
+            EXPECT_EQ(rs->Fields("Cambio").Value(), nomi[k].isNull() ? QVariant() : QVariant(k / 2.0));
+            EXPECT_EQ(rs->Fields("Nome").Value(), nomi[k]);
+            EXPECT_EQ(rs->Fields("Nota").Value(), nomi[nomi.size() - 1 - k]);
+        }
+    }
+    EXPECT_EQ(kept, nomi);  // values taken from earlier rows are not overwritten by later ones
+}
+
+// A forward-only row's fields are read from the statement when first asked for: what is written
+// meanwhile, through the engine or by SQL, does not change the row that was reached.
+TEST_F(DaoFixture, ForwardOnlyRowKeepsItsValuesWhileTheTableChanges)
+{
+    auto db = create("a.db", {"CREATE TABLE T(K INTEGER, Nome TEXT(20) COLLATE NOCASE, Nota LONGTEXT)",
+                              "CREATE UNIQUE INDEX T__primaria ON T(K)",
+                              "INSERT INTO T VALUES(1, 'uno', 'prima'), (2, 'due', NULL)"});
+    auto fwd = db->OpenRecordset("SELECT * FROM T", dbOpenForwardOnly);
+    EXPECT_EQ(fwd->Fields("Nome").Value(), "uno");
+    auto tab = db->OpenRecordset("T");
+    tab->Edit();
+    tab->Fields("Nota") = "dopo";
+    tab->Fields("K") = 9;
+    tab->Update();
+    db->Execute("UPDATE T SET Nome = 'cambiato' WHERE K = 9");
+    EXPECT_EQ(fwd->Fields("Nota").Value(), "prima");
+    EXPECT_EQ(fwd->Fields("K").Value(), 1);
+    fwd->MoveNext();
+    EXPECT_EQ(fwd->Fields("Nome").Value(), "due");
+    EXPECT_TRUE(fwd->Fields("Nota").IsNull());
+}
