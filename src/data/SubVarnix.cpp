@@ -17,6 +17,8 @@
 #include <QHash>
 #include <QLabel>
 #include <exception>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -123,6 +125,22 @@ QString Troncato(const QString &Percorso, qint64 Dimensione)
     return QStringLiteral("file troncato (%1 byte su %2)").arg(Dimensione).arg(attesa);
 }
 
+// The files whose checks ControllaDatabase has yet to start, in order: one check at a time, so
+// that the checks take one processor from what the user does, not several.
+std::vector<std::weak_ptr<dao::Database>> gmDaControllare;
+
+void ControllaProssimo()
+{
+    while (!gmDaControllare.empty()) {
+        const DatabasePtr db = gmDaControllare.front().lock();
+        gmDaControllare.erase(gmDaControllare.begin());
+        if (db && db->IsOpen()) {
+            db->StartCheck();
+            return;
+        }
+    }
+}
+
 // The structure check of a file that opened, run once the main window is up (ControllaDatabase)
 // or when something is about to write into the file first. A file found damaged is never written;
 // the box names it: Retry checks it again, Cancel ends the program.
@@ -131,13 +149,15 @@ void ControllaDopo(const DatabasePtr &Db, const QString &Percorso)
     const std::weak_ptr<dao::Database> debole = Db;
     Db->DeferCheck([debole, Percorso](const QString &Difetto) {
         const DatabasePtr db = debole.lock();
-        if (Difetto.isEmpty() || !db || !db->IsOpen())
+        if (!Difetto.isEmpty() && db && db->IsOpen()) {
+            glMessaggio = TestoDanneggiato(Percorso, Difetto);
+            if (!Riprova())
+                return;
+            ControllaDopo(db, Percorso);
+            db->StartCheck();
             return;
-        glMessaggio = TestoDanneggiato(Percorso, Difetto);
-        if (!Riprova())
-            return;
-        ControllaDopo(db, Percorso);
-        db->StartCheck();
+        }
+        ControllaProssimo();
     });
 }
 
@@ -264,9 +284,11 @@ void ApriDatabase(QLabel *Etichetta)
 
 void ControllaDatabase()
 {
+    gmDaControllare.clear();
     for (const DatabasePtr &db : {glDbOperativo, glDbLavoro, glDbVisite, glDbIndici, glDbPrevidenza})
-        if (db && db->IsOpen())
-            db->StartCheck();
+        if (db)
+            gmDaControllare.push_back(db);
+    ControllaProssimo();
 }
 
 void ApriIndici()

@@ -21,8 +21,8 @@ inline bool glApertoDbPrevidenza = false;
 // ControllaDatabase); whatever would write into a file first waits for its check, and a file found
 // damaged is never written: the same box names it, Retry checks it again, Cancel ends the program.
 void ApriDatabase(QLabel *Etichetta);
-// Starts the structure checks of the open databases, each in a thread of its own; called once the
-// main window shows.
+// Starts the structure checks of the open databases, one after the other in a thread apart (the
+// operational file first); called once the main window shows.
 void ControllaDatabase();
 // Opens glRsIndici on table Indici with index "primaria"; glApertoIndici tells the outcome.
 void ApriIndici();
