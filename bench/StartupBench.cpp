@@ -9,7 +9,9 @@
 // again as a child that does one start-up and ends once its main window is shown and painted, so
 // that Qt's one-time costs and everything the start-up builds are counted; the bare child is a Qt
 // program that opens the same four files (reading their table definitions) and shows one main
-// window. The in-process figures stay beside them.
+// window. BM_ProcessoNudoQt starts the same bare work as a program of its own (bench/NudoQt), which
+// loads Qt Widgets and SQLite only, not the network, encryption and print libraries the program
+// links. The in-process figures stay beside them.
 #include "app/Startup.h"
 #include "data/SubVarnix.h"
 #include "platform/IniFile.h"
@@ -248,20 +250,25 @@ void BM_ControlloStruttura(benchmark::State &state)
     }
 }
 
-// Runs this executable again with the arguments and waits for it; false when it failed.
-bool Figlio(const std::vector<std::string> &argomenti)
+// Runs the executable with the arguments and waits for it; false when it failed.
+bool Lancia(const std::string &eseguibile, const std::vector<std::string> &argomenti)
 {
     std::vector<char *> argv;
-    static char eseguibile[] = "/proc/self/exe";
-    argv.push_back(eseguibile);
+    argv.push_back(const_cast<char *>(eseguibile.c_str()));
     for (const std::string &a : argomenti)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, eseguibile, nullptr, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, eseguibile.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
         return false;
     int stato = 0;
     return waitpid(pid, &stato, 0) == pid && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+}
+
+// Runs this executable again with the arguments.
+bool Figlio(const std::vector<std::string> &argomenti)
+{
+    return Lancia("/proc/self/exe", argomenti);
 }
 
 void BM_ProcessoProgramma(benchmark::State &state)
@@ -281,6 +288,20 @@ void BM_ProcessoNudo(benchmark::State &state)
         if (!Figlio({"--figlio", "nudo", p.operativo.toStdString(), p.lavoro.toStdString(), p.visite.toStdString(),
                      p.indici.toStdString()})) {
             state.SkipWithError("the bare program failed");
+            break;
+        }
+}
+
+// The bare program built beside this one, linked with Qt Widgets and SQLite only: the child above
+// carries every library of the program, this one what a bare Qt program loads.
+void BM_ProcessoNudoQt(benchmark::State &state)
+{
+    const Schema::PercorsiOperatore &p = BaseDi(state).percorsi;
+    const std::string nudo = (QCoreApplication::applicationDirPath() + QStringLiteral("/NudoQt")).toStdString();
+    for (auto _ : state)
+        if (!Lancia(nudo, {p.operativo.toStdString(), p.lavoro.toStdString(), p.visite.toStdString(),
+                           p.indici.toStdString()})) {
+            state.SkipWithError("the bare Qt program failed");
             break;
         }
 }
@@ -320,8 +341,9 @@ BENCHMARK(BM_AvvioProgramma)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControlloStruttura)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgrammaNudo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LavoroEssenziale)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProcessoProgramma)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProcessoNudo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessoProgramma)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessoNudo)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessoNudoQt)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
