@@ -1,11 +1,10 @@
 // The bare Qt program that whole-program start-up is measured against (StartupBench starts it): a
-// program of its own, linked with Qt Widgets and SQLite only, that opens the four files given,
-// reads their table definitions and shows one main window, painted, then ends.
+// program of its own, linked with Qt Widgets and SQLite only, doing AvvioNudo on the four files
+// given.
+#include "AvvioNudo.h"
+
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <cstdlib>
-#include <sqlite3.h>
 
 int main(int argc, char **argv)
 {
@@ -14,19 +13,5 @@ int main(int argc, char **argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    sqlite3 *h[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        if (sqlite3_open_v2(argv[1 + i], &h[i], SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            return 3;
-        if (sqlite3_exec(h[i], "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return 4;
-    }
-    QMainWindow finestra;
-    finestra.setCentralWidget(new QMdiArea);
-    finestra.show();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    for (sqlite3 *x : h)
-        sqlite3_close_v2(x);
-    return 0;
+    return AvvioNudo(argv + 1);
 }

@@ -12,6 +12,7 @@
 // window. BM_ProcessoNudoQt starts the same bare work as a program of its own (bench/NudoQt), which
 // loads Qt Widgets and SQLite only, not the network, encryption and print libraries the program
 // links. The in-process figures stay beside them.
+#include "AvvioNudo.h"
 #include "app/Startup.h"
 #include "data/SubVarnix.h"
 #include "platform/IniFile.h"
@@ -320,21 +321,8 @@ int AvvioFiglio(int argc, char **argv, QApplication &app)
     }
     if (modo != "nudo" || argc < 7)
         return 2;
-    sqlite3 *h[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        if (sqlite3_open_v2(argv[3 + i], &h[i], SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            return 3;
-        Esegui(h[i], "SELECT count(*) FROM sqlite_master");
-    }
-    QMainWindow finestra;
-    finestra.setCentralWidget(new QMdiArea);
-    finestra.show();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    for (sqlite3 *x : h)
-        sqlite3_close_v2(x);
     Q_UNUSED(app);
-    return 0;
+    return AvvioNudo(argv + 3);
 }
 
 BENCHMARK(BM_AvvioProgramma)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
