@@ -1,13 +1,18 @@
 // Start-up to the main window ready (settings read, four databases opened with their 52 links,
 // window shown) against a bare program that opens the same four SQLite files and runs one query,
-// and against the essential work of any start-up; and the share of start-up that the structure
-// check of the four files takes. The demo base holds 10,000 clients. Offscreen.
+// and against the essential work of any start-up; and what the structure check of the four files
+// costs (it runs after the window shows; the first write waits for it). Two bases, the argument of
+// each benchmark: 0 the demo base of 10,000 clients, 1 the same with 1,000,000 remittances and as
+// many register rows; both kept in the temporary folder between runs. Offscreen.
 //
 // In a fresh process each time (BM_ProcessoProgramma, BM_ProcessoNudo): this executable started
 // again as a child that does one start-up and ends once its main window is shown and painted, so
 // that Qt's one-time costs and everything the start-up builds are counted; the bare child is a Qt
 // program that opens the same four files (reading their table definitions) and shows one main
-// window. The in-process figures stay beside them.
+// window. BM_ProcessoNudoQt starts the same bare work as a program of its own (bench/NudoQt), which
+// loads Qt Widgets and SQLite only, not the network, encryption and print libraries the program
+// links. The in-process figures stay beside them.
+#include "AvvioNudo.h"
 #include "app/Startup.h"
 #include "data/SubVarnix.h"
 #include "platform/IniFile.h"
@@ -25,9 +30,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <spawn.h>
@@ -38,13 +43,25 @@
 
 namespace {
 
+void Chiudi()
+{
+    for (RecordsetPtr *rs : {&glRsIndici, &glRsClienti})
+        rs->reset();
+    glApertoIndici = glApertoClienti = false;
+    ChiudiDatabase();
+    glApertoDbOperativo = glApertoDbLavoro = false;
+}
+
+constexpr int kClienti = 10000;
+constexpr int kDistinteGrande = 1000000;
+
 struct Base {
-    QTemporaryDir dir;
+    QString radice;  // holds base/, lavoro/ and config/
     QString base, lavoro;
     Schema::PercorsiOperatore percorsi;
 };
 
-Base *gmBase = nullptr;
+Base *gmBasi[2] = {};
 
 bool Esegui(sqlite3 *h, const char *sql)
 {
@@ -56,48 +73,88 @@ bool Esegui(sqlite3 *h, const char *sql)
     return false;
 }
 
-bool Prepara(Base &b)
+// The clients and, for the large base, the remittances and register rows: raw SQLite, one
+// transaction, rows made by the engine itself.
+bool Riempi(const QString &operativo, int distinte)
 {
-    b.base = b.dir.path() + QStringLiteral("/base/");
-    b.lavoro = b.dir.path() + QStringLiteral("/lavoro/");
-    QString errore;
-    if (!Schema::creaCartellaOperatore(b.base, b.lavoro, QStringLiteral("DEMO"), &errore))
-        return false;
-    b.percorsi = Schema::percorsi(b.base, b.lavoro, QStringLiteral("DEMO"));
     sqlite3 *h = nullptr;
-    sqlite3_open(QFile::encodeName(b.percorsi.operativo).constData(), &h);
-    bool ok = Esegui(h, "BEGIN");
-    sqlite3_stmt *s = nullptr;
-    ok = ok && sqlite3_prepare_v2(h, "INSERT INTO Clienti (CliCodice) VALUES (?)", -1, &s, nullptr) == SQLITE_OK;
-    for (int i = 1; ok && i <= 10000; ++i)
-        ok = sqlite3_bind_int(s, 1, i) == SQLITE_OK && sqlite3_step(s) == SQLITE_DONE && sqlite3_reset(s) == SQLITE_OK;
-    sqlite3_finalize(s);
+    sqlite3_open(QFile::encodeName(operativo).constData(), &h);
+    const std::string righe = std::to_string(std::max(distinte, kClienti));
+    const std::string serie = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + righe + ") ";
+    const std::string clienti = serie + "INSERT INTO Clienti (CliCodice, CliRagsoc) SELECT i, 'CLIENTE ' || i FROM n WHERE i <= "
+                                + std::to_string(kClienti);
+    const std::string causali = "INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES ('001', 'VERSAMENTO', '+'),"
+                                " ('007', 'PRELIEVO', '-')";
+    const std::string data = "CAST(julianday('now') - julianday('1899-12-30') AS INTEGER) - i * 7919 % 700";
+    const std::string distinteSql = serie +
+        "INSERT INTO Distinte (dstCodice, dstPrg, dstData, dstDitta, dstCliente, dstCausale, dstMoneta, dstImporto,"
+        " dstAssegno, dstBanca, dstSpeseUT, dstCodP0, dstCodP1, dstCodP2, dstCodP3, dstCodP4, dstChiusa)"
+        " SELECT i, '0', " + data + ", 'ALFA', 1 + i % " + std::to_string(kClienti) +
+        ", CASE WHEN i % 3 THEN '001' ELSE '007' END, 'EUR', i * 1.5, ' ', 'BPM', 0, 'P' || (i % 977), 'B', ' ', ' ', ' ',"
+        " ' ' FROM n";
+    const std::string registroSql = serie +
+        "INSERT INTO Distinte04 (dstCodice, dstData, dstDitta, dstCliente, dstCausale, dstMoneta, dstImporto, dstCodP,"
+        " dstTrasfer) SELECT i, " + data + ", 'ALFA', 1 + i % " + std::to_string(kClienti) +
+        ", CASE WHEN i % 3 THEN '001' ELSE '007' END, 'EUR', i * 1.5, 'P' || (i % 977), 0 FROM n";
+    bool ok = Esegui(h, "BEGIN") && Esegui(h, clienti.c_str());
+    if (distinte > 0)
+        ok = ok && Esegui(h, causali.c_str()) && Esegui(h, distinteSql.c_str()) && Esegui(h, registroSql.c_str());
     ok = ok && Esegui(h, "COMMIT");
     sqlite3_close(h);
-
-    qputenv("XDG_CONFIG_HOME", (b.dir.path() + QStringLiteral("/config")).toUtf8());
-    QDir().mkpath(Paths::cartellaWindows());
-    const QString ini = Paths::cartellaWindows() + Paths::nomeEseguibile() + QStringLiteral(".ini");
-    ini::Scrivi(ini, QStringLiteral("PATH"), QStringLiteral("FILE"), b.base);
-    ini::Scrivi(ini, QStringLiteral("PATH"), QStringLiteral("WORK"), b.lavoro);
-    ini::Scrivi(ini, QStringLiteral("PATH"), QStringLiteral("TEMP"), b.base + QStringLiteral("temp/"));
-    ini::Scrivi(ini, QStringLiteral("PATH"), QStringLiteral("SAVE"), b.base + QStringLiteral("save/"));
-    ini::Scrivi(ini, QStringLiteral("BASE"), QStringLiteral("OPERATORE"), QStringLiteral("DEMO"));
-    ini::Scrivi(ini, QStringLiteral("PARAMETRI"), QStringLiteral("GesStampe"), QStringLiteral("1"));
     return ok;
 }
 
-void Chiudi()
+QString ConfigDi(const Base &b) { return b.radice + QStringLiteral("/config"); }
+
+bool Prepara(Base &b, int distinte)
 {
-    for (RecordsetPtr *rs : {&glRsIndici, &glRsClienti})
-        rs->reset();
-    glApertoIndici = glApertoClienti = false;
-    ChiudiDatabase();
-    glApertoDbOperativo = glApertoDbLavoro = false;
+    // Each base is kept between runs (the large one takes a while to build), marked whole once built.
+    b.radice = QDir::tempPath() + QStringLiteral("/quorvan-avvio-%1-distinte").arg(distinte);
+    const QString pronta = b.radice + QStringLiteral("/pronta");
+    b.base = b.radice + QStringLiteral("/base/");
+    b.lavoro = b.radice + QStringLiteral("/lavoro/");
+    b.percorsi = Schema::percorsi(b.base, b.lavoro, QStringLiteral("DEMO"));
+    if (!QFile::exists(pronta)) {
+        std::fprintf(stderr, "building a base of %d remittances in %s\n", distinte, qPrintable(b.radice));
+        QDir(b.radice).removeRecursively();
+        QString errore;
+        if (!Schema::creaCartellaOperatore(b.base, b.lavoro, QStringLiteral("DEMO"), &errore) ||
+            !Riempi(b.percorsi.operativo, distinte))
+            return false;
+        qputenv("XDG_CONFIG_HOME", ConfigDi(b).toUtf8());
+        QDir().mkpath(Paths::cartellaWindows());
+        const QString ini = Paths::cartellaWindows() + Paths::nomeEseguibile() + QStringLiteral(".ini");
+        ini::Scrivi(ini, QStringLiteral("PATH"), QStringLiteral("FILE"), b.base);
+        ini::Scrivi(ini, QStringLiteral("PATH"), QStringLiteral("WORK"), b.lavoro);
+        ini::Scrivi(ini, QStringLiteral("PATH"), QStringLiteral("TEMP"), b.base + QStringLiteral("temp/"));
+        ini::Scrivi(ini, QStringLiteral("PATH"), QStringLiteral("SAVE"), b.base + QStringLiteral("save/"));
+        ini::Scrivi(ini, QStringLiteral("BASE"), QStringLiteral("OPERATORE"), QStringLiteral("DEMO"));
+        ini::Scrivi(ini, QStringLiteral("PARAMETRI"), QStringLiteral("GesStampe"), QStringLiteral("1"));
+    }
+    // The first start makes the 52 links; the measured ones find them present.
+    qputenv("XDG_CONFIG_HOME", ConfigDi(b).toUtf8());
+    if (auto *principale = AvviaProgramma(QString())) {
+        delete principale;
+        Chiudi();
+    } else {
+        return false;
+    }
+    QFile f(pronta);
+    return f.open(QIODevice::WriteOnly);
 }
+
+// The base of the benchmark's argument, its settings the ones the program reads.
+const Base &BaseDi(const benchmark::State &state)
+{
+    const Base &b = *gmBasi[state.range(0)];
+    qputenv("XDG_CONFIG_HOME", ConfigDi(b).toUtf8());
+    return b;
+}
+
 
 void BM_AvvioProgramma(benchmark::State &state)
 {
+    BaseDi(state);
     for (auto _ : state) {
         auto *principale = AvviaProgramma(QString());
         if (!principale || !glApertoDbOperativo) {
@@ -114,7 +171,7 @@ void BM_AvvioProgramma(benchmark::State &state)
 
 void BM_ProgrammaNudo(benchmark::State &state)
 {
-    const Schema::PercorsiOperatore &p = gmBase->percorsi;
+    const Schema::PercorsiOperatore &p = BaseDi(state).percorsi;
     for (auto _ : state) {
         sqlite3 *h[4] = {};
         const QString file[4] = {p.operativo, p.lavoro, p.visite, p.indici};
@@ -135,7 +192,7 @@ void BM_ProgrammaNudo(benchmark::State &state)
 // work area shown and painted. Start-up against this shows the cost of the program's own steps.
 void BM_LavoroEssenziale(benchmark::State &state)
 {
-    const Schema::PercorsiOperatore &p = gmBase->percorsi;
+    const Schema::PercorsiOperatore &p = BaseDi(state).percorsi;
     for (auto _ : state) {
         sqlite3 *h[4] = {};
         const QString file[4] = {p.operativo, p.lavoro, p.visite, p.indici};
@@ -170,10 +227,11 @@ void BM_LavoroEssenziale(benchmark::State &state)
     }
 }
 
-// The structure check start-up makes of each file before anything writes into it.
+// The structure check of the four files: it runs after the main window shows, and the first write
+// into a file waits for that file's check.
 void BM_ControlloStruttura(benchmark::State &state)
 {
-    const Schema::PercorsiOperatore &p = gmBase->percorsi;
+    const Schema::PercorsiOperatore &p = BaseDi(state).percorsi;
     const QString file[4] = {p.operativo, p.lavoro, p.visite, p.indici};
     for (auto _ : state) {
         // Opened as start-up opens them, schema read; only the checks are timed.
@@ -193,24 +251,30 @@ void BM_ControlloStruttura(benchmark::State &state)
     }
 }
 
-// Runs this executable again with the arguments and waits for it; false when it failed.
-bool Figlio(const std::vector<std::string> &argomenti)
+// Runs the executable with the arguments and waits for it; false when it failed.
+bool Lancia(const std::string &eseguibile, const std::vector<std::string> &argomenti)
 {
     std::vector<char *> argv;
-    static char eseguibile[] = "/proc/self/exe";
-    argv.push_back(eseguibile);
+    argv.push_back(const_cast<char *>(eseguibile.c_str()));
     for (const std::string &a : argomenti)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, eseguibile, nullptr, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, eseguibile.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
         return false;
     int stato = 0;
     return waitpid(pid, &stato, 0) == pid && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
 }
 
+// Runs this executable again with the arguments.
+bool Figlio(const std::vector<std::string> &argomenti)
+{
+    return Lancia("/proc/self/exe", argomenti);
+}
+
 void BM_ProcessoProgramma(benchmark::State &state)
 {
+    BaseDi(state);
     for (auto _ : state)
         if (!Figlio({"--figlio", "programma"})) {
             state.SkipWithError("the program's start-up failed");
@@ -220,11 +284,25 @@ void BM_ProcessoProgramma(benchmark::State &state)
 
 void BM_ProcessoNudo(benchmark::State &state)
 {
-    const Schema::PercorsiOperatore &p = gmBase->percorsi;
+    const Schema::PercorsiOperatore &p = BaseDi(state).percorsi;
     for (auto _ : state)
         if (!Figlio({"--figlio", "nudo", p.operativo.toStdString(), p.lavoro.toStdString(), p.visite.toStdString(),
                      p.indici.toStdString()})) {
             state.SkipWithError("the bare program failed");
+            break;
+        }
+}
+
+// The bare program built beside this one, linked with Qt Widgets and SQLite only: the child above
+// carries every library of the program, this one what a bare Qt program loads.
+void BM_ProcessoNudoQt(benchmark::State &state)
+{
+    const Schema::PercorsiOperatore &p = BaseDi(state).percorsi;
+    const std::string nudo = (QCoreApplication::applicationDirPath() + QStringLiteral("/NudoQt")).toStdString();
+    for (auto _ : state)
+        if (!Lancia(nudo, {p.operativo.toStdString(), p.lavoro.toStdString(), p.visite.toStdString(),
+                           p.indici.toStdString()})) {
+            state.SkipWithError("the bare Qt program failed");
             break;
         }
 }
@@ -243,29 +321,17 @@ int AvvioFiglio(int argc, char **argv, QApplication &app)
     }
     if (modo != "nudo" || argc < 7)
         return 2;
-    sqlite3 *h[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        if (sqlite3_open_v2(argv[3 + i], &h[i], SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            return 3;
-        Esegui(h[i], "SELECT count(*) FROM sqlite_master");
-    }
-    QMainWindow finestra;
-    finestra.setCentralWidget(new QMdiArea);
-    finestra.show();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    for (sqlite3 *x : h)
-        sqlite3_close_v2(x);
     Q_UNUSED(app);
-    return 0;
+    return AvvioNudo(argv + 3);
 }
 
-BENCHMARK(BM_AvvioProgramma)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ControlloStruttura)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProgrammaNudo)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LavoroEssenziale)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProcessoProgramma)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProcessoNudo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AvvioProgramma)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControlloStruttura)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgrammaNudo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LavoroEssenziale)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessoProgramma)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessoNudo)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessoNudoQt)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -276,16 +342,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc >= 3 && std::string(argv[1]) == "--figlio")
         return AvvioFiglio(argc, argv, app);
-    Base base;
-    gmBase = &base;
-    if (!Prepara(base)) {
-        std::fprintf(stderr, "cannot prepare the demo base\n");
+    Base demo, grande;
+    gmBasi[0] = &demo;
+    gmBasi[1] = &grande;
+    if (!Prepara(demo, 0) || !Prepara(grande, kDistinteGrande)) {
+        std::fprintf(stderr, "cannot prepare the bases\n");
         return 1;
-    }
-    // The first start makes the 52 links; the measured ones find them present.
-    if (auto *principale = AvviaProgramma(QString())) {
-        delete principale;
-        Chiudi();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -737,5 +737,7 @@ Startup *AvviaProgramma(const QString &rigaComando)
     }
     principale->show();
     principale->activateWindow();
+    // Checked once the window is there and painted: start-up does not wait for it, a write does.
+    QTimer::singleShot(0, principale, [] { ControllaDatabase(); });
     return principale;
 }

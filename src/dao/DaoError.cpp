@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include <utility>
 
 namespace dao {
 
@@ -63,6 +64,16 @@ void raise(int number, const QString& object, const QString& reason)
     throw Error(number, descriptionOf(number, object), reason);
 }
 
+namespace {
+// Set by the authorizer, on the thread that prepares, and taken by the failure it causes.
+thread_local QString tlRefusedWrite;
+}
+
+void noteRefusedWrite(const QString& path)
+{
+    tlRefusedWrite = path;
+}
+
 int numberForSqlite(int rc, const QString& msg, QString* object)
 {
     auto after = [&](const char* prefix) {
@@ -89,6 +100,12 @@ int numberForSqlite(int rc, const QString& msg, QString* object)
     case SQLITE_IOERR: return errDiskOrNetwork;
     case SQLITE_CANTOPEN: return errCannotOpenFile;
     case SQLITE_MISMATCH: return errTypeMismatch;
+    case SQLITE_AUTH:
+        if (!tlRefusedWrite.isEmpty()) {
+            *object = std::exchange(tlRefusedWrite, QString());
+            return errCorrupt;
+        }
+        return errReserved;
     case SQLITE_TOOBIG: *object = QString(); return errFieldTooSmall;
     case SQLITE_ERROR:
         if (msg.startsWith(QLatin1String("no such table:"))) {

@@ -69,5 +69,8 @@ QString descriptionOf(int number, const QString& object = {});
 // Maps the connection's last SQLite failure (rc is the extended result code) to an engine error.
 [[noreturn]] void raiseSqlite(sqlite3* db, int rc);
 int numberForSqlite(int extendedRc, const QString& message, QString* object);
+// A statement was refused because it would write into the damaged file at path: its failure is
+// raised as 3049 naming that file.
+void noteRefusedWrite(const QString& path);
 
 }

@@ -1,12 +1,12 @@
 #include "dao/Database.h"
 
 #include "dao/DaoError.h"
+#include "dao/FileCheck.h"
 #include "dao/Recordset.h"
 #include "dao/Sqlite.h"
 #include "dao/SqlText.h"
 #include "dao/Workspace.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -433,36 +433,24 @@ void Database::RefreshTableDefs()
     attachLinks();
 }
 
-QString Database::QuickCheck(int maxMillis)
+void Database::DeferCheck(std::function<void(const QString&)> done)
 {
     checkOpen();
-    sqlite3* db = m_ws->handle();
-    struct Limit {
-        QElapsedTimer clock;
-        int maxMillis;
-    } limit{{}, maxMillis};
-    limit.clock.start();
-    sqlite3_progress_handler(db, 1000, [](void* p) {
-        auto* l = static_cast<Limit*>(p);
-        return l->clock.elapsed() > l->maxMillis ? 1 : 0;
-    }, &limit);
-    QString complaint;
-    sqlite3_stmt* s = nullptr;
-    const QByteArray sql = QStringLiteral("PRAGMA %1.quick_check(1)").arg(quoteId(m_schema)).toUtf8();
-    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &s, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) {
-            const QString row = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-            if (row.compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0)
-                complaint = row;
-        }
-    }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE && (rc & 0xff) != SQLITE_INTERRUPT)
-        complaint = QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_finalize(s);
-    sqlite3_progress_handler(db, 0, nullptr, nullptr);
-    return complaint;
+    m_ws->holdWrites(m_schema, std::make_shared<FileCheck>(QFileInfo(m_path).absoluteFilePath(), std::move(done)));
+}
+
+void Database::StartCheck()
+{
+    checkOpen();
+    if (const auto check = m_ws->fileCheck(m_schema))
+        check->start();
+}
+
+QString Database::CheckOutcome()
+{
+    checkOpen();
+    const auto check = m_ws->fileCheck(m_schema);
+    return check ? check->wait() : QString();
 }
 
 }

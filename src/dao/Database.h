@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 namespace dao {
@@ -55,9 +56,17 @@ public:
     void DeleteTableDef(const QString& name);
     // Reads the table list again and attaches link sources that have appeared since.
     void RefreshTableDefs();
-    // Checks the file's structure, giving up after maxMillis: empty when nothing is wrong (or time
-    // ran out first), else SQLite's first complaint. Reads only.
-    QString QuickCheck(int maxMillis);
+    // The file's structure check (SQLite's quick check), asked for now and run apart, so that
+    // opening does not wait for it: from here on the first statement that would write into the
+    // file waits for the check (running it then if StartCheck has not), and once the file is found
+    // damaged every such statement fails with 3049 naming the file, so nothing writes into it.
+    // done gets SQLite's first complaint (empty when the file is sound) on the application's
+    // thread once the check ends. Asking again checks the file anew.
+    void DeferCheck(std::function<void(const QString& complaint)> done = {});
+    // Runs the check asked for in a thread of its own, now.
+    void StartCheck();
+    // Waits for the check asked for: its complaint, empty when sound or when none was asked for.
+    QString CheckOutcome();
 
     // Closes the recordsets opened here and gives the file up.
     void Close();

@@ -2,6 +2,7 @@
 
 #include "dao/DaoError.h"
 #include "dao/Database.h"
+#include "dao/FileCheck.h"
 #include "dao/Sqlite.h"
 
 #include <QDir>
@@ -235,6 +236,7 @@ void Workspace::detachUnused()
             const int rc = sqlite3_exec(m_db, QStringLiteral("DETACH DATABASE %1").arg(quoteId(it->schema)).toUtf8().constData(),
                                         nullptr, nullptr, nullptr);
             if (rc == SQLITE_OK) {
+                std::erase_if(m_checks, [&](const auto& c) { return c.first == it->schema; });
                 it = m_attached.erase(it);
                 touchSchema();
                 continue;
@@ -333,6 +335,7 @@ void Workspace::Close()
             d->Close();
     m_databases.clear();
     m_closed = true;
+    m_checks.clear();
     dropKeptStatements();
     if (m_level > 0 && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -370,6 +373,55 @@ void Workspace::keepStatement(const QString& sql, sqlite3_stmt* statement)
         m_kept.erase(m_kept.begin());
     }
     m_kept.push_back({sql, statement});
+}
+
+void Workspace::holdWrites(const QString& schema, std::shared_ptr<FileCheck> check)
+{
+    sqlite3* db = handle();
+    std::erase_if(m_checks, [&](const auto& c) { return c.first == schema; });
+    m_checks.emplace_back(schema, std::move(check));
+    // Setting the authorizer expires every prepared statement: one prepared before the check was
+    // asked for goes through it when it runs again.
+    sqlite3_set_authorizer(db, &Workspace::authorize, this);
+}
+
+std::shared_ptr<FileCheck> Workspace::fileCheck(const QString& schema) const
+{
+    for (const auto& c : m_checks)
+        if (c.first.compare(schema, Qt::CaseInsensitive) == 0)
+            return c.second;
+    return nullptr;
+}
+
+// Called by SQLite while it prepares a statement, for every object the statement touches.
+int Workspace::authorize(void* workspace, int action, const char*, const char*, const char* schema, const char*)
+{
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_REINDEX:
+    case SQLITE_ANALYZE:
+        break;
+    default:
+        return SQLITE_OK;
+    }
+    if (!schema)
+        return SQLITE_OK;
+    const auto check = static_cast<Workspace*>(workspace)->fileCheck(QString::fromUtf8(schema));
+    if (!check || check->wait().isEmpty())
+        return SQLITE_OK;
+    noteRefusedWrite(check->path());
+    return SQLITE_DENY;
 }
 
 void Workspace::dropKeptStatements()

@@ -21,12 +21,16 @@
 #include "dao/DaoTypes.h"
 
 #include <QString>
+#include <memory>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace dao {
+
+class FileCheck;
 
 class Workspace : public std::enable_shared_from_this<Workspace> {
     struct Tag {};
@@ -84,6 +88,11 @@ public:
     // statement (the caller owns it) or null; keep resets it, clears its values and owns it.
     sqlite3_stmt* takeStatement(const QString& sql);
     void keepStatement(const QString& sql, sqlite3_stmt* statement);
+    // The structure check of the file attached under schema (see Database::DeferCheck); it
+    // replaces an earlier one. Until it has passed, a statement that would write into the file
+    // waits for it; once it has failed, such a statement is refused.
+    void holdWrites(const QString& schema, std::shared_ptr<FileCheck> check);
+    std::shared_ptr<FileCheck> fileCheck(const QString& schema) const;
 
 private:
     struct Attachment {
@@ -97,6 +106,7 @@ private:
     // hold it).
     void connect(const QString& folder);
     void dropKeptStatements();
+    static int authorize(void* workspace, int action, const char*, const char*, const char* schema, const char*);
 
     sqlite3* m_db = nullptr;
     bool m_closed = false;
@@ -112,6 +122,7 @@ private:
         sqlite3_stmt* statement;
     };
     std::vector<KeptStatement> m_kept;  // the most recently kept last
+    std::vector<std::pair<QString, std::shared_ptr<FileCheck>>> m_checks;  // by schema
 };
 
 }

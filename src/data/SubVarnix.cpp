@@ -12,11 +12,13 @@
 #include "shell/SubFile.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <exception>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -83,22 +85,84 @@ bool Riprova()
     return false;
 }
 
-// How long the structure checks of one opening may take together, the operational file first; a
-// file still being checked when the time is up is taken as sound.
-constexpr qint64 kControlloMs = 1000;
-QElapsedTimer gmInizioControlli;
+QString TestoDanneggiato(const QString &Percorso, const QString &Motivo)
+{
+    return QStringLiteral("DATABASE ") + Percorso + QStringLiteral(" DANNEGGIATO O NON APRIBILE") + QLatin1Char('\n') +
+           Motivo;
+}
 
 // A file that is there but is no usable database: named with SQLite's reason, so that nobody
 // replaces as missing a file that could still be recovered.
 [[noreturn]] void FileDanneggiato(const QString &Percorso, const QString &Motivo)
 {
-    glMessaggio = QStringLiteral("DATABASE ") + Percorso + QStringLiteral(" DANNEGGIATO O NON APRIBILE") +
-                  QLatin1Char('\n') + Motivo;
+    glMessaggio = TestoDanneggiato(Percorso, Motivo);
     throw PassoFallito();
 }
 
-// The database to open: the message naming it first, then the two captions. A file that exists is
-// checked before anything writes into it.
+// A file shorter than its header says has lost its end. Reading the header costs the same on any
+// base; the rest of the damage only the structure check finds.
+QString Troncato(const QString &Percorso, qint64 Dimensione)
+{
+    QFile f(Percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray h = f.read(100);
+    auto numero = [&h](int da, int byte) {
+        quint32 n = 0;
+        for (int i = 0; i < byte; ++i)
+            n = (n << 8) | quint8(h[da + i]);
+        return n;
+    };
+    if (h.size() < 100 || !h.startsWith("SQLite format 3"))
+        return {};
+    const quint32 pagina = numero(16, 2) == 1 ? 65536 : numero(16, 2);
+    // The page count is valid only while the change counter agrees with it.
+    if (numero(24, 4) != numero(92, 4) || pagina < 512)
+        return {};
+    const qint64 attesa = qint64(numero(28, 4)) * pagina;
+    if (Dimensione >= attesa)
+        return {};
+    return QStringLiteral("file troncato (%1 byte su %2)").arg(Dimensione).arg(attesa);
+}
+
+// The files whose checks ControllaDatabase has yet to start, in order: one check at a time, so
+// that the checks take one processor from what the user does, not several.
+std::vector<std::weak_ptr<dao::Database>> gmDaControllare;
+
+void ControllaProssimo()
+{
+    while (!gmDaControllare.empty()) {
+        const DatabasePtr db = gmDaControllare.front().lock();
+        gmDaControllare.erase(gmDaControllare.begin());
+        if (db && db->IsOpen()) {
+            db->StartCheck();
+            return;
+        }
+    }
+}
+
+// The structure check of a file that opened, run once the main window is up (ControllaDatabase)
+// or when something is about to write into the file first. A file found damaged is never written;
+// the box names it: Retry checks it again, Cancel ends the program.
+void ControllaDopo(const DatabasePtr &Db, const QString &Percorso)
+{
+    const std::weak_ptr<dao::Database> debole = Db;
+    Db->DeferCheck([debole, Percorso](const QString &Difetto) {
+        const DatabasePtr db = debole.lock();
+        if (!Difetto.isEmpty() && db && db->IsOpen()) {
+            glMessaggio = TestoDanneggiato(Percorso, Difetto);
+            if (!Riprova())
+                return;
+            ControllaDopo(db, Percorso);
+            db->StartCheck();
+            return;
+        }
+        ControllaProssimo();
+    });
+}
+
+// The database to open: the message naming it first, then the two captions. A file that cannot
+// be a database is refused here; its structure is checked later, before anything writes into it.
 DatabasePtr ApriFile(QLabel *Etichetta, const QString &Percorso, WorkspacePtr &Ws,
                      const QString &CaptionWs, const QString &CaptionDb)
 {
@@ -110,6 +174,11 @@ DatabasePtr ApriFile(QLabel *Etichetta, const QString &Percorso, WorkspacePtr &W
     // SQLite takes an empty file for an empty database; none of the program's files is one.
     if (file.isFile() && file.size() == 0)
         FileDanneggiato(Percorso, QStringLiteral("file vuoto (0 byte)"));
+    if (file.isFile()) {
+        const QString troncato = Troncato(Percorso, file.size());
+        if (!troncato.isEmpty())
+            FileDanneggiato(Percorso, troncato);
+    }
     DatabasePtr db;
     try {
         db = Ws->OpenDatabase(Percorso);
@@ -118,12 +187,29 @@ DatabasePtr ApriFile(QLabel *Etichetta, const QString &Percorso, WorkspacePtr &W
             throw;
         FileDanneggiato(Percorso, e.Reason().isEmpty() ? e.Description() : e.Reason());
     }
-    const QString difetto = db->QuickCheck(int(qMax<qint64>(0, kControlloMs - gmInizioControlli.elapsed())));
-    if (!difetto.isEmpty()) {
-        db->Close();
-        FileDanneggiato(Percorso, difetto);
-    }
+    ControllaDopo(db, Percorso);
     return db;
+}
+
+// A step of the opening failed: when it was a damaged file that made it fail, the message names
+// that file instead of the step. Waits for the checks of the files open so far.
+void NominaFileDanneggiato()
+{
+    const std::pair<const DatabasePtr *, QString> aperti[] = {{&glDbOperativo, glPathDbOperativo},
+                                                             {&glDbLavoro, glPathDbLavoro},
+                                                             {&glDbVisite, glPathDbVisite},
+                                                             {&glDbIndici, gmPathDbIndici}};
+    for (const auto &[db, percorso] : aperti) {
+        if (!*db || !(*db)->IsOpen())
+            continue;
+        const QString difetto = (*db)->CheckOutcome();
+        if (!difetto.isEmpty()) {
+            glMessaggio = TestoDanneggiato(percorso, difetto);
+            // Told by the opening's own box: the check's box would tell it twice.
+            (*db)->DeferCheck();
+            return;
+        }
+    }
 }
 
 // An error that escaped an event handler: whatever the workspace had begun is undone, so that
@@ -142,7 +228,6 @@ void ApriDatabase(QLabel *Etichetta)
     ApplicazioneQuorvan::ImpostaRipristino(AnnullaTransazioniAperte);
     for (;;) {
         Attendi();
-        gmInizioControlli.start();
         try {
             glApertoDbOperativo = false;
             glDbOperativo = ApriFile(Etichetta, glPathDbOperativo, glWsOperativo,
@@ -173,6 +258,7 @@ void ApriDatabase(QLabel *Etichetta)
             if (!glApertoIndici) {
                 glMessaggio = QStringLiteral("ERRORE IN APERTURA INDICI") + QLatin1Char('\n') +
                               QStringLiteral("DataBase: ") + gmPathDbIndici;
+                NominaFileDanneggiato();
                 throw PassoFallito();
             }
             glMessaggio = QStringLiteral("RICONNESSIONE TABELLE");
@@ -185,6 +271,8 @@ void ApriDatabase(QLabel *Etichetta)
             // the wait of a save is told as such, and Retry tries again.
             if (e.Number() == dao::errLockedByOther)
                 glMessaggio += QLatin1Char('\n') + QString::number(e.Number()) + QStringLiteral(": ") + e.Description();
+            else if (e.Number() == dao::errCorrupt)
+                NominaFileDanneggiato();
         } catch (const std::exception &) {
             // glMessaggio names the step that failed
         }
@@ -192,6 +280,15 @@ void ApriDatabase(QLabel *Etichetta)
         if (!Riprova())
             return;
     }
+}
+
+void ControllaDatabase()
+{
+    gmDaControllare.clear();
+    for (const DatabasePtr &db : {glDbOperativo, glDbLavoro, glDbVisite, glDbIndici, glDbPrevidenza})
+        if (db)
+            gmDaControllare.push_back(db);
+    ControllaProssimo();
 }
 
 void ApriIndici()

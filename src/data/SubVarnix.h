@@ -12,12 +12,18 @@ inline QString gmPathDbIndici;
 inline bool glApertoDbPrevidenza = false;
 
 // Opens the operational, work, visits and indices databases, the index table and the links,
-// captions on Etichetta (may be null). Each file's structure is checked as it opens, before
-// anything writes into it. A failure shows a Retry/Cancel box naming the file ("INESISTENTE" when
-// it is missing, "DANNEGGIATO O NON APRIBILE" with SQLite's reason when it is there but unusable):
-// Retry starts again, Cancel ends the program (and returns at once). From here on a run-time error
-// that escapes an event handler rolls back the workspace's open transaction before its box.
+// captions on Etichetta (may be null). A failure shows a Retry/Cancel box naming the file
+// ("INESISTENTE" when it is missing, "DANNEGGIATO O NON APRIBILE" with SQLite's reason when it is
+// there but unusable): Retry starts again, Cancel ends the program (and returns at once). From here
+// on a run-time error that escapes an event handler rolls back the workspace's open transaction
+// before its box.
+// The structure of each file is checked apart, so that start-up does not wait for it (see
+// ControllaDatabase); whatever would write into a file first waits for its check, and a file found
+// damaged is never written: the same box names it, Retry checks it again, Cancel ends the program.
 void ApriDatabase(QLabel *Etichetta);
+// Starts the structure checks of the open databases, one after the other in a thread apart (the
+// operational file first); called once the main window shows.
+void ControllaDatabase();
 // Opens glRsIndici on table Indici with index "primaria"; glApertoIndici tells the outcome.
 void ApriIndici();
 // Rebuilds every link of the work database unless exactly 52 links point at existing files.

@@ -3,10 +3,12 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QRegularExpression>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <type_traits>
 
 namespace {
 QByteArray gmChiaveSostituita;
@@ -20,25 +22,73 @@ bool LeggiTuttoFirma(const QString &percorso, QByteArray &contenuto)
     return f.error() == QFile::NoError;
 }
 
+// The encryption library is loaded when a signature is first checked, not at start-up, where it
+// would be a good part of what the program loads before its window shows. Without it no signature
+// is valid.
+struct Cifratura {
+    decltype(&BIO_new_mem_buf) nuovoBio = nullptr;
+    decltype(&BIO_free) liberaBio = nullptr;
+    decltype(&PEM_read_bio_PUBKEY) leggiChiave = nullptr;
+    decltype(&EVP_PKEY_get_id) tipoChiave = nullptr;
+    decltype(&EVP_PKEY_free) liberaChiave = nullptr;
+    decltype(&EVP_MD_CTX_new) nuovoContesto = nullptr;
+    decltype(&EVP_MD_CTX_free) liberaContesto = nullptr;
+    decltype(&EVP_DigestVerifyInit) iniziaVerifica = nullptr;
+    decltype(&EVP_DigestVerify) verifica = nullptr;
+
+    bool caricata() const
+    {
+        return nuovoBio && liberaBio && leggiChiave && tipoChiave && liberaChiave && nuovoContesto && liberaContesto &&
+               iniziaVerifica && verifica;
+    }
+};
+
+const Cifratura &LibreriaCifratura()
+{
+    static const Cifratura c = [] {
+        Cifratura r;
+        QLibrary libreria(QStringLiteral("crypto"), 3);
+        if (!libreria.load())
+            return r;
+        auto simbolo = [&libreria](auto &funzione, const char *nome) {
+            funzione = reinterpret_cast<std::remove_reference_t<decltype(funzione)>>(libreria.resolve(nome));
+        };
+        simbolo(r.nuovoBio, "BIO_new_mem_buf");
+        simbolo(r.liberaBio, "BIO_free");
+        simbolo(r.leggiChiave, "PEM_read_bio_PUBKEY");
+        simbolo(r.tipoChiave, "EVP_PKEY_get_id");
+        simbolo(r.liberaChiave, "EVP_PKEY_free");
+        simbolo(r.nuovoContesto, "EVP_MD_CTX_new");
+        simbolo(r.liberaContesto, "EVP_MD_CTX_free");
+        simbolo(r.iniziaVerifica, "EVP_DigestVerifyInit");
+        simbolo(r.verifica, "EVP_DigestVerify");
+        return r;
+    }();
+    return c;
+}
+
 bool FirmaDiChiave(const QByteArray &dati, const QByteArray &firma, const QByteArray &pem)
 {
-    BIO *bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+    const Cifratura &c = LibreriaCifratura();
+    if (!c.caricata())
+        return false;
+    BIO *bio = c.nuovoBio(pem.constData(), int(pem.size()));
     if (!bio)
         return false;
-    EVP_PKEY *chiave = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
-    BIO_free(bio);
+    EVP_PKEY *chiave = c.leggiChiave(bio, nullptr, nullptr, nullptr);
+    c.liberaBio(bio);
     if (!chiave)
         return false;
     bool valida = false;
-    if (EVP_PKEY_get_id(chiave) == EVP_PKEY_ED25519) {
-        if (EVP_MD_CTX *ctx = EVP_MD_CTX_new()) {
-            valida = EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, chiave) == 1 &&
-                     EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char *>(firma.constData()), size_t(firma.size()),
-                                      reinterpret_cast<const unsigned char *>(dati.constData()), size_t(dati.size())) == 1;
-            EVP_MD_CTX_free(ctx);
+    if (c.tipoChiave(chiave) == EVP_PKEY_ED25519) {
+        if (EVP_MD_CTX *ctx = c.nuovoContesto()) {
+            valida = c.iniziaVerifica(ctx, nullptr, nullptr, nullptr, chiave) == 1 &&
+                     c.verifica(ctx, reinterpret_cast<const unsigned char *>(firma.constData()), size_t(firma.size()),
+                                reinterpret_cast<const unsigned char *>(dati.constData()), size_t(dati.size())) == 1;
+            c.liberaContesto(ctx);
         }
     }
-    EVP_PKEY_free(chiave);
+    c.liberaChiave(chiave);
     return valida;
 }
 

@@ -13,6 +13,7 @@
 #include "shell/Global.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMap>
 #include <QTimer>
@@ -75,6 +76,19 @@ bool LavoroSenzaCollegamenti(BaseDiProva &db)
     db.chiudi();
     QString errore;
     return QFile::remove(glPathDbLavoro) && Schema::creaDatabase(DbKind::Lavoro, glPathDbLavoro, &errore);
+}
+
+// Starts the structure checks as the main window does once it shows and lets their outcomes (and
+// the checks that a Retry starts) reach the program.
+void ControllaAlleSpalle()
+{
+    ControllaDatabase();
+    for (int giro = 0; giro < 3; ++giro) {
+        for (const DatabasePtr &d : {glDbOperativo, glDbLavoro, glDbVisite, glDbIndici})
+            if (d && d->IsOpen())
+                d->CheckOutcome();
+        tastiera::pump();
+    }
 }
 
 class SubVarnixTest : public ::testing::Test {
@@ -275,6 +289,9 @@ TEST_F(SubVarnixTest, IndexTableMissingAndBothBoxesCancelledEndsTheProgram)
     EXPECT_FALSE(glApertoIndici);
 }
 
+// A file that opens but is damaged inside is found by the structure check, which runs once the
+// main window is up; a file that cannot be a database is refused as it opens. Either way the box
+// names the file with the reason and nothing is written into it.
 TEST_F(SubVarnixTest, ADamagedFileIsNamedWithSQLitesReasonAndNothingIsWrittenIntoIt)
 {
     db.chiudi();
@@ -285,7 +302,7 @@ TEST_F(SubVarnixTest, ADamagedFileIsNamedWithSQLitesReasonAndNothingIsWrittenInt
         const char *motivo;  // part of the reason, "" for any
     };
     const Danno danni[] = {
-        {"truncated", [](const QByteArray &b) { return b.left(b.size() / 2 / 4096 * 4096); }, ""},
+        {"truncated", [](const QByteArray &b) { return b.left(b.size() / 2 / 4096 * 4096); }, "troncato"},
         {"zero-length", [](const QByteArray &) { return QByteArray(); }, "vuoto"},
         {"garbage", [](const QByteArray &b) { return QByteArray(b.size(), 'x'); }, "not a database"},
         {"page overwritten", [](const QByteArray &b) { return b.left(4096) + QByteArray(4096, '\xA5') + b.mid(8192); }, ""},
@@ -303,12 +320,20 @@ TEST_F(SubVarnixTest, ADamagedFileIsNamedWithSQLitesReasonAndNothingIsWrittenInt
             f.close();
             {
                 Riapertura r(db);
-                ASSERT_EQ(r.box.calls.size(), 1u);
+                if (glApertoDbOperativo)
+                    ControllaAlleSpalle();
+                ASSERT_FALSE(r.box.calls.empty());
+                // A read at the opening that met the damage may tell its own failure first.
+                for (size_t i = 0; i + 1 < r.box.calls.size(); ++i)
+                    EXPECT_TRUE(r.box.calls[i].text.startsWith("ERRORE IN APERTURA ARCHIVIO"))
+                        << r.box.calls[i].text.toStdString();
+                const MsgBoxCall &c = r.box.calls.back();
                 const QString atteso = "DATABASE " + file + " DANNEGGIATO O NON APRIBILE\n";
-                EXPECT_TRUE(r.box.calls[0].text.startsWith(atteso)) << r.box.calls[0].text.toStdString();
-                EXPECT_GT(r.box.calls[0].text.size(), atteso.size()) << "no reason given";
-                EXPECT_TRUE(r.box.calls[0].text.contains(QLatin1String(d.motivo))) << r.box.calls[0].text.toStdString();
-                EXPECT_EQ(r.box.calls[0].style, vb::RetryCancel | vb::Critical);
+                EXPECT_TRUE(c.text.startsWith(atteso)) << c.text.toStdString();
+                EXPECT_GT(c.text.size(), atteso.size()) << "no reason given";
+                EXPECT_TRUE(c.text.contains(QLatin1String(d.motivo))) << c.text.toStdString();
+                EXPECT_EQ(c.title, "QUORVAN -ERRORE");
+                EXPECT_EQ(c.style, vb::RetryCancel | vb::Critical);
                 EXPECT_EQ(r.fine.ends, 1);
                 db.chiudi();
             }
@@ -321,10 +346,78 @@ TEST_F(SubVarnixTest, ADamagedFileIsNamedWithSQLitesReasonAndNothingIsWrittenInt
             f.close();
         }
     }
-    // Sound again, the files open without a box.
+    // Sound again, the files open and pass their checks without a box.
     Riapertura r(db);
+    ControllaAlleSpalle();
     EXPECT_TRUE(r.box.calls.empty());
     EXPECT_TRUE(glApertoDbOperativo);
+}
+
+// Start-up does not wait for the structure check, the first write does: a write asked for while
+// the check runs, or before it has started, waits for its outcome. Into a damaged file it is
+// refused naming the file, the file stays as it was, and the box names it; Retry checks the file
+// again, and once it is sound the writes go through.
+TEST_F(SubVarnixTest, AWriteWaitsForTheStructureCheckAndNeverGoesIntoADamagedFile)
+{
+    db.chiudi();
+    QFile f(glPathDbOperativo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray sano = f.readAll();
+    f.close();
+    const QByteArray danneggiato = sano.left(4096) + QByteArray(4096, '\xA5') + sano.mid(8192);
+    auto scrivi = [](const QByteArray &b) {
+        QFile g(glPathDbOperativo);
+        return g.open(QIODevice::WriteOnly | QIODevice::Truncate) && g.write(b) == b.size();
+    };
+    auto inserisci = [] {
+        glDbOperativo->Execute(QStringLiteral("INSERT INTO Societa (SocNome) VALUES ('NUOVA')"));
+    };
+    for (const bool avviato : {false, true}) {
+        SCOPED_TRACE(avviato ? "check running" : "check not started");
+        ASSERT_TRUE(scrivi(danneggiato));
+        Riapertura r(db, {vb::Retry, vb::Cancel});
+        ASSERT_TRUE(glApertoDbOperativo);
+        EXPECT_TRUE(r.box.calls.empty()) << "start-up waited for the check";
+        if (avviato)
+            ControllaDatabase();
+        try {
+            inserisci();
+            ADD_FAILURE() << "written into a damaged file";
+        } catch (const dao::Error &e) {
+            EXPECT_EQ(e.Number(), dao::errCorrupt);
+            EXPECT_TRUE(e.Description().contains(QFileInfo(glPathDbOperativo).absoluteFilePath()))
+                << e.Description().toStdString();
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == danneggiato) << "the damaged file was written";
+        f.close();
+        EXPECT_FALSE(QFile::exists(glPathDbOperativo + "-journal"));
+
+        // The box names the file; Retry checks it again, still damaged: the box again, Cancel.
+        ControllaAlleSpalle();
+        ASSERT_EQ(r.box.calls.size(), 2u);
+        for (const MsgBoxCall &c : r.box.calls)
+            EXPECT_TRUE(c.text.startsWith("DATABASE " + glPathDbOperativo + " DANNEGGIATO O NON APRIBILE\n"))
+                << c.text.toStdString();
+        EXPECT_EQ(r.fine.ends, 1);
+        EXPECT_THROW(inserisci(), dao::Error);
+        db.chiudi();
+    }
+
+    // Mended while the box is up: Retry finds it sound and the writes go through.
+    ASSERT_TRUE(scrivi(danneggiato));
+    Riapertura r(db);
+    int boxes = 0;
+    MsgBoxHandler prima = SetMsgBoxHandler([&](const MsgBoxCall &) {
+        ++boxes;
+        EXPECT_TRUE(scrivi(sano));
+        return int(vb::Retry);
+    });
+    ControllaAlleSpalle();
+    SetMsgBoxHandler(prima);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(r.fine.ends, 0);
+    EXPECT_NO_THROW(inserisci());
 }
 
 // A handler that throws in the middle of a transaction: what it began is undone, what was

@@ -1,0 +1,17 @@
+// The bare Qt program that whole-program start-up is measured against (StartupBench starts it): a
+// program of its own, linked with Qt Widgets and SQLite only, doing AvvioNudo on the four files
+// given.
+#include "AvvioNudo.h"
+
+#include <QApplication>
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    if (argc < 5)
+        return 2;
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    return AvvioNudo(argv + 1);
+}
