@@ -1,6 +1,7 @@
-// Saving a remittance of 5,000 movements (half of them with a giro record) through the engine's
-// recordsets, against a raw SQLite program doing the same inserts and deletes in one transaction
-// on its own copy of the same files.
+// Saving a remittance (half of its movements with a giro record) through the engine's recordsets,
+// against a raw SQLite program doing the same inserts and deletes in one transaction on its own
+// copy of the same files; at each of the shared row counts (movements), with the peak memory of
+// each. Goal: at most 1.5x.
 #include "Misura.h"
 #include "dao/Database.h"
 #include "dao/Recordset.h"
@@ -18,13 +19,12 @@
 
 namespace {
 
-constexpr int kMovimenti = 5000;
-
 struct Files {
     QTemporaryDir dir;
     QString operativo, lavoro;
+    int movimenti;
 
-    explicit Files(const char *nome)
+    Files(const char *nome, int Movimenti) : movimenti(Movimenti)
     {
         operativo = dir.filePath(QStringLiteral("%1-dati.db").arg(QLatin1String(nome)));
         lavoro = dir.filePath(QStringLiteral("%1-work.db").arg(QLatin1String(nome)));
@@ -50,7 +50,7 @@ struct Files {
                                  -1, &s, nullptr),
               db);
         misura::ControllaSqlite(sqlite3_step(s), db);
-        if (sqlite3_column_int(s, 0) != kMovimenti * 3 / 2 || sqlite3_column_int(s, 1) != kMovimenti / 2 ||
+        if (sqlite3_column_int(s, 0) != movimenti * 3 / 2 || sqlite3_column_int(s, 1) != movimenti / 2 ||
             sqlite3_column_int(s, 2) != 0) {
             std::fprintf(stderr, "incomplete save\n");
             std::abort();
@@ -77,7 +77,7 @@ struct Files {
                                  " 'FONDO1', 'FONDO2', ' ', ' ', ' ', ' ')",
                                  -1, &ins, nullptr),
               db);
-        for (int i = 1; i <= kMovimenti; ++i) {
+        for (int i = 1; i <= movimenti; ++i) {
             for (int prg = 0; prg <= (i % 2 == 0 ? 1 : 0); ++prg) {
                 sqlite3_bind_int(ins, 1, i);
                 sqlite3_bind_text(ins, 2, prg ? "1" : "0", 1, SQLITE_STATIC);
@@ -94,7 +94,8 @@ struct Files {
 
 void BM_SalvataggioMotore(benchmark::State &state)
 {
-    Files f("motore");
+    Files f("motore", int(state.range(0)));
+    const misura::Memoria memoria;
     for (auto _ : state) {
         state.PauseTiming();
         f.prepara();
@@ -112,14 +113,16 @@ void BM_SalvataggioMotore(benchmark::State &state)
         f.verifica();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kMovimenti);
+    state.SetItemsProcessed(state.iterations() * f.movimenti);
+    memoria.Riporta(state);
 }
 
 // The same work with prepared statements: copy in number order with the pending marks, note the
 // movements with a giro record, register the others, empty the working copy.
 void BM_SalvataggioSQLite(benchmark::State &state)
 {
-    Files f("raw");
+    Files f("raw", int(state.range(0)));
+    const misura::Memoria memoria;
     for (auto _ : state) {
         state.PauseTiming();
         f.prepara();
@@ -242,11 +245,12 @@ void BM_SalvataggioSQLite(benchmark::State &state)
         f.verifica();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kMovimenti);
+    state.SetItemsProcessed(state.iterations() * f.movimenti);
+    memoria.Riporta(state);
 }
 
 } // namespace
 
-BENCHMARK(BM_SalvataggioSQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SalvataggioMotore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalvataggioSQLite)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalvataggioMotore)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
