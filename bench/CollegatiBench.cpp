@@ -3,11 +3,12 @@
 // - the search with no filter, from the click on "&ESEGUI" until the grid holds every person and
 //   has painted its first screen; against one prepared statement running the same query and
 //   building the fifteen texts per row the grid shows;
-// - the list print of one base client's 5,000 persons, from the click on "&STAMPA" until the
-//   report engine is called (a stand-in that renders nothing): the grouping by name stem and
-//   address into WPrtCollegati, the body copied into PrtCollegati in the search's order and the
-//   header row; against the same seeks and inserts in one raw transaction.
-// Goal: each at most 2x its baseline.
+// - the list print of one base client's persons, at each of the shared row counts (a base client
+//   of its own holding that many persons, added to the same base), from the click on "&STAMPA"
+//   until the report engine is called (a stand-in that renders nothing): the grouping by name stem
+//   and address into WPrtCollegati, the body copied into PrtCollegati in the search's order and
+//   the header row; against the same seeks and inserts in one raw transaction.
+// Goal: the search at most 2x its baseline, the print at most 1.5x.
 #include "MainWidgets.h"
 #include "Misura.h"
 #include "clients/ChkCliC.h"
@@ -36,6 +37,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -44,7 +46,6 @@ namespace {
 
 constexpr int kCollegati = 50'000;
 constexpr int kBasi = 10;
-constexpr int kBaseStampata = 3;
 
 // A report engine that renders nothing: the print is measured up to the engine's call.
 class MotoreMuto : public MotoreStampa {
@@ -88,6 +89,12 @@ struct Base {
         ImpostaElencoStampanti([] { return QStringList{QStringLiteral("Ufficio")}; });
         ImpostaMotore(motore);
 
+        Aggiungi(1, kCollegati, 0);
+    }
+
+    // Persons Primo .. Primo + Quante - 1, all of base client Cliente (0: spread over the ten bases).
+    static void Aggiungi(int Primo, int Quante, int Cliente)
+    {
         sqlite3 *db = nullptr;
         misura::ControllaSqlite(sqlite3_open(QFile::encodeName(glPathDbOperativo).constData(), &db), db);
         misura::ControllaSqlite(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
@@ -106,11 +113,11 @@ struct Base {
             const QByteArray b = t.toUtf8();
             sqlite3_bind_text(s, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         };
-        for (int i = 1; i <= kCollegati; ++i) {
+        for (int i = Primo; i < Primo + Quante; ++i) {
             const int famiglia = i / 30, membro = (i / 10) % 3;
             const QString cognome = Lettere(famiglia, 5);
             sqlite3_bind_int(s, 1, i);
-            sqlite3_bind_int(s, 2, 1 + i % kBasi);
+            sqlite3_bind_int(s, 2, Cliente ? Cliente : 1 + i % kBasi);
             testo(3, cognome + QLatin1Char(' ') + QLatin1String(nomi[famiglia % 7]) + QLatin1String(segni[membro]));
             testo(4, famiglia % 4 == 0 && membro == 2 ? QStringLiteral("PIAZZA %1").arg(i)
                                                      : QStringLiteral("  VIA %1 %2 ").arg(cognome).arg(famiglia % 97));
@@ -143,6 +150,27 @@ Base &base()
 {
     static std::unique_ptr<Base> b = std::make_unique<Base>();
     return *b;
+}
+
+// The base client whose list the print benchmarks print at a row count: a client of its own
+// (code = the count), its persons added once.
+int BaseStampata(int Persone)
+{
+    static std::map<int, bool> aggiunte;
+    static int prossimo = kCollegati + 1;
+    base();
+    if (!aggiunte[Persone]) {
+        Base::Aggiungi(prossimo, Persone, Persone);
+        prossimo += Persone;
+        aggiunte[Persone] = true;
+    }
+    return Persone;
+}
+
+qint64 Conta(const char *tabella, const DatabasePtr &db = glDbLavoro)
+{
+    RecordsetPtr rs = db->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabella), dao::dbOpenSnapshot);
+    return rs->Fields(0).Value().toLongLong();
 }
 
 // The search window with the filters given (the others blank), shown at a usual size.
@@ -192,7 +220,7 @@ void BM_RicercaChkCliC(benchmark::State &state)
         QCoreApplication::processEvents();
     }
     memoria.Riporta(state);
-    if (w->modello->rowCount() != kCollegati || !box.calls.empty())
+    if (w->modello->rowCount() != Conta("CliCollegati", glDbOperativo) || !box.calls.empty())
         std::abort();
     state.counters["righe"] = w->modello->rowCount();
 }
@@ -266,38 +294,35 @@ BENCHMARK(BM_RicercaSqliteGrezzo)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- the list print
 
-qint64 Conta(const char *tabella)
-{
-    RecordsetPtr rs = glDbLavoro->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabella),
-                                                dao::dbOpenSnapshot);
-    return rs->Fields(0).Value().toLongLong();
-}
-
 void BM_StampaCollegati(benchmark::State &state)
 {
+    const int persone = int(state.range(0));
     Base &b = base();
+    const int stampata = BaseStampata(persone);
     ScriptedMsgBox box;
-    const std::unique_ptr<ChkCliC> w = Finestra(QString::number(kBaseStampata));
+    const std::unique_ptr<ChkCliC> w = Finestra(QString::number(stampata));
     w->CmdR[2]->click();
-    if (w->modello->rowCount() != kCollegati / kBasi)
+    if (w->modello->rowCount() != persone)
         std::abort();
+    const misura::Memoria memoria;
     const int prima = b.motore->chiamate;
     for (auto _ : state)
         w->CmdR[3]->click();
+    memoria.Riporta(state);
     if (b.motore->chiamate - prima != int(state.iterations()) || !box.calls.empty() ||
         Conta("PrtCollegati") != Conta("WPrtCollegati") || Conta("PrtTesta") != 1)
         std::abort();
     state.counters["trovati"] = w->modello->rowCount();
     state.counters["stampati"] = double(Conta("PrtCollegati"));
 }
-BENCHMARK(BM_StampaCollegati)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StampaCollegati)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
 
 // The same work as the print with one connection's prepared statements in one transaction: the
 // search's rows grouped by seeks on the stem over (CliRagsoc, CliCodice), the body copied in the
 // search's order, the header row.
 void BM_StampaSqliteGrezzo(benchmark::State &state)
 {
-    base();
+    const int stampata = BaseStampata(int(state.range(0)));
     sqlite3 *db = glWsLavoro->handle();
     const QString w = Tabella(glDbLavoro, "WPrtCollegati");
     sqlite3_stmt *ricerca = Prepara(db, QStringLiteral("SELECT * FROM ") + Tabella(glDbOperativo, "CliCollegati") +
@@ -327,11 +352,12 @@ void BM_StampaSqliteGrezzo(benchmark::State &state)
         if (qstricmp(sqlite3_column_name(ricerca, c), "CliIndirizzo") == 0)
             indirizzo = c;
     }
-    const QByteArray filtroBase = QByteArray::number(kBaseStampata);
+    const QByteArray filtroBase = QByteArray::number(stampata);
+    const misura::Memoria memoria;
     for (auto _ : state) {
         misura::ControllaSqlite(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
         misura::ControllaSqlite(sqlite3_exec(db, svuota.constData(), nullptr, nullptr, nullptr), db);
-        sqlite3_bind_int(ricerca, 1, kBaseStampata);
+        sqlite3_bind_int(ricerca, 1, stampata);
         int rc;
         while ((rc = sqlite3_step(ricerca)) == SQLITE_ROW) {
             const QString stem = NomeEtichetta(TestoColonna(ricerca, nome));
@@ -368,9 +394,10 @@ void BM_StampaSqliteGrezzo(benchmark::State &state)
     sqlite3_finalize(cerca);
     sqlite3_finalize(aggiungi);
     sqlite3_finalize(testa);
+    memoria.Riporta(state);
     state.counters["stampati"] = double(Conta("PrtCollegati"));
 }
-BENCHMARK(BM_StampaSqliteGrezzo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StampaSqliteGrezzo)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
