@@ -5,7 +5,32 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <cstdint>
+#include <ctime>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+// The file descriptor on which a child started by StartupBench tells when its window has been
+// painted, so that start-up is timed to that moment and not to the end of the process.
+constexpr int kFdDipinta = 3;
+
+inline std::int64_t OraMonotonaNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Says the window is painted, when started with kFdDipinta open (StartupBench's children).
+inline void SegnaDipinta()
+{
+    if (fcntl(kFdDipinta, F_GETFD) == -1)
+        return;
+    const std::int64_t ora = OraMonotonaNs();
+    if (write(kFdDipinta, &ora, sizeof ora) != sizeof ora)
+        return;
+}
 
 inline int AvvioNudo(char *const file[4])
 {
@@ -21,6 +46,7 @@ inline int AvvioNudo(char *const file[4])
         finestra.show();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        SegnaDipinta();
     }
     for (sqlite3 *x : h)
         sqlite3_close_v2(x);

@@ -11,7 +11,8 @@
 // program that opens the same four files (reading their table definitions) and shows one main
 // window. BM_ProcessoNudoQt starts the same bare work as a program of its own (bench/NudoQt), which
 // loads Qt Widgets and SQLite only, not the network, encryption and print libraries the program
-// links. The in-process figures stay beside them.
+// links. A process is timed from its spawn to its word, on a pipe, that its window is painted: what
+// the user waits for, without the process's exit. The in-process figures stay beside them.
 #include "AvvioNudo.h"
 #include "app/Startup.h"
 #include "data/SubVarnix.h"
@@ -251,46 +252,72 @@ void BM_ControlloStruttura(benchmark::State &state)
     }
 }
 
-// Runs the executable with the arguments and waits for it; false when it failed.
-bool Lancia(const std::string &eseguibile, const std::vector<std::string> &argomenti)
+// Runs the executable with the arguments and waits for it; false when it failed. Dipinta: the
+// time from the spawn to the child's word that its window is painted, in seconds (the child's
+// exit is not part of a start-up).
+bool Lancia(const std::string &eseguibile, const std::vector<std::string> &argomenti, double *Dipinta = nullptr)
 {
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(eseguibile.c_str()));
     for (const std::string &a : argomenti)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
+    int tubo[2];
+    if (pipe(tubo) != 0)
+        return false;
+    posix_spawn_file_actions_t azioni;
+    posix_spawn_file_actions_init(&azioni);
+    posix_spawn_file_actions_adddup2(&azioni, tubo[1], kFdDipinta);
+    posix_spawn_file_actions_addclose(&azioni, tubo[0]);
+    const std::int64_t inizio = OraMonotonaNs();
     pid_t pid = 0;
-    if (posix_spawn(&pid, eseguibile.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    const bool avviato = posix_spawn(&pid, eseguibile.c_str(), &azioni, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&azioni);
+    close(tubo[1]);
+    std::int64_t dipinta = 0;
+    const bool detto = avviato && read(tubo[0], &dipinta, sizeof dipinta) == sizeof dipinta;
+    close(tubo[0]);
+    if (!avviato)
         return false;
     int stato = 0;
-    return waitpid(pid, &stato, 0) == pid && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+    const bool riuscito = waitpid(pid, &stato, 0) == pid && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+    if (Dipinta)
+        *Dipinta = detto ? double(dipinta - inizio) / 1e9 : 0;
+    return riuscito && (!Dipinta || detto);
 }
 
 // Runs this executable again with the arguments.
-bool Figlio(const std::vector<std::string> &argomenti)
+bool Figlio(const std::vector<std::string> &argomenti, double *Dipinta)
 {
-    return Lancia("/proc/self/exe", argomenti);
+    return Lancia("/proc/self/exe", argomenti, Dipinta);
 }
 
 void BM_ProcessoProgramma(benchmark::State &state)
 {
     BaseDi(state);
-    for (auto _ : state)
-        if (!Figlio({"--figlio", "programma"})) {
+    for (auto _ : state) {
+        double dipinta = 0;
+        if (!Figlio({"--figlio", "programma"}, &dipinta)) {
             state.SkipWithError("the program's start-up failed");
             break;
         }
+        state.SetIterationTime(dipinta);
+    }
 }
 
 void BM_ProcessoNudo(benchmark::State &state)
 {
     const Schema::PercorsiOperatore &p = BaseDi(state).percorsi;
-    for (auto _ : state)
+    for (auto _ : state) {
+        double dipinta = 0;
         if (!Figlio({"--figlio", "nudo", p.operativo.toStdString(), p.lavoro.toStdString(), p.visite.toStdString(),
-                     p.indici.toStdString()})) {
+                     p.indici.toStdString()},
+                    &dipinta)) {
             state.SkipWithError("the bare program failed");
             break;
         }
+        state.SetIterationTime(dipinta);
+    }
 }
 
 // The bare program built beside this one, linked with Qt Widgets and SQLite only: the child above
@@ -299,12 +326,16 @@ void BM_ProcessoNudoQt(benchmark::State &state)
 {
     const Schema::PercorsiOperatore &p = BaseDi(state).percorsi;
     const std::string nudo = (QCoreApplication::applicationDirPath() + QStringLiteral("/NudoQt")).toStdString();
-    for (auto _ : state)
+    for (auto _ : state) {
+        double dipinta = 0;
         if (!Lancia(nudo, {p.operativo.toStdString(), p.lavoro.toStdString(), p.visite.toStdString(),
-                           p.indici.toStdString()})) {
+                           p.indici.toStdString()},
+                    &dipinta)) {
             state.SkipWithError("the bare Qt program failed");
             break;
         }
+        state.SetIterationTime(dipinta);
+    }
 }
 
 // A child's work. Both end once the main window has been shown and painted.
@@ -317,6 +348,7 @@ int AvvioFiglio(int argc, char **argv, QApplication &app)
             return 1;
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        SegnaDipinta();
         return 0;
     }
     if (modo != "nudo" || argc < 7)
@@ -329,9 +361,9 @@ BENCHMARK(BM_AvvioProgramma)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControlloStruttura)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgrammaNudo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LavoroEssenziale)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProcessoProgramma)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProcessoNudo)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProcessoNudoQt)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessoProgramma)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessoNudo)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessoNudoQt)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
