@@ -1,10 +1,12 @@
 #pragma once
 // The work of a bare Qt program at start-up, once for the two programs that do it (StartupBench's
 // child and NudoQt): the four files given opened with their table definitions read, one main
-// window shown and painted. 0 when done, else the file that failed plus 3.
+// window shown and painted; ConMenu: with a menu bar of one menu, the least a program's main window
+// shows (its text is the first the process draws). 0 when done, else the file that failed plus 3.
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <cstdint>
 #include <ctime>
 #include <fcntl.h>
@@ -32,7 +34,7 @@ inline void SegnaDipinta()
         return;
 }
 
-inline int AvvioNudo(char *const file[4])
+inline int AvvioNudo(char *const file[4], bool ConMenu = false)
 {
     sqlite3 *h[4] = {};
     int esito = 0;
@@ -43,6 +45,8 @@ inline int AvvioNudo(char *const file[4])
     if (esito == 0) {
         QMainWindow finestra;
         finestra.setCentralWidget(new QMdiArea);
+        if (ConMenu)
+            finestra.menuBar()->addMenu(QStringLiteral("&Uscita"));
         finestra.show();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();

@@ -1,10 +1,11 @@
 // The bare Qt program that whole-program start-up is measured against (StartupBench starts it): a
 // program of its own, linked with Qt Widgets and SQLite only, doing AvvioNudo on the four files
-// given.
+// given; a fifth argument "menu" gives its window a menu bar.
 #include "AvvioNudo.h"
 
 #include <QApplication>
 #include <cstdlib>
+#include <string>
 
 int main(int argc, char **argv)
 {
@@ -13,5 +14,5 @@ int main(int argc, char **argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    return AvvioNudo(argv + 1);
+    return AvvioNudo(argv + 1, argc > 5 && std::string(argv[5]) == "menu");
 }

@@ -9,10 +9,13 @@
 // again as a child that does one start-up and ends once its main window is shown and painted, so
 // that Qt's one-time costs and everything the start-up builds are counted; the bare child is a Qt
 // program that opens the same four files (reading their table definitions) and shows one main
-// window. BM_ProcessoNudoQt starts the same bare work as a program of its own (bench/NudoQt), which
-// loads Qt Widgets and SQLite only, not the network, encryption and print libraries the program
-// links. A process is timed from its spawn to its word, on a pipe, that its window is painted: what
-// the user waits for, without the process's exit. The in-process figures stay beside them.
+// window. Each bare program runs twice: its window empty, and with a menu bar of one menu, the
+// least a program's main window shows (its text makes the process load its fonts, and a menu bar
+// asks its style for icons). BM_ProcessoNudoQt starts the same bare work as a program of its own
+// (bench/NudoQt), which loads Qt Widgets and SQLite only, not the network, encryption and print
+// libraries the program links. A process is timed from its spawn to its word, on a pipe, that its
+// window is painted: what the user waits for, without the process's exit. The in-process figures
+// stay beside them.
 #include "AvvioNudo.h"
 #include "app/Startup.h"
 #include "data/SubVarnix.h"
@@ -305,14 +308,17 @@ void BM_ProcessoProgramma(benchmark::State &state)
     }
 }
 
-void BM_ProcessoNudo(benchmark::State &state)
+// The bare work in a child of this executable. ConMenu: its window has a menu bar.
+void BM_ProcessoNudo(benchmark::State &state, bool ConMenu)
 {
     const Schema::PercorsiOperatore &p = BaseDi(state).percorsi;
+    std::vector<std::string> argomenti{"--figlio", "nudo", p.operativo.toStdString(), p.lavoro.toStdString(),
+                                       p.visite.toStdString(), p.indici.toStdString()};
+    if (ConMenu)
+        argomenti.push_back("menu");
     for (auto _ : state) {
         double dipinta = 0;
-        if (!Figlio({"--figlio", "nudo", p.operativo.toStdString(), p.lavoro.toStdString(), p.visite.toStdString(),
-                     p.indici.toStdString()},
-                    &dipinta)) {
+        if (!Figlio(argomenti, &dipinta)) {
             state.SkipWithError("the bare program failed");
             break;
         }
@@ -322,15 +328,17 @@ void BM_ProcessoNudo(benchmark::State &state)
 
 // The bare program built beside this one, linked with Qt Widgets and SQLite only: the child above
 // carries every library of the program, this one what a bare Qt program loads.
-void BM_ProcessoNudoQt(benchmark::State &state)
+void BM_ProcessoNudoQt(benchmark::State &state, bool ConMenu)
 {
     const Schema::PercorsiOperatore &p = BaseDi(state).percorsi;
     const std::string nudo = (QCoreApplication::applicationDirPath() + QStringLiteral("/NudoQt")).toStdString();
+    std::vector<std::string> argomenti{p.operativo.toStdString(), p.lavoro.toStdString(), p.visite.toStdString(),
+                                       p.indici.toStdString()};
+    if (ConMenu)
+        argomenti.push_back("menu");
     for (auto _ : state) {
         double dipinta = 0;
-        if (!Lancia(nudo, {p.operativo.toStdString(), p.lavoro.toStdString(), p.visite.toStdString(),
-                           p.indici.toStdString()},
-                    &dipinta)) {
+        if (!Lancia(nudo, argomenti, &dipinta)) {
             state.SkipWithError("the bare Qt program failed");
             break;
         }
@@ -354,7 +362,7 @@ int AvvioFiglio(int argc, char **argv, QApplication &app)
     if (modo != "nudo" || argc < 7)
         return 2;
     Q_UNUSED(app);
-    return AvvioNudo(argv + 3);
+    return AvvioNudo(argv + 3, argc > 7 && std::string(argv[7]) == "menu");
 }
 
 BENCHMARK(BM_AvvioProgramma)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -362,8 +370,10 @@ BENCHMARK(BM_ControlloStruttura)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgrammaNudo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LavoroEssenziale)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessoProgramma)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProcessoNudo)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProcessoNudoQt)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessoNudo, finestra_vuota, false)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessoNudo, con_menu, true)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessoNudoQt, finestra_vuota, false)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessoNudoQt, con_menu, true)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
