@@ -346,6 +346,31 @@ void BM_ProcessoNudoQt(benchmark::State &state, bool ConMenu)
     }
 }
 
+// The program and the bare Qt program with a menu bar started in turn, A B A B ...: the ratio of
+// each pair holds when the machine's speed drifts between them. "Rapporto" is the median of the
+// pairs' ratios; the time shown is the program's.
+void BM_ProcessoAppaiato(benchmark::State &state)
+{
+    const Schema::PercorsiOperatore &p = BaseDi(state).percorsi;
+    const std::string nudo = (QCoreApplication::applicationDirPath() + QStringLiteral("/NudoQt")).toStdString();
+    const std::vector<std::string> argomentiNudo{p.operativo.toStdString(), p.lavoro.toStdString(),
+                                                 p.visite.toStdString(), p.indici.toStdString(), "menu"};
+    std::vector<double> rapporti;
+    for (auto _ : state) {
+        double programma = 0, bare = 0;
+        if (!Figlio({"--figlio", "programma"}, &programma) || !Lancia(nudo, argomentiNudo, &bare) || bare <= 0) {
+            state.SkipWithError("a start-up failed");
+            break;
+        }
+        rapporti.push_back(programma / bare);
+        state.SetIterationTime(programma);
+    }
+    if (!rapporti.empty()) {
+        std::nth_element(rapporti.begin(), rapporti.begin() + rapporti.size() / 2, rapporti.end());
+        state.counters["Rapporto"] = rapporti[rapporti.size() / 2];
+    }
+}
+
 // A child's work. Both end once the main window has been shown and painted.
 int AvvioFiglio(int argc, char **argv, QApplication &app)
 {
@@ -374,6 +399,7 @@ BENCHMARK_CAPTURE(BM_ProcessoNudo, finestra_vuota, false)->Arg(0)->Arg(1)->UseMa
 BENCHMARK_CAPTURE(BM_ProcessoNudo, con_menu, true)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ProcessoNudoQt, finestra_vuota, false)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ProcessoNudoQt, con_menu, true)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessoAppaiato)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,12 +1,49 @@
 #include "support/XXIpPublic.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "support/ModuloRete.h"
+
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QSaveFile>
 #include <QUrl>
+
+namespace {
+
+// The module's entry, loaded once; nullptr with the reason when it cannot be.
+const ModuloRete *CaricaModuloRete(QString *motivo)
+{
+    static const ModuloRete *modulo = nullptr;
+    static QString perche;
+    static bool provato = false;
+    if (!provato) {
+        provato = true;
+        const QString nome = QStringLiteral("quorvan-rete.so");
+        // Beside the program; programs built elsewhere in the build tree (tests) find it where it was built.
+        for (const QString &cartella : {QCoreApplication::applicationDirPath(), QStringLiteral(QUORVAN_CARTELLA_MODULI)}) {
+            QLibrary libreria(cartella + QLatin1Char('/') + nome);
+            if (!QFileInfo::exists(libreria.fileName()))
+                continue;
+            using Entrata = const ModuloRete *(*)();
+            auto entrata = libreria.load() ? reinterpret_cast<Entrata>(libreria.resolve(QUORVAN_ENTRATA_MODULO_RETE)) : nullptr;
+            const ModuloRete *m = entrata ? entrata() : nullptr;
+            if (m && m->versione == kVersioneModuloRete) {
+                modulo = m;
+                break;
+            }
+            perche = libreria.isLoaded() ? QStringLiteral("componente di rete di un'altra versione: %1").arg(libreria.fileName())
+                                         : libreria.errorString();
+        }
+        if (!modulo && perche.isEmpty())
+            perche = QStringLiteral("componente di rete mancante: %1").arg(nome);
+    }
+    if (motivo)
+        *motivo = perche;
+    return modulo;
+}
+
+} // namespace
 
 RispostaRete LeggiIndirizzo(const QString &Indirizzo, int LimiteMs)
 {
@@ -17,57 +54,14 @@ RispostaRete LeggiIndirizzo(const QString &Indirizzo, int LimiteMs)
         r.descrizione = QStringLiteral("indirizzo errato");
         return r;
     }
-    QNetworkAccessManager rete;
-    QNetworkRequest richiesta(url);
-    richiesta.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    richiesta.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    richiesta.setTransferTimeout(LimiteMs);
-    QNetworkReply *risposta = rete.get(richiesta);
-    QEventLoop attesa;
-    QObject::connect(risposta, &QNetworkReply::finished, &attesa, &QEventLoop::quit);
-    if (!risposta->isFinished())
-        attesa.exec(QEventLoop::ExcludeUserInputEvents);
-
-    const QVariant stato = risposta->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // A connection that failed after the status line (a body cut short) is a failed request, not
-    // an answer; a redirect that is not followed is the server's answer.
-    const QNetworkReply::NetworkError errore = risposta->error();
-    const bool interrotta = errore != QNetworkReply::NoError && errore < QNetworkReply::ContentAccessDenied &&
-                            errore != QNetworkReply::TooManyRedirectsError &&
-                            errore != QNetworkReply::InsecureRedirectError;
-    if (stato.isValid() && !interrotta) {
-        // An error status with a body is still the server's answer.
-        r.riuscita = true;
-        r.stato = stato.toInt();
-        r.corpo = risposta->readAll();
-    } else {
-        switch (errore) {
-        case QNetworkReply::ConnectionRefusedError:
-        case QNetworkReply::RemoteHostClosedError:
-        case QNetworkReply::HostNotFoundError:
-        case QNetworkReply::TimeoutError:
-        case QNetworkReply::OperationCanceledError:
-        case QNetworkReply::TemporaryNetworkFailureError:
-        case QNetworkReply::NetworkSessionFailedError:
-        case QNetworkReply::UnknownNetworkError:
-        case QNetworkReply::ProxyConnectionRefusedError:
-        case QNetworkReply::ProxyNotFoundError:
-        case QNetworkReply::ProxyTimeoutError:
-            r.errore = erroreRete::NonConnesso;
-            r.descrizione = QStringLiteral("INTERNET non connesso");
-            break;
-        case QNetworkReply::SslHandshakeFailedError:
-            r.errore = erroreRete::Sicurezza;
-            r.descrizione = risposta->errorString();
-            break;
-        default:
-            r.errore = erroreRete::Scaricamento;
-            r.descrizione = risposta->errorString();
-            break;
-        }
+    QString motivo;
+    const ModuloRete *rete = CaricaModuloRete(&motivo);
+    if (!rete) {
+        r.errore = erroreRete::Scaricamento;
+        r.descrizione = motivo;
+        return r;
     }
-    delete risposta;
-    return r;
+    return rete->leggi(url, LimiteMs);
 }
 
 bool ScaricaFile(const QString &Indirizzo, const QString &NomeFile)

@@ -15,11 +15,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
-#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <arpa/inet.h>
 
 namespace {
 ZipMail *&istanzaCaricata()
@@ -49,8 +49,17 @@ bool ServerLocale(QString server)
         server = server.mid(1, server.size() - 2);
     if (server.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
-    const QHostAddress indirizzo(server);
-    return !indirizzo.isNull() && indirizzo.isLoopback();
+    // 127.0.0.0/8, ::1 and IPv4 loopback written as IPv6.
+    const QByteArray testo = server.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, testo.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, testo.constData(), &v6) != 1)
+        return false;
+    if (IN6_IS_ADDR_LOOPBACK(&v6))
+        return true;
+    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
 }
 
 bool EstensioneBinaria(const QString &estensione)

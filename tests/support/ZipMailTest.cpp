@@ -80,6 +80,24 @@ TEST_F(ZipMailTest, SendEmailCommandLines)
     EXPECT_TRUE(box.calls.empty());
 }
 
+// Only a server on this machine may take the credentials without TLS.
+TEST_F(ZipMailTest, OnlyALoopbackServerDoesWithoutTls)
+{
+    const std::pair<const char *, bool> casi[] = {
+        {"localhost", true}, {"LocalHost", true}, {"127.0.0.1", true}, {"127.8.9.10", true}, {"::1", true},
+        {"[::1]", true}, {"::ffff:127.0.0.1", true}, {"128.0.0.1", false}, {"10.0.0.1", false}, {"::2", false},
+        {"::ffff:10.0.0.1", false}, {"127.0.0.1.example.com", false}, {"localhost.example.com", false},
+    };
+    for (const auto &[server, locale] : casi) {
+        SCOPED_TRACE(server);
+        launcher.requests.clear();
+        env.imposta("EMAIL", "SERVER", server);
+        ZipMail::Scarica();
+        const QStringList argomenti = invia("testo").arguments;
+        EXPECT_TRUE(argomenti.contains(locale ? "tls=auto" : "tls=yes")) << argomenti.join(' ').toStdString();
+    }
+}
+
 TEST_F(ZipMailTest, PasswordGoesOnlyToStandardInput)
 {
     env.imposta("EMAIL", "PASSWD", "  se greta;x  ");
