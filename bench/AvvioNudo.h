@@ -1,12 +1,13 @@
 #pragma once
 // The work of a bare Qt program at start-up, once for the two programs that do it (StartupBench's
 // child and NudoQt): the four files given opened with their table definitions read, one main
-// window shown and painted; ConMenu: with a menu bar of one menu, the least a program's main window
-// shows (its text is the first the process draws). 0 when done, else the file that failed plus 3.
+// window shown and painted; ConMenu: with a menu bar of one menu and the program's window size, the
+// least a program's main window shows (its text is the first the process draws). 0 when done, else the file that failed plus 3.
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
 #include <cstdint>
 #include <ctime>
 #include <fcntl.h>
@@ -45,8 +46,12 @@ inline int AvvioNudo(char *const file[4], bool ConMenu = false)
     if (esito == 0) {
         QMainWindow finestra;
         finestra.setCentralWidget(new QMdiArea);
-        if (ConMenu)
+        if (ConMenu) {
             finestra.menuBar()->addMenu(QStringLiteral("&Uscita"));
+            // The program's main window takes most of the screen: the same area to paint.
+            if (const QScreen *schermo = finestra.screen())
+                finestra.resize(schermo->availableGeometry().size() * 9 / 10);
+        }
         finestra.show();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();

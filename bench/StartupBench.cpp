@@ -9,13 +9,14 @@
 // again as a child that does one start-up and ends once its main window is shown and painted, so
 // that Qt's one-time costs and everything the start-up builds are counted; the bare child is a Qt
 // program that opens the same four files (reading their table definitions) and shows one main
-// window. Each bare program runs twice: its window empty, and with a menu bar of one menu, the
-// least a program's main window shows (its text makes the process load its fonts, and a menu bar
-// asks its style for icons). BM_ProcessoNudoQt starts the same bare work as a program of its own
-// (bench/NudoQt), which loads Qt Widgets and SQLite only, not the network, encryption and print
-// libraries the program links. A process is timed from its spawn to its word, on a pipe, that its
-// window is painted: what the user waits for, without the process's exit. The in-process figures
-// stay beside them.
+// window. Each bare program runs twice: its window empty at Qt's own size, and with a menu bar of
+// one menu at the size of the program's main window (most of the screen), the least a program's
+// main window shows (its text makes the process load its fonts, a menu bar asks its style for
+// icons, and the larger window has more to paint). BM_ProcessoNudoQt starts the same bare work as
+// a program of its own (bench/NudoQt), which loads Qt Widgets and SQLite only; BM_ProcessoAppaiato
+// starts it and the program in turn. A process is timed from its spawn to its word, on a pipe,
+// that its window is painted: what the user waits for, without the process's exit. The in-process
+// figures stay beside them.
 #include "AvvioNudo.h"
 #include "app/Startup.h"
 #include "data/SubVarnix.h"

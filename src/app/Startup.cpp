@@ -34,6 +34,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 #include <limits>
 
@@ -726,6 +727,52 @@ QString RigaComando(const QStringList &argomenti)
     return argomenti.mid(1).join(QLatin1Char(' '));
 }
 
+namespace {
+
+// Runs its action once, right after the window's first paint: the window system shows a window
+// some time after show(), and what runs before that paint delays it. A window that is never
+// painted (started minimised) has the action run after a while all the same.
+class DopoPittura : public QObject {
+public:
+    DopoPittura(QWidget *finestra, std::function<void()> azione) : QObject(finestra), azione_(std::move(azione))
+    {
+        QWindow *w = finestra->windowHandle();
+        if (!w || w->isExposed()) {
+            esegui();
+            return;
+        }
+        w->installEventFilter(this);
+        QTimer::singleShot(kAttesaMassimaMs, this, [this] { esegui(); });
+    }
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override
+    {
+        // The expose is handled (the window painted) when the posted call runs.
+        if (evento->type() == QEvent::Expose && static_cast<QWindow *>(oggetto)->isExposed())
+            esegui();
+        return false;
+    }
+
+private:
+    void esegui()
+    {
+        if (!azione_)
+            return;
+        QTimer::singleShot(0, parent(), std::exchange(azione_, nullptr));
+        deleteLater();
+    }
+    static constexpr int kAttesaMassimaMs = 3000;
+    std::function<void()> azione_;
+};
+
+void DopoPrimaPittura(QWidget *finestra, std::function<void()> azione)
+{
+    new DopoPittura(finestra, std::move(azione));
+}
+
+} // namespace
+
 Startup *AvviaProgramma(const QString &rigaComando)
 {
     InstallaFinestreMenu();
@@ -738,6 +785,6 @@ Startup *AvviaProgramma(const QString &rigaComando)
     principale->show();
     principale->activateWindow();
     // Checked once the window is there and painted: start-up does not wait for it, a write does.
-    QTimer::singleShot(0, principale, [] { ControllaDatabase(); });
+    DopoPrimaPittura(principale, [] { ControllaDatabase(); });
     return principale;
 }
