@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QPrinter>
 #include <map>
 
 namespace {
@@ -46,9 +45,9 @@ void stampaSuCorrente(const ReportEngine &engine, const ReportData &dati, const 
         return;
     }
     // A printer gone, or a print system down, is said: the job never lands on another printer.
-    const std::unique_ptr<QPrinter> printer = ApriStampante(nome, titolo, copie);
+    const std::unique_ptr<DispositivoStampa> printer = ApriStampante(nome, titolo, copie);
     if (!printer)
-        throw ReportError(QStringLiteral("STAMPANTE %1 NON DISPONIBILE").arg(nome));
+        throw ReportError(StampanteNonDisponibile(nome));
     engine.print(dati, *printer);
 }
 

@@ -3,16 +3,13 @@
 #include "output/PdfSuFile.h"
 #include "output/ReportLayout.h"
 
-#include <QChildEvent>
-#include <QComboBox>
+#include "platform/SistemaStampa.h"
+
+#include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QScreen>
 #include <QWidget>
 #include <memory>
@@ -37,25 +34,6 @@ bool paintStreamed(const ReportDefinition &def, const ReportData &data, QPagedPa
     });
     return painter.end() && ok;
 }
-
-// Qt's print dialog starts from a printer of the system even when the printer it is given writes
-// a PDF file (it picks its first printer before it lists the file entry). On a preview whose
-// printer writes a file, the dialog's file entry, its last one, is chosen each time it shows.
-class PrintToFileChoice : public QObject {
-public:
-    explicit PrintToFileChoice(QObject *preview) : QObject(preview) { preview->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::ChildAdded && watched == parent())
-            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
-        else if (event->type() == QEvent::Show && qobject_cast<QPrintDialog *>(watched))
-            if (auto *printers = watched->findChild<QComboBox *>(QStringLiteral("printers")))
-                printers->setCurrentIndex(printers->count() - 1);
-        return false;
-    }
-};
 
 } // namespace
 
@@ -89,35 +67,30 @@ void ReportEngine::toPdf(const ReportData &data, const QString &path, const QStr
     }
 }
 
-void ReportEngine::print(const ReportData &data, QPrinter &printer) const
+void ReportEngine::print(const ReportData &data, DispositivoStampa &printer) const
 {
-    printer.setFullPage(true);
-    if (!paintStreamed(m_def, data, printer))
-        throw ReportError(QStringLiteral("STAMPANTE %1 NON DISPONIBILE").arg(printer.printerName()));
+    printer.paginaIntera();
+    if (!paintStreamed(m_def, data, printer.pagine()))
+        throw ReportError(QStringLiteral("STAMPANTE %1 NON DISPONIBILE").arg(printer.stampante()));
 }
 
-QPrintPreviewDialog *ReportEngine::preview(const ReportData &data, const QString &title, QWidget *parent,
-                                           const QRect &geometry, int zoomPercent,
-                                           std::unique_ptr<QPrinter> printer) const
+QDialog *ReportEngine::preview(const ReportData &data, const QString &title, QWidget *parent, const QRect &geometry,
+                               int zoomPercent, const std::optional<StampanteDiPartenza> &printer) const
 {
+    QString motivo;
+    const ModuloStampa *modulo = ModuloDiStampa(&motivo);
+    if (!modulo)
+        throw ReportError(motivo);
     auto doc = std::make_shared<const ReportDocument>(layout(data));
-    if (!printer) {
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setDocName(title);
-    }
-    printer->setFullPage(true);
-    printer->setPageLayout(doc->pageLayout());
-    QPrinter *device = printer.release();
-    auto *dialog = new QPrintPreviewDialog(device, parent);
-    if (device->outputFormat() == QPrinter::PdfFormat)
-        new PrintToFileChoice(dialog);
+    RichiestaAnteprima richiesta;
+    richiesta.dipingi = [doc](QPagedPaintDevice &p) { doc->paintAll(p); };
+    richiesta.pagina = doc->pageLayout();
+    richiesta.genitore = parent;
+    richiesta.zoom = zoomPercent;
+    richiesta.partenza = printer.value_or(StampanteDiPartenza{title});
+    QDialog *dialog = modulo->anteprima(richiesta);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(title);
-    QObject::connect(dialog, &QObject::destroyed, [device] { delete device; });
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [doc](QPrinter *p) {
-        p->setFullPage(true);
-        doc->paintAll(*p);
-    });
     QRect posto = geometry.isValid() && !geometry.isEmpty() ? geometry : QRect(QPoint(), dialog->sizeHint());
     if (const QScreen *schermo = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
         // Inside the screen, with room for the frame the window manager adds.
@@ -127,14 +100,6 @@ QPrintPreviewDialog *ReportEngine::preview(const ReportData &data, const QString
             posto.moveCenter(libero.center());
     }
     dialog->setGeometry(posto);
-    if (auto *view = dialog->findChild<QPrintPreviewWidget *>()) {
-        if (zoomPercent > 0) {
-            view->setZoomMode(QPrintPreviewWidget::CustomZoom);
-            view->setZoomFactor(zoomPercent / 100.0);
-        } else {
-            view->setZoomMode(QPrintPreviewWidget::FitToWidth);
-        }
-    }
     dialog->show();
     return dialog;
 }

@@ -7,13 +7,13 @@
 #include "output/ReportData.h"
 #include "output/ReportDefinition.h"
 #include "output/ReportDocument.h"
+#include "platform/ModuloStampa.h"
 
 #include <QRect>
 #include <QString>
-#include <memory>
+#include <optional>
 
-class QPrinter;
-class QPrintPreviewDialog;
+class QDialog;
 class QWidget;
 
 class ReportEngine
@@ -30,15 +30,16 @@ public:
     // Throws ReportError naming the file when it cannot be written whole (nothing is left then).
     void toPdf(const ReportData &data, const QString &path, const QString &title = QString()) const;
     // On a printer the caller has chosen and set up (name, copies); throws ReportError on failure.
-    void print(const ReportData &data, QPrinter &printer) const;
+    void print(const ReportData &data, DispositivoStampa &printer) const;
     // Shows a preview window (not modal; it deletes itself when closed) with its own print button.
     // `geometry` in screen pixels, an empty one leaves the window's default; either way the window
     // stays inside the screen. `zoomPercent` 0 fits the page width. `printer` is where its print
-    // dialog starts from (printer chosen, job name, PDF file offered); the window takes it over.
-    // Without one the dialog starts from the system's default printer, the job named `title`.
-    QPrintPreviewDialog *preview(const ReportData &data, const QString &title, QWidget *parent = nullptr,
-                                 const QRect &geometry = QRect(), int zoomPercent = 0,
-                                 std::unique_ptr<QPrinter> printer = nullptr) const;
+    // dialog starts from (printer chosen, job name, PDF file offered). Without one the dialog
+    // starts from the system's default printer, the job named `title`. Throws ReportError saying
+    // why when the print system cannot be loaded.
+    QDialog *preview(const ReportData &data, const QString &title, QWidget *parent = nullptr,
+                     const QRect &geometry = QRect(), int zoomPercent = 0,
+                     const std::optional<StampanteDiPartenza> &printer = std::nullopt) const;
 
 private:
     ReportDefinition m_def;

@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <memory>
 
 namespace {
@@ -23,7 +22,7 @@ namespace {
 constexpr double kTwipsPerPollice = 1440;
 
 struct LavoroGrafico {
-    std::unique_ptr<QPrinter> stampante;
+    std::unique_ptr<DispositivoStampa> stampante;
     std::unique_ptr<PdfSuFile> pdf;       // the job's PDF file on the PDF printer
     bool pdfScritto = false;              // the last job's PDF reached its file whole
     QPainter painter;
@@ -173,9 +172,9 @@ void ApriStampaGrafica()
             MsgBox(TestoStampanteNonDisponibile(gmStampanteGrafica), vb::Exclamation);
             return;
         }
-        l.stampante->setPageLayout(pagina);
-        l.dpi = l.stampante->resolution();
-        dispositivo = l.stampante.get();
+        l.stampante->pagine().setPageLayout(pagina);
+        l.dpi = l.stampante->risoluzione();
+        dispositivo = &l.stampante->pagine();
     }
     if (!l.painter.begin(dispositivo)) {
         // Nothing can be drawn: said now, not discovered later as a missing page.

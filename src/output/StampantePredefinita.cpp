@@ -7,7 +7,6 @@
 #include "shell/TastiFunzione.h"
 
 #include <QCoreApplication>
-#include <QPrinter>
 #include <optional>
 
 namespace {
@@ -184,10 +183,19 @@ QString StampanteInstallata(const QString &Nome)
 
 QString TestoStampanteNonDisponibile(const QString &Nome)
 {
-    return QStringLiteral("STAMPA NON ESEGUITA\nSTAMPANTE %1 NON DISPONIBILE").arg(Nome.trimmed());
+    return QStringLiteral("STAMPA NON ESEGUITA\n") + StampanteNonDisponibile(Nome);
 }
 
-std::unique_ptr<QPrinter> ApriStampante(const QString &Nome, const QString &Lavoro, int Copie)
+QString StampanteNonDisponibile(const QString &Nome)
+{
+    QString testo = QStringLiteral("STAMPANTE %1 NON DISPONIBILE").arg(Nome.trimmed());
+    const QString guasto = SistemaStampa::attuale().guasto();
+    if (!guasto.isEmpty())
+        testo += QLatin1Char('\n') + guasto;
+    return testo;
+}
+
+std::unique_ptr<DispositivoStampa> ApriStampante(const QString &Nome, const QString &Lavoro, int Copie)
 {
     const QString nome = StampanteInstallata(Nome);
     if (nome.isEmpty() || nome == kStampantePdf)
@@ -195,19 +203,12 @@ std::unique_ptr<QPrinter> ApriStampante(const QString &Nome, const QString &Lavo
     return SistemaStampa::attuale().dispositivo(nome, Lavoro, Copie);
 }
 
-std::unique_ptr<QPrinter> StampanteAnteprima(const QString &Nome, const QString &Lavoro)
+StampanteDiPartenza StampanteAnteprima(const QString &Nome, const QString &Lavoro)
 {
-    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    p->setDocName(Lavoro);
-    // Without a file the dialog offers the job's name in the home folder.
-    p->setOutputFileName(FileStampantePdf(Lavoro));
     const QString nome = StampanteInstallata(Nome);
-    if (nome != kStampantePdf) {
-        p->setOutputFormat(QPrinter::NativeFormat);
-        if (!nome.isEmpty())
-            p->setPrinterName(nome);
-    }
-    return p;
+    // The PDF file is offered with a printer of the system too, under the job's name.
+    return StampanteDiPartenza{Lavoro, FileStampantePdf(Lavoro), nome == kStampantePdf ? QString() : nome,
+                               nome == kStampantePdf};
 }
 
 void ProponiStampante(const QString &Nome)

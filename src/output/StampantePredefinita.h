@@ -7,12 +7,12 @@
 // each document as a PDF file. Its settings live in the settings store (registry.ini) under
 // "SOFTWARE\PDFCreator\Program" of the current user: "UseAutosave", "AutosaveFilename"
 // ("<Title>": the document's title), "AutosaveDirectory", "FilenameSubstitutions".
+#include "platform/ModuloStampa.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
-
-class QPrinter;
 
 inline const QString kStampantePdf = QStringLiteral("PDFCreator");
 inline const QString kChiaveStampantePdf = QStringLiteral("SOFTWARE\\PDFCreator\\Program");
@@ -46,15 +46,17 @@ QString FileStampantePdf(const QString &Titolo, bool *Aprire = nullptr);
 // The installed printer named Nome without regard to case, as the system spells it; "" when there
 // is none (a printer removed, or the print system down).
 QString StampanteInstallata(const QString &Nome);
-// What a print that cannot reach its printer says.
+// What a print that cannot reach its printer says, and why when no printer of the system can be
+// reached at all; the second without the words that the print was not done.
 QString TestoStampanteNonDisponibile(const QString &Nome);
+QString StampanteNonDisponibile(const QString &Nome);
 // The device of a job named Lavoro on the system printer Nome; nullptr when Nome is not installed,
 // is the PDF printer, or cannot take the job now.
-std::unique_ptr<QPrinter> ApriStampante(const QString &Nome, const QString &Lavoro, int Copie = 1);
+std::unique_ptr<DispositivoStampa> ApriStampante(const QString &Nome, const QString &Lavoro, int Copie = 1);
 // The printer a preview's print dialog starts from: the job named Lavoro, the
 // installed printer Nome chosen, or the PDF printer's file when Nome is the PDF printer; a name
 // that is not installed leaves the system's default.
-std::unique_ptr<QPrinter> StampanteAnteprima(const QString &Nome, const QString &Lavoro);
+StampanteDiPartenza StampanteAnteprima(const QString &Nome, const QString &Lavoro);
 
 // Makes the installed printer named Nome (without regard to case) the current one, where a dialog
 // or a preview starts from; a name not installed changes nothing.

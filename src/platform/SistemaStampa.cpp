@@ -1,31 +1,47 @@
 #include "platform/SistemaStampa.h"
 
-#include <QPrinter>
-#include <QPrinterInfo>
+#include "platform/Moduli.h"
 
 namespace {
 
+struct CaricamentoStampa {
+    bool provato = false;
+    const ModuloStampa *modulo = nullptr;
+    QString motivo;
+    QStringList cartelle;  // none: CartelleModuli()
+};
+
+CaricamentoStampa &caricamentoStampa()
+{
+    static CaricamentoStampa c;
+    return c;
+}
+
 class SistemaReale : public SistemaStampa {
 public:
-    QStringList stampanti() override { return QPrinterInfo::availablePrinterNames(); }
-    QString predefinita() override { return QPrinterInfo::defaultPrinterName(); }
-    std::unique_ptr<QPrinter> dispositivo(const QString &nome, const QString &lavoro, int copie) override
+    QStringList stampanti() override
     {
-        if (nome.isEmpty())
-            return nullptr;
-        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        p->setPrinterName(nome);
-        // A name the system does not know leaves Qt's printer on another one, or writing a PDF
-        // when the system has no printer at all: neither is the job asked for.
-        if (!p->isValid() || p->outputFormat() != QPrinter::NativeFormat || p->printerName() != nome)
-            return nullptr;
-        p->setDocName(lavoro);
-        p->setCopyCount(qMax(1, copie));
-        return p;
+        const ModuloStampa *m = ModuloDiStampa();
+        return m ? m->stampanti() : QStringList();
+    }
+    QString predefinita() override
+    {
+        const ModuloStampa *m = ModuloDiStampa();
+        return m ? m->predefinita() : QString();
+    }
+    std::unique_ptr<DispositivoStampa> dispositivo(const QString &nome, const QString &lavoro, int copie) override
+    {
+        const ModuloStampa *m = ModuloDiStampa();
+        return std::unique_ptr<DispositivoStampa>(m ? m->dispositivo(nome, lavoro, copie) : nullptr);
+    }
+    QString guasto() override
+    {
+        QString motivo;
+        return ModuloDiStampa(&motivo) ? QString() : motivo;
     }
 };
 
-std::shared_ptr<SistemaStampa> &sistema()
+std::shared_ptr<SistemaStampa> &sistemaInUso()
 {
     static std::shared_ptr<SistemaStampa> s;
     return s;
@@ -35,14 +51,33 @@ std::shared_ptr<SistemaStampa> &sistema()
 
 SistemaStampa &SistemaStampa::attuale()
 {
-    if (!sistema())
-        sistema() = std::make_shared<SistemaReale>();
-    return *sistema();
+    if (!sistemaInUso())
+        sistemaInUso() = std::make_shared<SistemaReale>();
+    return *sistemaInUso();
 }
 
 std::shared_ptr<SistemaStampa> SistemaStampa::imposta(std::shared_ptr<SistemaStampa> nuovo)
 {
-    std::shared_ptr<SistemaStampa> vecchio = std::move(sistema());
-    sistema() = std::move(nuovo);
+    std::shared_ptr<SistemaStampa> vecchio = std::move(sistemaInUso());
+    sistemaInUso() = std::move(nuovo);
     return vecchio;
+}
+
+const ModuloStampa *ModuloDiStampa(QString *motivo)
+{
+    CaricamentoStampa &c = caricamentoStampa();
+    if (!c.provato) {
+        c.provato = true;
+        c.modulo = CaricaModulo<ModuloStampa>(QStringLiteral("quorvan-stampa.so"), QUORVAN_ENTRATA_MODULO_STAMPA,
+                                              kVersioneModuloStampa, QStringLiteral("di stampa"),
+                                              c.cartelle.isEmpty() ? CartelleModuli() : c.cartelle, &c.motivo);
+    }
+    if (motivo)
+        *motivo = c.motivo;
+    return c.modulo;
+}
+
+void CercaModuloStampaIn(const QStringList &cartelle)
+{
+    caricamentoStampa() = CaricamentoStampa{false, nullptr, QString(), cartelle};
 }

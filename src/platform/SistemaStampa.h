@@ -3,13 +3,13 @@
 // the printers it offers now, its default one, and the device a job is painted on. Only the
 // printers of the system are here; the program's own PDF printer lives in the output layer.
 //
-//   std::unique_ptr<QPrinter> p = SistemaStampa::attuale().dispositivo("Ufficio", "DistXdit", 1);
+//   std::unique_ptr<DispositivoStampa> p = SistemaStampa::attuale().dispositivo("Ufficio", "DistXdit", 1);
 //   if (!p) { the printer cannot take a job now: say so, print nothing }
+#include "platform/ModuloStampa.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
-
-class QPrinter;
 
 class SistemaStampa {
 public:
@@ -22,10 +22,19 @@ public:
     // A high-resolution device that sends what is painted on it to the printer `nome` as one job
     // named `lavoro`, with the copies given (at least one). nullptr when that printer cannot take
     // a job now: the job is never moved to another printer or into a file.
-    virtual std::unique_ptr<QPrinter> dispositivo(const QString &nome, const QString &lavoro, int copie) = 0;
+    virtual std::unique_ptr<DispositivoStampa> dispositivo(const QString &nome, const QString &lavoro, int copie) = 0;
+    // Why no printer of the system can be reached at all, in Italian; "" when nothing is known.
+    virtual QString guasto() { return QString(); }
 
     // The system in use; tests install their own (nullptr restores the real one) and get the
     // previous back.
     static SistemaStampa &attuale();
     static std::shared_ptr<SistemaStampa> imposta(std::shared_ptr<SistemaStampa> sistema);
 };
+
+// Qt's print support, loaded with its module on first use; nullptr, with the reason, when the
+// module cannot be loaded. The real print system, the preview and the print dialog go through it.
+const ModuloStampa *ModuloDiStampa(QString *motivo = nullptr);
+// Tests look for the module in the folders given (none: where the program looks); it is looked
+// for again at the next use.
+void CercaModuloStampaIn(const QStringList &cartelle);

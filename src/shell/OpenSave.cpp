@@ -1,12 +1,13 @@
 #include "shell/OpenSave.h"
 
 #include "platform/Modal.h"
+#include "platform/MsgBox.h"
 #include "platform/Paths.h"
+#include "platform/SistemaStampa.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <memory>
 
 namespace {
 
@@ -34,26 +35,16 @@ public:
 
     int stampante(QWidget *owner, int, ImpostazioniStampante &imp) override
     {
-        QPrinter printer;
-        if (!imp.device.isEmpty())
-            printer.setPrinterName(imp.device);
-        printer.setCopyCount(qMax(1, imp.copie));
-        printer.setDuplex(QPrinter::DuplexMode(imp.fronteRetro));
-        printer.setPageOrientation(QPageLayout::Orientation(imp.orientamento));
-        printer.setPageSize(QPageSize(QPageSize::PageSizeId(imp.formato)));
-        printer.setColorMode(QPrinter::ColorMode(imp.colore));
-        printer.setPaperSource(QPrinter::PaperSource(imp.cassetto));
-        QPrintDialog dialogo(&printer, owner);
-        if (EseguiModale(&dialogo, owner) != QDialog::Accepted)
+        QString motivo;
+        const ModuloStampa *modulo = ModuloDiStampa(&motivo);
+        if (!modulo) {
+            MsgBox(QStringLiteral("STAMPA NON ESEGUITA\n") + motivo, vb::Exclamation);
             return 0;
-        imp.device = printer.printerName();
-        imp.copie = printer.copyCount();
-        imp.fronteRetro = int(printer.duplex());
-        imp.orientamento = int(printer.pageLayout().orientation());
-        imp.formato = int(printer.pageLayout().pageSize().id());
-        imp.qualita = printer.resolution();
-        imp.colore = int(printer.colorMode());
-        imp.cassetto = int(printer.paperSource());
+        }
+        const std::unique_ptr<QDialog> dialogo(modulo->dialogoStampante(owner, imp));
+        if (EseguiModale(dialogo.get(), owner) != QDialog::Accepted)
+            return 0;
+        modulo->leggiDialogo(dialogo.get(), imp);
         return 1;
     }
 

@@ -6,6 +6,8 @@
 // The program's printer: its device name and the installed printers come from the output layer,
 // which installs them (ImpostaAccessoStampanti); until it does, the name chosen last is kept here.
 // The page settings of the last print dialog are kept here (Printer()).
+#include "platform/ModuloStampa.h"  // ImpostazioniStampante
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -21,20 +23,6 @@ inline constexpr int kOfnPathMustExist = 2048;
 inline constexpr int kOfnFileMustExist = 4096;
 inline constexpr int kOfnPredefiniti = kOfnHideReadOnly | kOfnPathMustExist | kOfnFileMustExist;  // 6148
 inline constexpr int kLunghezzaBuffer = 255;
-
-// Settings of the program's printer as the print dialog shows and returns them (Qt's numbers:
-// QPrinter::DuplexMode, QPageLayout::Orientation, QPageSize::PageSizeId, dots per inch,
-// QPrinter::ColorMode, QPrinter::PaperSource).
-struct ImpostazioniStampante {
-    QString device;
-    int copie = 1;
-    int fronteRetro = 0;
-    int orientamento = 0;
-    int formato = 0;
-    int qualita = 0;
-    int colore = 1;
-    int cassetto = 0;
-};
 
 struct RichiestaFile {
     QWidget *owner = nullptr;

@@ -1,11 +1,9 @@
 #include "support/XXIpPublic.h"
 
+#include "platform/Moduli.h"
 #include "support/ModuloRete.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -14,30 +12,10 @@ namespace {
 // The module's entry, loaded once; nullptr with the reason when it cannot be.
 const ModuloRete *CaricaModuloRete(QString *motivo)
 {
-    static const ModuloRete *modulo = nullptr;
     static QString perche;
-    static bool provato = false;
-    if (!provato) {
-        provato = true;
-        const QString nome = QStringLiteral("quorvan-rete.so");
-        // Beside the program; programs built elsewhere in the build tree (tests) find it where it was built.
-        for (const QString &cartella : {QCoreApplication::applicationDirPath(), QStringLiteral(QUORVAN_CARTELLA_MODULI)}) {
-            QLibrary libreria(cartella + QLatin1Char('/') + nome);
-            if (!QFileInfo::exists(libreria.fileName()))
-                continue;
-            using Entrata = const ModuloRete *(*)();
-            auto entrata = libreria.load() ? reinterpret_cast<Entrata>(libreria.resolve(QUORVAN_ENTRATA_MODULO_RETE)) : nullptr;
-            const ModuloRete *m = entrata ? entrata() : nullptr;
-            if (m && m->versione == kVersioneModuloRete) {
-                modulo = m;
-                break;
-            }
-            perche = libreria.isLoaded() ? QStringLiteral("componente di rete di un'altra versione: %1").arg(libreria.fileName())
-                                         : libreria.errorString();
-        }
-        if (!modulo && perche.isEmpty())
-            perche = QStringLiteral("componente di rete mancante: %1").arg(nome);
-    }
+    static const ModuloRete *const modulo =
+        CaricaModulo<ModuloRete>(QStringLiteral("quorvan-rete.so"), QUORVAN_ENTRATA_MODULO_RETE, kVersioneModuloRete,
+                                 QStringLiteral("di rete"), CartelleModuli(), &perche);
     if (motivo)
         *motivo = perche;
     return modulo;

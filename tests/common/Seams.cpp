@@ -1,6 +1,6 @@
 #include "common/Seams.h"
 
-#include <QPrinter>
+#include <QPdfWriter>
 
 ScriptedMsgBox::ScriptedMsgBox(int fallback_) : fallback(fallback_)
 {
@@ -46,19 +46,36 @@ FakePrintSystem::FakePrintSystem(QStringList printers_, QString defaultPrinter_)
 }
 FakePrintSystem::~FakePrintSystem() { SistemaStampa::imposta(previous); }
 
-std::unique_ptr<QPrinter> FakePrintSystem::dispositivo(const QString &nome, const QString &lavoro, int copie)
+namespace {
+
+// A job of the fake print system: its PDF file.
+class FakeJob : public DispositivoStampa {
+public:
+    FakeJob(const QString &printer, const QString &name, const QString &file) : m_printer(printer), m_writer(file)
+    {
+        m_writer.setTitle(name);
+        m_writer.setResolution(1200);
+    }
+    QPagedPaintDevice &pagine() override { return m_writer; }
+    void paginaIntera() override {}
+    QString stampante() const override { return m_printer; }
+    int risoluzione() const override { return m_writer.resolution(); }
+
+private:
+    QString m_printer;
+    QPdfWriter m_writer;
+};
+
+} // namespace
+
+std::unique_ptr<DispositivoStampa> FakePrintSystem::dispositivo(const QString &nome, const QString &lavoro, int copie)
 {
     if (!printers.contains(nome))
         return nullptr;
     if (!folder)
         folder = std::make_unique<QTemporaryDir>();
-    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    p->setOutputFormat(QPrinter::PdfFormat);
     const QString file = broken.contains(nome) ? QStringLiteral("/nonexistent-printer/job.pdf")
                                                : folder->filePath(QStringLiteral("job%1.pdf").arg(jobs.size() + 1));
-    p->setOutputFileName(file);
-    p->setDocName(lavoro);
-    p->setCopyCount(qMax(1, copie));
     jobs.push_back(Job{nome, lavoro, file, qMax(1, copie)});
-    return p;
+    return std::make_unique<FakeJob>(nome, lavoro, file);
 }

@@ -60,8 +60,9 @@ private:
 };
 
 // A print system with the printers given (none unless set), in place of the machine's: no test
-// reaches a real printer. Each job is written as a PDF file in a folder of its own and recorded; a
-// printer listed in `broken` is offered but a job on it cannot start.
+// reaches a real printer, nor loads Qt's print support. Each job is written as a PDF file in a
+// folder of its own and recorded; a printer listed in `broken` is offered but a job on it cannot
+// start.
 class FakePrintSystem : public SistemaStampa {
 public:
     explicit FakePrintSystem(QStringList printers = {}, QString defaultPrinter = {});
@@ -77,7 +78,7 @@ public:
 
     QStringList stampanti() override { return printers; }
     QString predefinita() override { return defaultPrinter; }
-    std::unique_ptr<QPrinter> dispositivo(const QString &nome, const QString &lavoro, int copie) override;
+    std::unique_ptr<DispositivoStampa> dispositivo(const QString &nome, const QString &lavoro, int copie) override;
 
 private:
     std::shared_ptr<SistemaStampa> previous;

@@ -3,11 +3,13 @@
 #include "StampeProva.h"
 #include "common/Seams.h"
 #include "output/Gstampe.h"
+#include "output/ReportEngine.h"
 #include "output/StampaGrafica.h"
+#include "shell/OpenSave.h"
 #include "shell/SubFile.h"
 
 #include <QFileInfo>
-#include <QPrinter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,14 +136,64 @@ TEST_F(DestinazioneStampa, JobsReachTheirPrinterNamedByTheirReport)
 TEST_F(DestinazioneStampa, PreviewDialogStartsFromThePrinterOfThePrint)
 {
     amb.pdfAutomatico();
-    const std::unique_ptr<QPrinter> pdf = StampanteAnteprima(QStringLiteral("pdfcreator"), QStringLiteral("DistXdit"));
-    EXPECT_EQ(pdf->outputFormat(), QPrinter::PdfFormat);
-    EXPECT_EQ(pdf->outputFileName(), amb.cartella("pdf") + "DistXdit.pdf");
-    EXPECT_EQ(pdf->docName(), "DistXdit");
+    const StampanteDiPartenza pdf = StampanteAnteprima(QStringLiteral("pdfcreator"), QStringLiteral("DistXdit"));
+    EXPECT_TRUE(pdf.suFile);
+    EXPECT_EQ(pdf.filePdf, amb.cartella("pdf") + "DistXdit.pdf");
+    EXPECT_EQ(pdf.lavoro, "DistXdit");
     // A printer of the system: the dialog still offers the PDF file under the report's name.
-    const std::unique_ptr<QPrinter> sistema = StampanteAnteprima(QStringLiteral("Magazzino"), QStringLiteral("DistXdit"));
-    EXPECT_EQ(sistema->docName(), "DistXdit");
-    EXPECT_EQ(sistema->outputFileName(), amb.cartella("pdf") + "DistXdit.pdf");
+    const StampanteDiPartenza sistema = StampanteAnteprima(QStringLiteral("magazzino"), QStringLiteral("DistXdit"));
+    EXPECT_FALSE(sistema.suFile);
+    EXPECT_EQ(sistema.stampante, "Magazzino");
+    EXPECT_EQ(sistema.lavoro, "DistXdit");
+    EXPECT_EQ(sistema.filePdf, amb.cartella("pdf") + "DistXdit.pdf");
+}
+
+// Without Qt's print support (its module missing, or a file in its place that is not one) every
+// way to a printer says so and why; nothing is printed and nothing breaks.
+TEST_F(DestinazioneStampa, PrintSupportThatCannotBeLoadedIsSaid)
+{
+    QTemporaryDir vuota, guasta;
+    AmbienteStampa::crea(guasta.filePath(QStringLiteral("quorvan-stampa.so")), "non una libreria\n");
+    struct Caso {
+        const char *nome;
+        QString cartella;
+        QString motivo;
+    };
+    const Caso casi[] = {
+        {"module missing", vuota.path(), "componente di stampa mancante: quorvan-stampa.so"},
+        {"not a module", guasta.path(), "componente di stampa non caricabile: "},
+    };
+    // The machine's print system, its module looked for where the case says.
+    struct Ripristino {
+        std::shared_ptr<SistemaStampa> finta;
+        ~Ripristino()
+        {
+            CercaModuloStampaIn({});
+            SistemaStampa::imposta(finta);
+        }
+    } ripristino{SistemaStampa::imposta(nullptr)};
+    const ReportEngine engine(ReportDefinition::parse(QStringLiteral("[body]\ntext 0 0 50 \"RIGA\"\n")));
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        CercaModuloStampaIn({c.cartella});
+        box.calls.clear();
+        amb.motore->chiamate.clear();
+        stampa("D");
+        EXPECT_TRUE(amb.motore->chiamate.empty());
+        ASSERT_EQ(box.calls.size(), 1u);
+        EXPECT_TRUE(box.calls[0].text.startsWith("STAMPA NON ESEGUITA\nSTAMPANTE Ufficio NON DISPONIBILE\n" + c.motivo))
+            << box.calls[0].text.toStdString();
+        try {
+            engine.preview(ReportData(), QStringLiteral("Anteprima"));
+            ADD_FAILURE() << "a preview without its module";
+        } catch (const ReportError &e) {
+            EXPECT_TRUE(e.message().startsWith(c.motivo)) << e.message().toStdString();
+        }
+        ImpostazioniStampante impostazioni;
+        EXPECT_EQ(Dialoghi().stampante(nullptr, 0, impostazioni), 0);
+        ASSERT_EQ(box.calls.size(), 2u);
+        EXPECT_TRUE(box.calls[1].text.startsWith("STAMPA NON ESEGUITA\n" + c.motivo)) << box.calls[1].text.toStdString();
+    }
 }
 
 } // namespace

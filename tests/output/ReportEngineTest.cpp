@@ -2,8 +2,10 @@
 #include "output/ReportFormat.h"
 #include "output/ReportLayout.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QScreen>
@@ -283,16 +285,22 @@ TEST(ReportEngine, PreviewStaysOnTheScreenAndOffersItsPdfFile)
 {
     const ReportEngine engine(ReportDefinition::parse(QString::fromUtf8(kGrouped)));
     const QString pdf = QStringLiteral("/tmp/quorvan-pdf/DistXdit.pdf");
-    auto stampante = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    stampante->setOutputFileName(pdf);
-    stampante->setDocName(QStringLiteral("DistXdit"));
-    // A place asked for that the screen cannot hold.
-    QPrintPreviewDialog *anteprima = engine.preview(ReportData(), QStringLiteral("Modulo:  'DistXdit'"), nullptr,
-                                                    QRect(0, 0, 9000, 9000), 0, std::move(stampante));
+    // A place asked for that the screen cannot hold, at the zoom asked for.
+    QDialog *anteprima = engine.preview(ReportData(), QStringLiteral("Modulo:  'DistXdit'"), nullptr,
+                                        QRect(0, 0, 9000, 9000), 150,
+                                        StampanteDiPartenza{QStringLiteral("DistXdit"), pdf, QString(), true});
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(anteprima->geometry()));
+    EXPECT_EQ(anteprima->windowTitle(), "Modulo:  'DistXdit'");
     // The print dialog starts from the printer given: its PDF file and the report's name for the job.
-    EXPECT_EQ(anteprima->printer()->outputFileName(), pdf);
-    EXPECT_EQ(anteprima->printer()->docName(), "DistXdit");
+    auto *qt = qobject_cast<QPrintPreviewDialog *>(anteprima);
+    ASSERT_NE(qt, nullptr);
+    const auto *pagine = qt->findChild<QPrintPreviewWidget *>();
+    ASSERT_NE(pagine, nullptr);
+    EXPECT_EQ(pagine->zoomMode(), QPrintPreviewWidget::CustomZoom);
+    EXPECT_DOUBLE_EQ(pagine->zoomFactor(), 1.5);
+    EXPECT_EQ(qt->printer()->outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(qt->printer()->outputFileName(), pdf);
+    EXPECT_EQ(qt->printer()->docName(), "DistXdit");
     anteprima->close();
 }
 
