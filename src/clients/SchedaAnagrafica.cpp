@@ -4,6 +4,7 @@
 #include "dao/DaoTypes.h"
 #include "dao/Recordset.h"
 #include "data/SubRecord.h"
+#include "data/TabellaComune.h"
 #include "dialogs/EleCli.h"
 #include "dialogs/GesTabel.h"
 #include "platform/LimiteDigitazione.h"

@@ -3,6 +3,7 @@
 #include "dao/Database.h"
 #include "dao/DaoError.h"
 #include "dao/Recordset.h"
+#include "data/SubRecord.h"
 #include "dialogs/ElencoCodici.h"
 #include "platform/KeyCodes.h"
 #include "platform/LimiteDigitazione.h"

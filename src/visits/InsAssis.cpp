@@ -2,6 +2,7 @@
 
 #include "dao/Database.h"
 #include "dao/DaoTypes.h"
+#include "dao/Recordset.h"
 #include "data/ClienteCorrente.h"
 #include "output/StampaElenco.h"
 #include "platform/KeyCodes.h"

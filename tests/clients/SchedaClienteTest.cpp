@@ -14,6 +14,7 @@
 #include "dialogs/EleCli.h"
 #include "output/StampeProva.h"
 
+#include <QGroupBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,6 +3,7 @@
 #include "common/DbFixture.h"
 #include "common/KeyInput.h"
 #include "common/Seams.h"
+#include "dao/DaoError.h"
 #include "dao/Database.h"
 #include "dao/Recordset.h"
 #include "dao/TableDef.h"

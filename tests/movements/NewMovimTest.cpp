@@ -8,6 +8,7 @@
 #include "movements/InstallaMovimenti.h"
 #include "movements/NewMovim.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QApplication>
 #include <QLineEdit>

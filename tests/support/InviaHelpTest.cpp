@@ -8,6 +8,7 @@
 #include "support/InviaHelp.h"
 #include "support/ZipMail.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
