@@ -110,8 +110,6 @@ ChkCliC::ChkCliC(QWidget *parent)
     const char *const comandi[4] = {"&USCITA", "&RICERCA", "&ESEGUI", "&STAMPA"};
     for (const char *c : comandi)
         CmdR.push_back(new QPushButton(QString::fromLatin1(c), this));
-    // "&SELEZIONA" and "&STAMPA" share Alt+S: the key prints.
-    FormBase::yieldAccessKey(CmdR[1]);
     cmdExcel = new QPushButton(QStringLiteral("Excel"), this);
     cmdExcel->setToolTip(QStringLiteral("Esporta la griglia"));
 

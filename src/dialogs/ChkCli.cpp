@@ -180,8 +180,6 @@ ChkCli::ChkCli(QWidget *parent)
     const char *const comandi[5] = {"&USCITA", "&RICERCA", "&ESEGUI", "&STAMPA", "&ETICHETTE"};
     for (int i = 0; i < 5; ++i)
         CmdR.push_back(new QPushButton(QString::fromLatin1(comandi[i]), this));
-    // "&ESEGUI" and "&ETICHETTE" share Alt+E: the key searches.
-    FormBase::yieldAccessKey(CmdR[4]);
     cmdExcel = new QPushButton(QStringLiteral("Excel"), this);
     cmdExcel->setToolTip(QStringLiteral("Esporta la griglia"));
 

@@ -3,6 +3,7 @@
 #include "platform/LimiteDigitazione.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -15,8 +16,41 @@
 #include <memory>
 
 namespace {
-// Set on a button whose caption's access key belongs to another button.
-constexpr char kYieldsAccessKey[] = "yieldsAccessKey";
+// A panel laid over the window: some container of `w` below `form` covers a control shown
+// under it (one of its siblings stacked before it).
+bool onPanelOverWindow(const QWidget *w, const QWidget *form)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != form; p = p->parentWidget()) {
+        const QWidget *parent = p->parentWidget();
+        if (!parent)
+            break;
+        for (const QObject *o : parent->children()) {
+            if (o == p)
+                break;
+            const auto *sibling = qobject_cast<const QWidget *>(o);
+            if (sibling && !sibling->isWindow() && sibling->isVisible() && sibling->geometry().intersects(p->geometry()))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Where two buttons in sight show one access key, the key goes to the button of a panel laid
+// over the window (the panel the user opened is what he works in), then to the one met first in
+// reading order: the upper one, or on one row the left one. A key shown twice so never reaches
+// a button the user did not see first, and never the window's save when a panel over it offers
+// its own command.
+bool takesSharedKeyFirst(QWidget *a, QWidget *b, QWidget *form)
+{
+    const bool panelA = onPanelOverWindow(a, form), panelB = onPanelOverWindow(b, form);
+    if (panelA != panelB)
+        return panelA;
+    const QRect ra(a->mapTo(form, QPoint(0, 0)), a->size()), rb(b->mapTo(form, QPoint(0, 0)), b->size());
+    const bool oneRow = ra.top() <= rb.bottom() && rb.top() <= ra.bottom();
+    if (!oneRow)
+        return ra.top() < rb.top();
+    return ra.left() < rb.left();
+}
 
 FormBase::CommonKeyHandler &commonKeys()
 {
@@ -50,6 +84,12 @@ int keyAsciiOf(const QKeyEvent *e)
     return c;
 }
 
+// Alt with the key of a caption's marked character; Shift is how some keyboards reach "+" or "-".
+bool isAccessKeyPress(const QKeyEvent *e)
+{
+    return (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::AltModifier;
+}
+
 int qtKeyOfChar(int c)
 {
     if (c >= 'a' && c <= 'z')
@@ -73,6 +113,13 @@ FormBase::~FormBase()
         c->removeEventFilter(this);
         disconnect(c, nullptr, this, nullptr);
     }
+    for (QObject *o : guests_ + QSet<QObject *>(comboLists_.keyBegin(), comboLists_.keyEnd())) {
+        o->removeEventFilter(this);
+        disconnect(o, nullptr, this, nullptr);
+    }
+    guests_.clear();
+    comboLists_.clear();
+    listsMovedByKeys_.clear();
     queue_.clear();
     roles_.clear();
 }
@@ -106,7 +153,41 @@ void FormBase::addField(QLineEdit *field)
     });
 }
 
-void FormBase::addCombo(QComboBox *combo) { registerControl(combo, Role::Combo); }
+void FormBase::addCombo(QComboBox *combo)
+{
+    registerControl(combo, Role::Combo);
+    // The open list has the keyboard while it shows: an access key pressed there closes it (on
+    // the line the user reached with the keys) and presses its button, as from the closed combo.
+    QAbstractItemView *list = combo->view();
+    comboLists_.insert(list, combo);
+    list->installEventFilter(this);
+    connect(list, &QObject::destroyed, this, [this, list] {
+        comboLists_.remove(list);
+        listsMovedByKeys_.remove(list);
+    });
+}
+
+void FormBase::adoptKeyReceiver(QWidget *w)
+{
+    if (!w || w == this || !isAncestorOf(w) || roles_.contains(w) || guests_.contains(w))
+        return;
+    guests_.insert(w);
+    w->installEventFilter(this);
+    connect(w, &QObject::destroyed, this, [this, w] { guests_.remove(w); });
+}
+
+bool FormBase::onGuestKey(QWidget *control, QKeyEvent *event)
+{
+    if (!isAccessKeyPress(event) || !accessKeyButton(this, event->key()))
+        return false;
+    if (QComboBox *combo = comboLists_.value(control)) {
+        const QModelIndex reached = combo->view()->currentIndex();
+        if (listsMovedByKeys_.contains(control) && reached.isValid())
+            combo->setCurrentIndex(reached.row());
+        combo->hidePopup();
+    }
+    return pressAccessKey(event);
+}
 
 void FormBase::addButton(QAbstractButton *button, bool leavesCard)
 {
@@ -122,8 +203,18 @@ bool FormBase::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     auto *control = static_cast<QWidget *>(watched);
     const auto found = roles_.constFind(control);
-    if (found == roles_.constEnd())
+    if (found == roles_.constEnd()) {
+        if (comboLists_.contains(control)) {
+            // A line reached with the keys is the user's choice; one under the passing mouse is not.
+            if (event->type() == QEvent::Show)
+                listsMovedByKeys_.remove(control);
+            else if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(event)->modifiers())
+                listsMovedByKeys_.insert(control);
+        }
+        if (event->type() == QEvent::KeyPress && (guests_.contains(control) || comboLists_.contains(control)))
+            return onGuestKey(control, static_cast<QKeyEvent *>(event));
         return QDialog::eventFilter(watched, event);
+    }
     const Role role = found.value();
 
     switch (event->type()) {
@@ -179,6 +270,16 @@ bool FormBase::eventFilter(QObject *watched, QEvent *event)
 bool FormBase::event(QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::WindowDeactivate:
+        noteLeaving();
+        break;
+    case QEvent::WindowActivate:
+        noteReturning();
+        break;
+    case QEvent::Hide:
+        leftBehind_ = nullptr;
+        returning_ = nullptr;
+        break;
     case QEvent::Show:
         // Only while the focus is really here: a window shown behind another one is left alone.
         if (QPointer<QWidget> c = std::exchange(entering_, nullptr);
@@ -204,7 +305,10 @@ bool FormBase::event(QEvent *event)
     case QEvent::ShortcutOverride: {
         // The window's own buttons take their access keys before the main window's menu bar.
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() == Qt::AltModifier && accessKeyButton(this, key->key())) {
+        if (isAccessKeyPress(key) && accessKeyButton(this, key->key())) {
+            // A control the window never registered (a grid's cell editor) has the key pressed
+            // here too, or it would type the letter.
+            adoptKeyReceiver(QApplication::focusWidget());
             event->accept();
             return true;
         }
@@ -230,6 +334,21 @@ void FormBase::onFocusEvent(QWidget *control, QEvent *event)
     // own nor one its check makes: the next Tab is the user's own again.
     if (activation || (event->type() == QEvent::FocusIn && !movingOn_ && !draining_))
         movedOn_ = false;
+    if (returning_ && !activation && reason != Qt::OtherFocusReason && event->type() == QEvent::FocusIn)
+        returning_ = control; // the user's own choice, made as he came back
+    if (returning_ && !activation && reason == Qt::OtherFocusReason) {
+        // The window's own code, as it comes back, moving the focus away from where the user left
+        // it: nothing is left or entered, and the focus goes back there once that code has run.
+        if (event->type() == QEvent::FocusOut) {
+            if (control == returning_) {
+                rememberSelection(control); // Qt drops it right after
+                return;
+            }
+        } else if (control != returning_) {
+            away_ = true;
+            return;
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         if (activation || control != holder_)
             return;
@@ -290,23 +409,72 @@ void FormBase::rememberSelection(QWidget *control)
 {
     auto *campo = qobject_cast<QLineEdit *>(control);
     // Left again before the selection was given back (Qt has dropped it by now): kept as it was.
-    if (campo && selezione_.campo == campo && !campo->hasSelectedText() && campo->text() == selezione_.testo)
+    if (campo && selezione_.campo == campo && selezione_.lunghezza > 0 && !campo->hasSelectedText()
+        && campo->text() == selezione_.testo)
         return;
-    selezione_ = {campo, campo ? campo->text() : QString(), campo ? campo->selectionStart() : -1,
-                  campo ? campo->selectionLength() : 0};
+    if (!campo) {
+        selezione_ = {};
+        return;
+    }
+    const bool scelto = campo->hasSelectedText();
+    selezione_ = {campo, campo->text(), scelto ? campo->selectionStart() : campo->cursorPosition(),
+                  scelto ? campo->selectionLength() : 0};
 }
 
 void FormBase::restoreSelection(QWidget *control)
 {
     // After the field's own focus-in handling, which may move the cursor.
     QMetaObject::invokeMethod(
-        this,
-        [this, c = QPointer<QWidget>(control)] {
-            const Selezione s = std::exchange(selezione_, Selezione{});
-            if (c && s.campo == c && s.campo->hasFocus() && s.campo->text() == s.testo && s.inizio >= 0)
-                s.campo->setSelection(s.inizio, s.lunghezza);
-        },
+        this, [this, c = QPointer<QWidget>(control)] { restoreSelectionNow(c); }, Qt::QueuedConnection);
+}
+
+void FormBase::restoreSelectionNow(QWidget *control)
+{
+    const Selezione s = std::exchange(selezione_, Selezione{});
+    if (!control || s.campo != control || !s.campo->hasFocus() || s.campo->text() != s.testo || s.inizio < 0)
+        return;
+    if (s.lunghezza > 0)
+        s.campo->setSelection(s.inizio, s.lunghezza);
+    else
+        s.campo->setCursorPosition(s.inizio);
+}
+
+void FormBase::noteLeaving()
+{
+    returning_ = nullptr;
+    leftBehind_ = nullptr;
+    // A box or a lookup of the window's own flow takes the activation: what the window does once
+    // it is back is its own business.
+    if (QWidget *modale = QApplication::activeModalWidget(); modale && modale != window())
+        return;
+    if (holder_ && focusedControl() == holder_) {
+        leftBehind_ = holder_;
+        rememberSelection(holder_);
+    }
+}
+
+void FormBase::noteReturning()
+{
+    QPointer<QWidget> back = std::exchange(leftBehind_, nullptr);
+    // A move made while the user was in the other window stands (it surfaces as a move now).
+    if (!back || back != holder_ || focusedControl() != back || !back->isVisible() || !back->isEnabled())
+        return;
+    returning_ = back;
+    // The window's own activation handling is queued before this; what it queues in turn runs
+    // within one more turn.
+    QMetaObject::invokeMethod(
+        this, [this] { QMetaObject::invokeMethod(this, [this] { finishReturn(); }, Qt::QueuedConnection); },
         Qt::QueuedConnection);
+}
+
+void FormBase::finishReturn()
+{
+    QPointer<QWidget> back = std::exchange(returning_, nullptr);
+    if (!back || !back->isVisible() || !back->isEnabled() || focusedControl() == back)
+        return;
+    away_ = true;
+    back->setFocus(Qt::OtherFocusReason);
+    restoreSelectionNow(back);
 }
 
 void FormBase::enqueue(bool got, QWidget *control)
@@ -448,10 +616,12 @@ bool FormBase::onKeyPress(QWidget *control, Role role, QKeyEvent *event)
     QPointer<FormBase> self(this);
     QPointer<QWidget> target(control);
     const QPointer<QWidget> before(focusedControl());
-    // The move-on of a full field comes before the key typed after it.
+    // The move-on of a full field comes before the key typed after it, and the focus given back
+    // to where the user left it before the key he types on his return.
     runPendingTabs();
     if (!self || !target)
         return true;
+    finishReturn();
     if (takesMoveAlreadyMade(event))
         return true;
     if (focusedControl() != before)
@@ -486,9 +656,9 @@ bool FormBase::onKeyPress(QWidget *control, Role role, QKeyEvent *event)
             return true;
         if (keyCode == 0)
             return true;
-        if (pressAccessKey(event))
-            return true;
     }
+    if (pressAccessKey(event))
+        return true;
 
     if (role != Role::Field && role != Role::Combo)
         return false;
@@ -655,23 +825,20 @@ QAbstractButton *FormBase::accessKeyButton(QWidget *form, int key)
     if (!form || key == 0)
         return nullptr;
     const QKeySequence wanted(QKeyCombination(Qt::AltModifier, Qt::Key(key)));
-    QAbstractButton *yielding = nullptr;
+    QAbstractButton *best = nullptr;
     for (QAbstractButton *b : form->findChildren<QAbstractButton *>()) {
-        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == wanted) {
-            if (!b->property(kYieldsAccessKey).toBool())
-                return b;
-            if (!yielding)
-                yielding = b;
-        }
+        if (b->window() != form->window() || !b->isVisible() || !b->isEnabled()
+            || QKeySequence::mnemonic(b->text()) != wanted)
+            continue;
+        if (!best || takesSharedKeyFirst(b, best, form))
+            best = b;
     }
-    return yielding;
+    return best;
 }
-
-void FormBase::yieldAccessKey(QAbstractButton *button) { button->setProperty(kYieldsAccessKey, true); }
 
 bool FormBase::pressAccessKey(QKeyEvent *event)
 {
-    if (event->modifiers() != Qt::AltModifier)
+    if (!isAccessKeyPress(event))
         return false;
     QPointer<QAbstractButton> button(accessKeyButton(this, event->key()));
     if (!button)

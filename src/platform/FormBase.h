@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QSet>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -57,10 +58,9 @@ public:
     void moveOnWhenFull();
 
     // The visible, enabled button of `form` whose access key is Alt + `key` (a Qt key), if any.
-    // Where two captions share a key, the one that did not yield it wins.
+    // Where two captions in sight share a key, a button of a panel laid over the window comes
+    // first, then the one met first reading the window (top to bottom, then left to right).
     static QAbstractButton *accessKeyButton(QWidget *form, int key);
-    // The button keeps its caption but yields its access key to another button showing the same.
-    static void yieldAccessKey(QAbstractButton *button);
 
 protected:
     enum class Role { Field, Combo, Button, LeaveButton, Other };
@@ -110,6 +110,8 @@ private:
     void onFocusEvent(QWidget *control, QEvent *event);
     bool onKeyEvent(QWidget *control, Role role, QKeyEvent *event);
     bool onKeyPress(QWidget *control, Role role, QKeyEvent *event);
+    void adoptKeyReceiver(QWidget *w);
+    bool onGuestKey(QWidget *control, QKeyEvent *event);
     void scheduleWaitingKeys();
     void replayWaitingKeys();
     void deliverKey(QWidget *dest, QKeyEvent *key);
@@ -117,6 +119,10 @@ private:
     void enqueue(bool got, QWidget *control);
     void rememberSelection(QWidget *control);
     void restoreSelection(QWidget *control);
+    void restoreSelectionNow(QWidget *control);
+    void noteLeaving();
+    void noteReturning();
+    void finishReturn();
     bool ownsFocusTarget(const QWidget *w) const;
     void focusNextInForm();
     void focusUsableAfter(QWidget *start, Qt::FocusReason reason);
@@ -129,12 +135,18 @@ private:
     bool takesMoveAlreadyMade(const QKeyEvent *event);
 
     QHash<QWidget *, Role> roles_;
+    // Widgets the window did not register whose keys it still watches for access keys: the open
+    // list of each combo (to its combo), and a control that took the focus by itself (a grid's
+    // cell editor).
+    QHash<QObject *, QComboBox *> comboLists_;
+    QSet<QObject *> listsMovedByKeys_;
+    QSet<QObject *> guests_;
     std::vector<QPointer<QWidget>> controls_;
     std::deque<FocusItem> queue_;
     QPointer<QWidget> holder_; // the control that holds the focus as the handlers see it
     QPointer<QWidget> entering_; // focused before the window was shown: entered when it shows
-    // The selection of a field whose focus went outside the window's controls, given back with
-    // the focus.
+    // The selection (or, with none, the cursor) of a field whose focus went outside the window's
+    // controls, given back with the focus.
     struct Selezione {
         QPointer<QLineEdit> campo;
         QString testo;
@@ -154,6 +166,10 @@ private:
     bool flushScheduled_ = false;
     std::deque<std::pair<QPointer<QWidget>, std::unique_ptr<QKeyEvent>>> keysWaiting_;
     bool away_ = false;        // the holder's focus went outside the window's controls
+    // The control the user was in when he went to another window, and, once the window is back
+    // until the user acts, the control its own code may not take the focus from.
+    QPointer<QWidget> leftBehind_;
+    QPointer<QWidget> returning_;
     bool skip_ = false;
     bool draining_ = false;
     bool drainScheduled_ = false;

@@ -318,7 +318,9 @@ bool GesCategorie::eventFilter(QObject *watched, QEvent *event)
         // the next keystroke on.
         auto *k = static_cast<QKeyEvent *>(event);
         const QString t = k->text().toUpper();
-        if (t.size() == 1 && ((t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9')) ||
+        // An access key or a Ctrl combination types nothing.
+        const bool tipo = !(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier));
+        if (tipo && t.size() == 1 && ((t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9')) ||
                               (t[0] >= QLatin1Char('A') && t[0] <= QLatin1Char('Z')))) {
             m_quieto = true;
             CodTab->setText(t);

@@ -277,8 +277,6 @@ void GesProd::creaControlli()
         griglia->addWidget(cmdGruppi[size_t(g)], 15, g * 2);
         griglia->addWidget(cmbGruppi[size_t(g)], 15, g * 2 + 1);
     }
-    // Both captions show Alt+G: the key opens the first group.
-    FormBase::yieldAccessKey(cmdGruppi[1]);
     txtWKD[0] = campo(20);
     txtWKD[1] = campo(60);
     txtWKD[2] = campo(10);

@@ -225,9 +225,6 @@ void GesVisit::creaControlli()
         cmdCli[size_t(i)]->setAutoDefault(false);
         cmdCli[size_t(i)]->installEventFilter(this);
     }
-    // "&ELIMINA" (this button's caption while a visit from the list is in the panel) and the
-    // panel's "&ESCI" share Alt+E: the key leaves the panel, it never deletes.
-    FormBase::yieldAccessKey(cmdCli[4]);
     cmdExcel = new QToolButton(this);
     cmdExcel->setObjectName(QStringLiteral("cmdExcel"));
     cmdExcel->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));

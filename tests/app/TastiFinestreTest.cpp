@@ -1,5 +1,7 @@
-// Keys over every window, each opened on a fresh base: Tab walks the fields in their order, and no
-// two controls answer to one access key, which is never typed into a field instead.
+// Keys over every window, each opened on a fresh base (and in the states that show its later
+// panels): Tab walks the fields in their order, and an access key reaches one button, the one
+// meant where two captions share it, from a field, a list, a cell editor or an open combo list,
+// never typing its letter.
 #include "common/DbFixture.h"
 #include "common/KeyInput.h"
 #include "common/OgniFinestra.h"
@@ -9,16 +11,22 @@
 #include "shell/Global.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -196,7 +204,9 @@ TEST_F(TastiFinestreTest, TabFromEachFieldReachesTheNextControl)
     }
 }
 
-TEST_F(TastiFinestreTest, NoTwoControlsShareAnAccessKey)
+// A key shown by two captions is decided by the window's access-key rule, which chooses among
+// buttons only: a label's or a frame's key is its own.
+TEST_F(TastiFinestreTest, OnlyButtonsShareAnAccessKey)
 {
     for (const FinestraDiProva &f : OgniFinestra()) {
         SCOPED_TRACE(f.nome.toStdString());
@@ -205,56 +215,181 @@ TEST_F(TastiFinestreTest, NoTwoControlsShareAnAccessKey)
             continue;
         const auto tasti = TastiDiAccesso(w);
         for (auto it = tasti.begin(); it != tasti.end(); ++it) {
-            // Two captions may show one key only where one of them yields it to the other.
-            std::vector<QWidget *> padroni;
+            if (it.value().size() < 2)
+                continue;
             for (QWidget *c : it.value())
-                if (!c->property("yieldsAccessKey").toBool())
-                    padroni.push_back(c);
-            EXPECT_TRUE(padroni.size() == 1 || it.value().size() == 1)
-                << it.key().toString().toStdString() << ":\n  " << Elenco(it.value()).toStdString();
-            // The key presses the button that kept it.
-            if (padroni.size() == 1 && it.value().size() > 1)
-                EXPECT_EQ(FormBase::accessKeyButton(w, it.key()[0].key()), padroni[0]) << it.key().toString().toStdString();
+                EXPECT_TRUE(qobject_cast<QAbstractButton *>(c))
+                    << it.key().toString().toStdString() << ":\n  " << Elenco(it.value()).toStdString();
         }
         ChiudiFinestraDiProva(w);
     }
 }
 
-// An access key pressed in a field presses its button: it is never typed into the field.
-TEST_F(TastiFinestreTest, AccessKeysAreNeverTypedIntoAField)
+QWidget *ApriFinestra(const QString &nome)
+{
+    for (const FinestraDiProva &f : OgniFinestra())
+        if (f.nome == nome)
+            return f.apri();
+    ADD_FAILURE() << "no window " << nome.toStdString();
+    return nullptr;
+}
+
+// Where two captions in sight share a key, it reaches the one the user means: a panel's own
+// command before the window's save, a look before a print or a delete, the first met reading.
+TEST_F(TastiFinestreTest, ASharedKeyReachesTheButtonMeant)
+{
+    struct Caso {
+        const char *finestra;
+        Qt::Key tasto;
+        const char *pulsante;
+    } const casi[] = {
+        {"GesCli collegati", Qt::Key_C, "&Collegati"},       // not the card's save
+        {"GesCliC inserimento", Qt::Key_A, "&Anagrafiche"},  // a search left empty changes nothing
+        {"GesCliC inserimento", Qt::Key_T, "&Tipi Collegam"},
+        {"ChkCliC elenco", Qt::Key_S, "&SELEZIONA"},         // not the print
+        {"ChkCli", Qt::Key_E, "&ESEGUI"},
+        {"GesProd", Qt::Key_G, "&Gruppo 1"},
+        {"GesVisit visita", Qt::Key_E, "&ESCI"},             // not the visit's deletion
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.finestra) + " " + c.pulsante);
+        QWidget *w = ApriFinestra(QString::fromLatin1(c.finestra));
+        ASSERT_TRUE(w);
+        std::vector<QString> mostrati;
+        for (QWidget *b : TastiDiAccesso(w).value(QKeySequence(Qt::AltModifier | c.tasto)))
+            mostrati.push_back(static_cast<QAbstractButton *>(b)->text());
+        EXPECT_EQ(mostrati.size(), 2u) << "the key is not shared in this state";
+        QAbstractButton *scelto = FormBase::accessKeyButton(w, c.tasto);
+        EXPECT_EQ(scelto ? scelto->text() : QString(), QString::fromLatin1(c.pulsante));
+        ChiudiFinestraDiProva(w);
+    }
+}
+
+// Where an access key can be pressed: the first fields, every list or grid, every combo with
+// its list open, and the editor of a grid's cell.
+struct Posto {
+    QString nome;
+    std::function<QWidget *()> entra;  // enters it as the user would; the widget the key goes to
+    QPointer<QComboBox> aperto;        // the combo whose open list has the key
+};
+
+std::vector<Posto> Posti(QWidget *finestra)
+{
+    std::vector<Posto> posti;
+    int campi = 0;
+    for (QWidget *t : TappeTab(finestra)) {
+        if (auto *c = qobject_cast<QLineEdit *>(t)) {
+            if (!c->isReadOnly() && campi++ < 2)
+                posti.push_back({Nome(c), [c] { c->setFocus(Qt::OtherFocusReason); return c; }, nullptr});
+        } else if (auto *v = qobject_cast<QAbstractItemView *>(t)) {
+            // A list with no rows hands the focus back to the window's search box.
+            QAbstractItemModel *m = v->model();
+            if (!m || m->rowCount() == 0)
+                continue;
+            posti.push_back({Nome(v), [v] { v->setFocus(Qt::OtherFocusReason); return v; }, nullptr});
+            if (v->editTriggers() == QAbstractItemView::NoEditTriggers)
+                continue;
+            QPersistentModelIndex cella;
+            for (int r = 0; r < m->rowCount() && !cella.isValid(); ++r)
+                for (int k = 0; k < m->columnCount() && !cella.isValid(); ++k)
+                    if (m->flags(m->index(r, k)) & Qt::ItemIsEditable)
+                        cella = m->index(r, k);
+            if (cella.isValid())
+                posti.push_back({Nome(v) + " cell editor", [v, cella] {
+                                     v->setFocus(Qt::OtherFocusReason);
+                                     v->setCurrentIndex(cella);
+                                     v->edit(cella);
+                                     tastiera::pump();
+                                     QWidget *e = QApplication::focusWidget();
+                                     return e && v->isAncestorOf(e) ? e : nullptr;
+                                 }, nullptr});
+        } else if (auto *cb = qobject_cast<QComboBox *>(t); cb && cb->count() > 0) {
+            posti.push_back({Nome(cb) + " open", [cb] {
+                                 cb->setFocus(Qt::OtherFocusReason);
+                                 tastiera::pump();
+                                 cb->showPopup();
+                                 return cb->view();
+                             }, cb});
+        }
+    }
+    return posti;
+}
+
+// The buttons an access key reached: each takes the focus as the key presses it.
+struct Raggiunti : QObject {
+    std::vector<QObject *> pulsanti;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(e)->reason() == Qt::ShortcutFocusReason)
+            pulsanti.push_back(o);
+        return false;
+    }
+};
+
+// An access key pressed anywhere in a window presses the button it belongs to: it never types its
+// letter into a field, a list or a cell, and an open list closes for it. Each place takes one key
+// (a letter typed is the place's fault, whatever the letter) and each key is pressed once, each
+// time in the window as it opens.
+TEST_F(TastiFinestreTest, AccessKeysAreNeverTypedAndReachTheirButton)
 {
     for (const FinestraDiProva &f : OgniFinestra()) {
         SCOPED_TRACE(f.nome.toStdString());
-        QWidget *w = f.apri();
-        if (!w)
-            continue;
-        // The buttons stay quiet: only where the key goes is looked at.
-        for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
-            b->blockSignals(true);
-        std::vector<QLineEdit *> campi;
-        for (QWidget *t : TappeTab(w))
-            if (auto *c = qobject_cast<QLineEdit *>(t); c && !c->isReadOnly())
-                campi.push_back(c);
-        const auto tasti = TastiDiAccesso(w);
-        if (campi.size() > 2)
-            campi.resize(2);
-        for (QLineEdit *campo : campi) {
-            for (auto it = tasti.begin(); it != tasti.end(); ++it) {
-                if (!w->isVisible())
-                    break;
-                campo->setFocus(Qt::OtherFocusReason);
-                tastiera::pump();
-                if (QApplication::focusWidget() != campo)
-                    continue;
-                const QString prima = campo->text();
-                const QKeyCombination k = it.key()[0];
-                QTest::keyClick(campo, k.key(), Qt::AltModifier);
-                tastiera::pump();
-                EXPECT_EQ(campo->text(), prima) << "Alt+" << QKeySequence(k.key()).toString().toStdString() << " typed into "
-                                                << Nome(campo).toStdString();
+        std::vector<std::pair<int, QKeySequence>> prove; // a place by its number, a key
+        {
+            QWidget *w = f.apri();
+            if (!w)
+                continue;
+            const size_t posti = Posti(w).size();
+            const QList<QKeySequence> tasti = TastiDiAccesso(w).keys();
+            for (size_t i = 0; i < posti && !tasti.empty(); ++i)
+                prove.push_back({int(i), tasti[qsizetype(i) % tasti.size()]});
+            for (const QKeySequence &t : tasti) {
+                if (posti > 0)
+                    prove.push_back({0, t});
             }
+            ChiudiFinestraDiProva(w);
         }
-        ChiudiFinestraDiProva(w);
+        for (const auto &[numero, tasto] : prove) {
+            QWidget *w = f.apri();
+            if (!w)
+                break;
+            // The buttons stay quiet: only where the key goes is looked at.
+            Raggiunti raggiunti;
+            for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+                b->blockSignals(true);
+                b->installEventFilter(&raggiunti);
+            }
+            const std::vector<Posto> posti = Posti(w);
+            const Posto *p = size_t(numero) < posti.size() ? &posti[size_t(numero)] : nullptr;
+            QPointer<QWidget> ricevente = p ? p->entra() : nullptr;
+            tastiera::pump();
+            if (!ricevente || !w->isVisible()
+                || (p->aperto ? !p->aperto->view()->isVisible() : QApplication::focusWidget() != ricevente)) {
+                ChiudiFinestraDiProva(w);
+                continue;
+            }
+            const int k = tasto[0].key();
+            QAbstractButton *bottone = FormBase::accessKeyButton(w, k);
+            std::vector<std::pair<QPointer<QLineEdit>, QString>> testi;
+            for (QLineEdit *c : w->findChildren<QLineEdit *>())
+                testi.push_back({c, c->text()});
+            QTest::keyClick(ricevente, Qt::Key(k), Qt::AltModifier);
+            tastiera::pump();
+            const std::string chi = "Alt+" + QKeySequence(k).toString().toStdString() + " in " + p->nome.toStdString();
+            for (const auto &[c, testo] : testi) {
+                if (c)
+                    EXPECT_EQ(c->text(), testo) << chi << " typed into " << Nome(c).toStdString();
+            }
+            if (p->aperto) {
+                EXPECT_FALSE(p->aperto->view()->isVisible()) << chi << " left the list open";
+                p->aperto->hidePopup();
+            }
+            if (bottone && (bottone->focusPolicy() & Qt::TabFocus)) {
+                EXPECT_EQ(raggiunti.pulsanti, std::vector<QObject *>{bottone})
+                    << chi << " did not press " << Nome(bottone).toStdString();
+            }
+            ChiudiFinestraDiProva(w);
+        }
     }
 }
 

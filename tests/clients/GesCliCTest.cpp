@@ -192,6 +192,32 @@ TEST_F(GesCliCTest, NewPersonFromTheClientCard)
     carta.close();
 }
 
+// With the linked persons' panel open over the card, Alt+C (shown by the panel's "&Collegati" and
+// by the card's "&CONFERMA") opens the linked-person card: the client being changed is neither
+// saved nor cleared.
+TEST_F(GesCliCTest, AltCOverTheLinkedPanelOpensTheLinkedCardAndSavesNothing)
+{
+    GesCli carta;
+    ASSERT_TRUE(mostraCliente(carta, 5));
+    tastiera::clic(carta.cmdAnaColl);
+    ASSERT_TRUE(carta.pctCollegati->isVisible());
+    tastiera::clic(carta.Txt[3]);
+    tastiera::tasto(Qt::Key_End);
+    tastiera::tasti(QStringLiteral(" JR"));
+    bool aperta = false;
+    tastiera::quandoModale([&](QWidget *m) {
+        aperta = qobject_cast<GesCliC *>(m) != nullptr;
+        m->close();
+    });
+    tastiera::tasto(Qt::Key_C, Qt::AltModifier);
+    pump();
+    EXPECT_TRUE(aperta);
+    EXPECT_EQ(carta.Txt[0]->text(), "5");
+    EXPECT_EQ(carta.Txt[3]->text(), "ROSSI MARIO JR");
+    EXPECT_EQ(valore(QStringLiteral("SELECT CliRagsoc FROM Clienti WHERE CliCodice = 5")).toString(), "ROSSI MARIO");
+    carta.close();
+}
+
 // A card opened on a code closes after the save with glDatiModificati; a person of another client
 // keeps its own base.
 TEST_F(GesCliCTest, SavedPersonOfAnotherBaseKeepsIt)

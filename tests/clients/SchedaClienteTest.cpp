@@ -764,6 +764,30 @@ TEST_F(SchedaClienteTest, TwoCardsShareTheClientTable)
     EXPECT_FALSE(glApertoClienti);
 }
 
+// Back from the other card, the card reads its client again but leaves the cursor where the user
+// left it: the next key goes on the name, the tax code keeps its text.
+TEST_F(SchedaClienteTest, BackFromTheOtherCardTheCursorIsWhereTheUserLeftIt)
+{
+    cliente(5, QStringLiteral("ROSSI MARIO"), QStringLiteral("RSSMRA60A01F205X"));
+    GesCli *a = apri<GesCli>(5);
+    ASSERT_EQ(a->Txt[1]->text(), "RSSMRA60A01F205X");
+    tastiera::clic(a->Txt[3]);
+    tastiera::tasto(Qt::Key_End);
+    auto b = std::make_unique<GesCliB>();
+    glCliente = RecordCliente();
+    ASSERT_TRUE(b->Carica());
+    b->show();
+    b->activateWindow();
+    pump();
+    a->activateWindow();
+    pump();
+    EXPECT_EQ(tastiera::fuoco(), a->Txt[3]);
+    tastiera::tasti(QStringLiteral(" JR"));
+    EXPECT_EQ(a->Txt[3]->text(), "ROSSI MARIO JR");
+    EXPECT_EQ(a->Txt[1]->text(), "RSSMRA60A01F205X");
+    b->close();
+}
+
 // After a print the client search comes back: the client picked there is the one the card
 // shows and saves; leaving the search without a choice clears the card.
 TEST_F(SchedaClienteTest, ClientPickedAfterAPrintIsTheOneSaved)

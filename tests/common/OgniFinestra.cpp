@@ -39,9 +39,11 @@
 #include "remittances/GesSoc.h"
 #include "remittances/InsDist.h"
 #include "dao/Database.h"
+#include "data/ClienteCorrente.h"
 #include "platform/IniFile.h"
 #include "shell/Forms.h"
 #include "shell/Global.h"
+#include "shell/RecordCliente.h"
 #include "statements/GesIntMd.h"
 #include "support/Aggiorna.h"
 #include "support/InfNyral.h"
@@ -55,6 +57,8 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QPushButton>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -147,6 +151,27 @@ std::vector<FinestraDiProva> Elenco()
         {"GesCli", [] { auto *w = new GesCli; return SeCaricata(w, w->Carica()); }},
         {"GesCliB", [] { auto *w = new GesCliB; return SeCaricata(w, w->Carica()); }},
         {"GesCliC", [] { auto *w = new GesCliC(nullptr); return SeCaricata(w, w->Carica()); }},
+        // The client card on client 1 with the linked persons' panel open over it.
+        {"GesCli collegati", [] {
+             glCliente = RecordCliente();
+             glCliente.CliCodice = 1;
+             auto *w = new GesCli;
+             if (!SeCaricata(w, w->Carica()))
+                 return static_cast<QWidget *>(nullptr);
+             w->cmdAnaColl->click();
+             return Mostrata(w);
+         }},
+        // A new linked person of client 1 being entered: the cancel and the type buttons shown.
+        {"GesCliC inserimento", [] {
+             glCliente = RecordCliente();
+             LeggiCliente(1);
+             glCollegato = RecordCollegato();
+             auto *w = new GesCliC(nullptr);
+             if (!SeCaricata(w, w->Carica()))
+                 return static_cast<QWidget *>(nullptr);
+             QTest::keyClick(w->Txt[0], Qt::Key_Tab);
+             return Mostrata(w);
+         }},
         {"GesLocalita", [] { auto *w = new GesLocalita; return SeCaricata(w, w->Carica()); }},
         {"CkDelCli", ConCarica<CkDelCli>},
         {"AggClTab", [] { return ArchivioDiTipi<AggClTab>(QStringLiteral("TabCliAttivita")); }},
@@ -168,6 +193,12 @@ std::vector<FinestraDiProva> Elenco()
         // Searches and pickers.
         {"ChkCli", Ricerca<ChkCli>},
         {"ChkCliC", Ricerca<ChkCliC>},
+        // The linked-person search with a person found: its selection button shown.
+        {"ChkCliC elenco", [] {
+             QWidget *w = Ricerca<ChkCliC>();
+             static_cast<ChkCliC *>(w)->CmdR[2]->click();
+             return Mostrata(w);
+         }},
         {"ListaCli", [] { ListaCli *w = ListaCli::Predefinita(); w->Attiva(); return Mostrata(w); }},
         {"Datario", [] { Datario *w = Datario::Predefinito(); w->Carica(); return Mostrata(w); }},
         {"EleCli", [] { return Mostrata(new EleCli); }},
@@ -218,6 +249,14 @@ std::vector<FinestraDiProva> Elenco()
         {"GesCambi", ConCarica<GesCambi>},
         // Visits.
         {"GesVisit", ConFormLoad<GesVisit>},
+        // Client 1's visit taken from the list into the panel: the panel's exit and the delete.
+        {"GesVisit visita", [] {
+             glCliente = RecordCliente();
+             glCliente.CliCodice = 1;
+             auto *w = static_cast<GesVisit *>(ConFormLoad<GesVisit>());
+             w->PrendiVisita(0);
+             return Mostrata(w);
+         }},
         {"InsAssis", ConFormLoad<InsAssis>},
         {"InsAzion", ConFormLoad<InsAzion>},
         {"AggAzion", [] { return ArchivioDiTipi<AggAzion>(QStringLiteral("TabAzioni")); }},
@@ -241,6 +280,10 @@ std::vector<FinestraDiProva> Elenco()
 void PreparaBaseFinestre()
 {
     glDbOperativo->Execute(QStringLiteral("INSERT INTO Clienti (CliCodice, CliRagsoc) VALUES (1, 'ROSSI MARIO')"));
+    glDbOperativo->Execute(
+        QStringLiteral("INSERT INTO CliCollegati (CliCodice, CliBase, CliRagsoc) VALUES (1, 1, 'ROSSI ANNA')"));
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO TabCategorie (Codice, Tipo) VALUES ('FONDI', 'N')"));
+    glDbVisite->Execute(QStringLiteral("INSERT INTO VisiteN (VsCliente, VsData) VALUES (1, 46000)"));
     glDbVisite->Execute(
         QStringLiteral("INSERT INTO TabAzioni (TbaCodice, TbaDescrizione, TbaColore) VALUES ('VIS', 'VISITA', 0)"));
     ini::Scrivi(glFileIni, QStringLiteral("EMAIL"), QStringLiteral("SERVER"), QStringLiteral("127.0.0.1"));

@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -19,6 +21,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
@@ -600,4 +604,138 @@ TEST(FormBase, TheWindowsOwnButtonsTakeTheirAccessKeysBeforeTheMenuBar)
     QTest::keyClick(f.campi[0], Qt::Key_G, Qt::AltModifier);
     pump();
     EXPECT_TRUE(f.campi[0]->text().isEmpty());
+}
+
+// Two captions in sight showing one key: a panel laid over the window has it before the window's
+// own command, then the caption met first reading the window, whatever order they were made in.
+TEST(FormBase, ASharedAccessKeyGoesToThePanelOverTheWindowThenToTheFirstReadingIt)
+{
+    FormBase f;
+    f.resize(400, 300);
+    auto *stampa = new QPushButton("&Stampa", &f);
+    stampa->setGeometry(200, 10, 80, 25);
+    auto *seleziona = new QPushButton("&Seleziona", &f);
+    seleziona->setGeometry(100, 12, 80, 25);
+    auto *basso = new QPushButton("&Basso", &f);
+    basso->setGeometry(10, 200, 80, 25);
+    auto *alto = new QPushButton("&Bordo", &f);
+    alto->setGeometry(300, 60, 80, 25);
+    auto *conferma = new QPushButton("&Conferma", &f);
+    conferma->setGeometry(10, 10, 80, 25);
+    auto *campo = new QLineEdit(&f);
+    campo->setGeometry(10, 100, 300, 25);
+    auto *pannello = new QFrame(&f);
+    pannello->setGeometry(50, 90, 300, 150);
+    auto *collegati = new QPushButton("&Collegati", pannello);
+    collegati->setGeometry(10, 100, 80, 25);
+    f.show();
+    pump();
+
+    EXPECT_EQ(FormBase::accessKeyButton(&f, Qt::Key_S), seleziona);
+    EXPECT_EQ(FormBase::accessKeyButton(&f, Qt::Key_B), alto);
+    EXPECT_EQ(FormBase::accessKeyButton(&f, Qt::Key_C), collegati);
+    pannello->hide();
+    EXPECT_EQ(FormBase::accessKeyButton(&f, Qt::Key_C), conferma);
+    seleziona->setEnabled(false);
+    EXPECT_EQ(FormBase::accessKeyButton(&f, Qt::Key_S), stampa);
+}
+
+// The editor of a grid's cell and the open list of a combo are no controls the window
+// registered: an access key pressed there still presses its button and types nothing.
+TEST(FormBase, AccessKeysWorkFromACellEditorAndFromAnOpenList)
+{
+    Finestra w;
+    w.f.ok->setText("&OK");
+    auto *griglia = new QTableView(&w.f);
+    auto *modello = new QStandardItemModel(1, 1, griglia);
+    griglia->setModel(modello);
+    w.f.layout()->addWidget(griglia);
+    griglia->show();
+    pump();
+    griglia->setCurrentIndex(modello->index(0, 0));
+    griglia->edit(modello->index(0, 0));
+    pump();
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && griglia->isAncestorOf(editor));
+    w.f.log.clear();
+    QTest::keyClick(editor, Qt::Key_O, Qt::AltModifier);
+    pump();
+    EXPECT_EQ(modello->index(0, 0).data().toString(), QString());
+    ASSERT_FALSE(w.f.log.empty());
+    EXPECT_EQ(w.f.log.back(), "Click ok");
+
+    // The list of the combo open, the user on its second line.
+    w.f.combo->setFocus();
+    pump();
+    w.f.combo->showPopup();
+    pump();
+    QAbstractItemView *lista = w.f.combo->view();
+    ASSERT_TRUE(lista->isVisible());
+    QTest::keyClick(lista, Qt::Key_Down);
+    w.f.log.clear();
+    QTest::keyClick(lista, Qt::Key_O, Qt::AltModifier);
+    pump();
+    EXPECT_FALSE(lista->isVisible());
+    EXPECT_EQ(w.f.combo->currentText(), "y");
+    ASSERT_FALSE(w.f.log.empty());
+    EXPECT_EQ(w.f.log.back(), "Click ok");
+}
+
+// The user goes to another window and comes back: the window's own code, run as it becomes
+// active, does not take the focus from where the user left it; the next key goes there.
+TEST(FormBase, AWindowActiveAgainGivesTheFocusBackWhereTheUserLeftIt)
+{
+    Finestra w;
+    w.f.campi[0]->setText("CODICE");
+    w.f.campi[1]->setText("ROSSI");
+    w.f.campi[1]->setFocus();
+    pump();
+    w.f.campi[1]->setCursorPosition(5);
+    // As the client card does on every activation: the focus to the first field, selected.
+    struct Attivazione : QObject {
+        Registro *f;
+        bool digitaSubito = false; // a key typed right after the window's code has run
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::WindowActivate)
+                QMetaObject::invokeMethod(
+                    f,
+                    [this] {
+                        f->campi[0]->setFocus();
+                        f->campi[0]->selectAll();
+                        if (digitaSubito)
+                            QCoreApplication::postEvent(f->campi[0],
+                                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_O, Qt::NoModifier, "o"));
+                    },
+                    Qt::QueuedConnection);
+            return false;
+        }
+    } attivazione;
+    attivazione.f = &w.f;
+    w.f.installEventFilter(&attivazione);
+    pump();
+    w.f.log.clear();
+
+    QWidget altra;
+    altra.show();
+    altra.activateWindow();
+    pump();
+    w.f.activateWindow();
+    pump();
+    EXPECT_EQ(QApplication::focusWidget(), w.f.campi[1]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I);
+    pump();
+    EXPECT_EQ(w.f.campi[0]->text(), "CODICE");
+    EXPECT_EQ(w.f.campi[1]->text(), "ROSSIi");
+    EXPECT_EQ(w.f.log, (Log{"KeyDown 73/0", "KeyPress 105"})); // nothing was left or entered
+
+    // A key typed as soon as the window's code has run lands there too.
+    attivazione.digitaSubito = true;
+    altra.activateWindow();
+    pump();
+    w.f.activateWindow();
+    pump();
+    EXPECT_EQ(w.f.campi[0]->text(), "CODICE");
+    EXPECT_EQ(w.f.campi[1]->text(), "ROSSIio");
+    w.f.removeEventFilter(&attivazione);
 }
