@@ -56,29 +56,6 @@ inline std::vector<sqlite3_int64> Chiavi(sqlite3 *db, const char *Sql)
     return chiavi;
 }
 
-// A page query: Inizio (ending with "IN (") and Quante placeholders.
-inline std::string Pagina(const std::string &Inizio, int Quante)
-{
-    std::string sql = Inizio;
-    for (int i = 0; i < Quante; ++i)
-        sql += i ? ",?" : "?";
-    return sql + ')';
-}
-
-// A raw baseline's read of a page: Pagina ends with "IN (" and as many "?" as it takes keys; the
-// first of Chiavi are bound and every column of every row read as text.
-inline void LeggiPagina(sqlite3 *db, const char *Pagina, const std::vector<sqlite3_int64> &Chiavi, int Quante)
-{
-    sqlite3_stmt *s = nullptr;
-    ControllaSqlite(sqlite3_prepare_v2(db, Pagina, -1, &s, nullptr), db);
-    for (int i = 0; i < Quante && size_t(i) < Chiavi.size(); ++i)
-        sqlite3_bind_int64(s, i + 1, Chiavi[size_t(i)]);
-    while (sqlite3_step(s) == SQLITE_ROW)
-        for (int c = 0; c < sqlite3_column_count(s); ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-    sqlite3_finalize(s);
-}
-
 inline void Righe(benchmark::internal::Benchmark *b)
 {
     b->Arg(1000)->Arg(10000)->Arg(100000);
