@@ -3,8 +3,9 @@
 //
 // Baseline: what any list that can scroll to any of its rows must do, with raw SQLite. The keys
 // of the rows under the same joins, filter and order, stepped to the last one; the list's columns
-// of the first rows read by key and made into the same texts (dates, amounts); and those rows
-// painted by a QTableView of the same size and column widths over a bare model.
+// of the first page read by key; and those rows painted by a table view of the grid's size, font
+// and column widths, made into the same texts (dates, amounts) as it paints them
+// (bench/SchermoGrezzo.h).
 #include "MainWidgets.h"
 #include "dao/Database.h"
 #include "dao/Workspace.h"

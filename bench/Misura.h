@@ -58,6 +58,9 @@ inline std::vector<sqlite3_int64> Chiavi(sqlite3 *db, const char *Sql)
     return chiavi;
 }
 
+// The folder of the report definitions shipped with the program.
+inline const char *CartellaReport() { return QUORVAN_CARTELLA_REPORT; }
+
 inline void Righe(benchmark::internal::Benchmark *b)
 {
     b->Arg(1000)->Arg(10000)->Arg(100000);
