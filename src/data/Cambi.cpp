@@ -23,9 +23,9 @@ Passo PassoCambio(const QString &Moneta, DataGiorno Data)
 {
     Passo p;
     p.valore = 1;
-    ApriArchivio(QStringLiteral("TabCambi"), QStringLiteral("CAMBI"));
-    ArchivioAperto chiusura;
-    if (!gmApertoArchivio || !gmRsArchivio)
+    const ArchivioAperto cambi([] { ApriArchivio(QStringLiteral("TabCambi"), QStringLiteral("CAMBI")); },
+                               ChiudiArchivio, gmApertoArchivio);
+    if (!cambi.aperto() || !gmRsArchivio)
         return p;  // the user gave up the table: no rate
     dao::Recordset &rs = *gmRsArchivio;
     rs.SetIndex(kPrimaria);

@@ -7,12 +7,14 @@
 //
 // Opened on glCodiceMovimento > 0 it shows that movement and closes after a save or a deletion,
 // leaving glDatiModificati = 1; otherwise it starts empty and takes movements one after another.
+#include "data/ArchivioAperto.h"
 #include "shell/EntryForm.h"
 
 #include <QString>
 #include <QtGlobal>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -155,4 +157,5 @@ private:
     bool sceltaLista_ = false;  // a line of the holders list was chosen (double click, Enter)
     bool scaricato_ = false;
     bool caricato_ = false;
+    std::vector<ArchivioAperto> tabelle_;  // the shared tables held from the load to the unload
 };

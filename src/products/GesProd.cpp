@@ -383,11 +383,14 @@ QString GesProd::ApriPerRicerca(QWidget *chiamante, const QString &codice)
         card.Cod2->setText(digitato);
         card.CodiceDigitato();
     }
+    // The product the card opens on is the caller's own, not a choice.
+    card.m_codiceScelto.clear();
     EseguiModale(&card, chiamante);
-    // Only a code of the table goes back, whatever a picker of the card left behind.
+    // Only a product the user chose goes back, and only while it is in the table, whatever a
+    // picker of the card left behind.
     glCodiceScelto.clear();
     glDescrizioneScelta.clear();
-    const QString finale = card.Cod2->text().trimmed();
+    const QString finale = card.m_codiceScelto;
     if (!finale.isEmpty() && glDbOperativo) {
         try {
             RecordsetPtr rs = glDbOperativo->OpenRecordset(
@@ -407,6 +410,7 @@ void GesProd::Carica()
     m_change = false;
     m_chiusa = false;
     m_caricata = true;
+    m_codiceScelto.clear();
     ApriProdotti();
     if (!m_apertoProdotti)
         return;
@@ -1220,6 +1224,7 @@ void GesProd::CodiceDigitato()
     glCodiceScelto = codice;
     CaricaProdotto();
     plGestIns = prima;
+    m_codiceScelto = codice;
 }
 
 // ---- Buttons.
@@ -1319,6 +1324,7 @@ void GesProd::SalvaProdotto(int Index)
         return;
     m_change = true;
     glUltimoProdotto = plCodProd;
+    m_codiceScelto = plCodProd;
     if (TxtNC->isVisible()) {
         DuplicaRipartizione();
         AggiungiProdExpo();

@@ -885,11 +885,9 @@ void GesDist::Ricerca(int index)
         if (!glCodiceScelto.trimmed().isEmpty())
             Txt[6]->setText(glCodiceScelto);
     } else if ((index >= 7 && index <= 10) || (index >= 12 && index <= 15)) {
-        const QString prima = Txt[size_t(index)]->text().trimmed();
-        const QString scelto = GesProd::ApriPerRicerca(this, prima);
-        if (!scelto.trimmed().isEmpty()) {
-            ScriviCodiceScelto(Txt[size_t(index)], prima + QLatin1Char('-') + scelto.trimmed());
-        }
+        const QString scelto = GesProd::ApriPerRicerca(this, Txt[size_t(index)]->text()).trimmed();
+        if (!scelto.isEmpty())
+            ScriviCodiceScelto(Txt[size_t(index)], scelto);
     } else if (index == 17) {
         glCodiceScelto.clear();
         glModoCambi = 3;

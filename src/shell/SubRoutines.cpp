@@ -526,12 +526,13 @@ QWidget *FinestraAttiva()
     return attiva;
 }
 
+// The cursor reaches the window system as it is set: neither routine runs the event loop, which
+// would repaint the window and run whatever was pending in the middle of the caller's work.
 void MouseAttesa()
 {
     glFormAttesa = FinestraAttiva();
     if (glFormAttesa)
         glFormAttesa->setCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents();
 }
 
 void MouseNormale()
@@ -545,7 +546,6 @@ void MouseNormale()
         attiva->unsetCursor();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    QCoreApplication::processEvents();
 }
 
 // ---- Grid header hit tests

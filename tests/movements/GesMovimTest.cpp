@@ -18,7 +18,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+#include <functional>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -132,15 +134,29 @@ TEST_F(GesMovimTest, DayLimitsComeFromTheSharedSettingsWithinTheirBounds)
     }
 }
 
-TEST_F(GesMovimTest, NotShownWhenATableCannotBeOpened)
+// A table that cannot be opened at load lets go of those the window took before it.
+TEST_F(GesMovimTest, NotShownWhenATableCannotBeOpenedAndKeepsNoneOpen)
 {
-    glTabellaMovimenti = QStringLiteral("Movimenti_XX");
     box.fallback = vb::Cancel;
-    GesMovim g;
-    EXPECT_FALSE(g.Form_Load());
-    ASSERT_EQ(box.calls.size(), 1u);
-    EXPECT_EQ(box.calls[0].title, QStringLiteral("ERRORE APERTURA TABELLA"));
-    EXPECT_FALSE(glApertoMovimenti);
+    // Each step breaks one more table, from the last the window opens to the first.
+    const std::pair<const char *, std::function<void()>> guasti[] = {
+        {"Mandati", [] { glDbOperativo->DeleteTableDef(QStringLiteral("Mandati")); }},
+        {"Cointestatari", [] { glDbOperativo->DeleteTableDef(QStringLiteral("Cointestatari")); }},
+        {"Movimenti", [] { glTabellaMovimenti = QStringLiteral("Movimenti_XX"); }},
+    };
+    for (const auto &[tabella, guasta] : guasti) {
+        guasta();
+        box.calls.clear();
+        {
+            GesMovim g;
+            EXPECT_FALSE(g.Form_Load()) << tabella;
+            ASSERT_EQ(box.calls.size(), 1u) << tabella;
+            EXPECT_EQ(box.calls[0].title, QStringLiteral("ERRORE APERTURA TABELLA"));
+            EXPECT_FALSE(glApertoMovimenti) << tabella;
+            EXPECT_FALSE(glApertoCointestatari) << tabella;
+            EXPECT_FALSE(glApertoMandati) << tabella;
+        }
+    }
 }
 
 TEST_F(GesMovimTest, OpenedOnACodeShowsTheMovementWithItsHolderAndOnlyDelete)

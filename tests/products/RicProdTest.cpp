@@ -15,6 +15,7 @@
 #include <QtTest/QTest>
 
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -136,6 +137,21 @@ TEST_F(RicProdTest, CodeIsAPrefixDescriptionIsContainedAndTextIsLiteral)
     pump();
     EXPECT_TRUE(codici(*w).empty());
     EXPECT_EQ(w->DescTab->text(), QStringLiteral("L'ORO"));
+    EXPECT_TRUE(box.calls.empty());
+}
+
+// The caller hands over its field's text as it stands: an empty field's placeholder blank, or the
+// blanks after a code, are no part of what is searched.
+TEST_F(RicProdTest, ACallersTrailingBlanksAreNoPartOfTheSearch)
+{
+    ScriptedMsgBox box;
+    const std::pair<const char *, S> casi[] = {
+        {"", S{"ABC1", "ABD2"}}, {" ", S{"ABC1", "ABD2"}}, {"ABC  ", S{"ABC1"}}};
+    for (const auto &[testo, attesi] : casi) {
+        auto w = apri(0, QString::fromLatin1(testo));
+        EXPECT_EQ(codici(*w), attesi) << '"' << testo << '"';
+        EXPECT_EQ(w->CodTab->text(), QString::fromLatin1(testo).trimmed());
+    }
     EXPECT_TRUE(box.calls.empty());
 }
 

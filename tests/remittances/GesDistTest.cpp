@@ -13,6 +13,7 @@
 #include "remittances/GesCauDs.h"
 #include "remittances/GesDist.h"
 #include "remittances/InsDist.h"
+#include "products/GesProd.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
@@ -30,6 +31,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest/QTest>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -479,7 +481,7 @@ TEST_F(GesDistTest, ConfirmRefusesAMovementWithoutClientOrWithTooLongACode)
 
     scrivi(4, QStringLiteral("2"));
     tasto(Qt::Key_Tab);
-    // What the product lookup writes: the typed code, "-" and the chosen one.
+    // A code longer than a slot holds: the program may write past what the field lets the user type.
     w->Txt[8]->setText(QStringLiteral("ABCDEFGHIJKL-MNOP"));
     box.calls.clear();
     clic(w->cmdMOD);
@@ -487,6 +489,72 @@ TEST_F(GesDistTest, ConfirmRefusesAMovementWithoutClientOrWithTooLongACode)
     EXPECT_EQ(box.calls[0].title, QStringLiteral("VARNIX - ERRORE N. 8"));
     EXPECT_EQ(movimenti(), prima);
     EXPECT_TRUE(w->pctMod->isVisible());
+}
+
+// F4 on a product code opens the product card on that code. The field becomes the product the
+// user chose there (brought up in the card's code box, or saved as a new one); a card left without
+// a choice leaves the field as it was, and the confirm keeps that code's mark.
+TEST_F(GesDistTest, AProductLookupWritesTheChosenCodeAndACardLeftWithoutAChoiceNothing)
+{
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO TabCategorie (Codice) VALUES ('AZ')"));
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO TabProdotti (Codice, Descrizione, Categoria) VALUES"
+                                          " ('B', 'FONDO B', 'AZ'), ('N', 'FONDO N', 'AZ')"));
+    apri();
+    clic(w->Command1[1]);
+    doppioClic(riga("100"), ElencoDistinte::ColNominativo);
+    ASSERT_TRUE(w->pctMod->isVisible());
+
+    const auto codice = [](GesProd &c, const QString &testo) {
+        c.Cod2->setFocus();
+        pump();
+        c.Cod2->selectAll();
+        tasti(testo);
+        tasto(Qt::Key_Tab);
+    };
+    struct Caso {
+        int campo;
+        std::function<void(GesProd &)> scheda;
+        QString dopo;
+    };
+    const Caso casi[] = {
+        // A product of the table, the card left at once.
+        {8, [](GesProd &c) { clic(c.CmdT[1]); }, QStringLiteral("B")},
+        // A code the table does not hold, the card left at once.
+        {9, [](GesProd &c) { clic(c.CmdT[1]); }, QStringLiteral("C")},
+        // Another product brought up in the card, then left.
+        {9, [&](GesProd &c) { codice(c, QStringLiteral("N")); clic(c.CmdT[1]); }, QStringLiteral("N")},
+        // A new product saved from an empty field.
+        {10,
+         [&](GesProd &c) {
+             codice(c, QStringLiteral("Z9"));
+             c.Des2->setText(QStringLiteral("FONDO Z9"));
+             c.cmbBuoniCattivi->setCurrentIndex(0);
+             c.cmbCateg->setCurrentIndex(c.PosizioneCategoria(QStringLiteral("AZ")));
+             clic(c.CmdT[0]);
+         },
+         QStringLiteral("Z9")},
+    };
+    for (const Caso &c : casi) {
+        vai(c.campo);
+        bool aperta = false;
+        quandoModale([&](QWidget *m) {
+            auto *scheda = qobject_cast<GesProd *>(m);
+            ASSERT_NE(scheda, nullptr);
+            aperta = true;
+            c.scheda(*scheda);
+            if (scheda->isVisible())
+                scheda->close();
+        });
+        tasto(Qt::Key_F4);
+        pump();
+        EXPECT_TRUE(aperta) << c.campo;
+        EXPECT_EQ(w->Txt[size_t(c.campo)]->text(), c.dopo) << c.campo;
+    }
+    EXPECT_TRUE(box.calls.empty()) << box.calls[0].text.toStdString();
+
+    clic(w->cmdMOD);
+    EXPECT_TRUE(box.calls.empty());
+    EXPECT_EQ(movimenti().value(0), QString("10|0|1|A" + M + "|B|N" + M + "|Z9" + M + "| "));
 }
 
 TEST_F(GesDistTest, AFailedConfirmOrDeleteChangesNothing)

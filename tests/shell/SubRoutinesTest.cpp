@@ -394,6 +394,28 @@ TEST(BusyCursor, HourglassOnTheActiveWindowAndBack)
     EXPECT_EQ(glFormAttesa.data(), &finestra) << "the waiting window is kept";
 }
 
+// The hourglass comes and goes without running the event loop: what is pending (a repaint, a
+// queued focus step) waits for the caller's work to end.
+TEST(BusyCursor, ChangesTheCursorWithoutRunningPendingEvents)
+{
+    QWidget finestra;
+    finestra.show();
+    finestra.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra));
+    int eseguiti = 0;
+    QMetaObject::invokeMethod(&finestra, [&eseguiti] { ++eseguiti; }, Qt::QueuedConnection);
+
+    MouseAttesa();
+    EXPECT_EQ(finestra.cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(eseguiti, 0);
+    MouseNormale();
+    EXPECT_EQ(finestra.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(eseguiti, 0);
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(eseguiti, 1);
+}
+
 namespace {
 struct Griglia {
     Griglia()
