@@ -212,6 +212,9 @@ void InserisciEsempio(dao::Database &db)
                               " ('AZEUR01', 'FONDO AZIONARIO EUROPA', 'FONDI', 'ALFA SGR', 'EUR', 0),"
                               " ('OBBL02', 'FONDO OBBLIGAZIONARIO BREVE', 'FONDI', 'ALFA SGR', 'EUR', 0),"
                               " ('BIL03', 'FONDO BILANCIATO', 'FONDI', 'BETA VITA', 'EUR', 0)"));
+    // The nation the clients hold, then the currencies: the euro and the lira, listed by the rates.
+    db.Execute(QStringLiteral("INSERT INTO TabNazioni (Codice, Descrizione, CodiceISO, CodiceISTAT, TipoNaz, GesCmb) VALUES"
+                              " ('I', 'ITALIA', 'IT', '100', 'S', 0)"));
     db.Execute(QStringLiteral("INSERT INTO TabNazioni (Codice, Descrizione, GesCmb) VALUES"
                               " ('EUR', 'EURO', 1), ('LIT', 'LIRA ITALIANA', 2)"));
     const double dal = dao::dayNumber(QDate(1999, 1, 1));

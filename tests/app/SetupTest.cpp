@@ -196,6 +196,14 @@ TEST_F(DemoSetupTest, TheSampleIsValidForItsWindows)
                   QStringList{QStringLiteral("1")}) << visite[i].toStdString();
     }
     EXPECT_EQ(righe(QStringLiteral("SELECT CliUltimaVisita FROM Clienti WHERE CliCodice = 1")), QStringList{visite.last()});
+    // The nation lookup of the client card finds the nation the clients hold; the rates still list
+    // the two currencies alone.
+    EXPECT_EQ(righe(QStringLiteral("SELECT Count(*) FROM Clienti WHERE CliNazione NOT IN (SELECT Codice FROM TabNazioni)")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(righe(QStringLiteral("SELECT Codice || ' ' || Descrizione FROM TabNazioni WHERE Codice = 'I'")),
+              QStringList{QStringLiteral("I ITALIA")});
+    EXPECT_EQ(righe(QStringLiteral("SELECT Codice FROM TabNazioni WHERE GesCmb > 0 ORDER BY GesCmb")),
+              (QStringList{QStringLiteral("EUR"), QStringLiteral("LIT")}));
 }
 
 // Damaged files in a base set up before (the operational one also lacking a table, as an older
