@@ -5,8 +5,8 @@
 //
 // A check ends sound, damaged, or without knowing: a file that another program keeps busy, that
 // cannot be opened, or that is no longer the file the workspace holds says nothing about its
-// structure. Only damage is final for the file; a check that did not know runs again when a write
-// needs to know.
+// structure. A check that did not know runs again when a write needs to know, unless the path
+// leads to another file than the one held (only a new start can use that one).
 #include <QString>
 
 #include <atomic>
