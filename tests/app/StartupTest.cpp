@@ -7,6 +7,7 @@
 #include "dao/Database.h"
 #include "dao/DaoTypes.h"
 #include "dao/Recordset.h"
+#include "schema/Schema.h"
 #include "data/ListeFisse.h"
 #include "movements/AggTipi.h"
 #include "movements/GesCaus.h"
@@ -26,7 +27,10 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QFrame>
 #include <QLineEdit>
@@ -308,6 +312,41 @@ TEST_F(StartupTest, ParameterRunOpensDatabasesAndTheModeOnce)
     ASSERT_TRUE(QTest::qWaitForWindowActive(principale.get()));
     EXPECT_EQ(caricate, 1);
     EXPECT_EQ(fine.ends, 0);
+    db.chiudi();
+}
+
+// The start as main() runs it: the structure checks begin once the main window has painted,
+// with nothing else starting them, and reach a damaged file even after the links the opening made
+// checked the work database first. The program goes on.
+TEST_F(StartupTest, TheStartChecksEveryFileOnceTheMainWindowHasPainted)
+{
+    BaseDiProva db(false, QStringLiteral("DEMO"));
+    ASSERT_TRUE(db.valida());
+    scriviIni(db.base(), db.lavoro());
+    // A new work database, whose links the opening makes, and a page of the visits file overwritten.
+    const Schema::PercorsiOperatore file = Schema::percorsi(db.base(), db.lavoro(), QStringLiteral("DEMO"));
+    QString errore;
+    ASSERT_TRUE(QFile::remove(file.lavoro));
+    ASSERT_TRUE(Schema::creaDatabase(DbKind::Lavoro, file.lavoro, &errore)) << errore.toStdString();
+    {
+        QFile visite(file.visite);
+        ASSERT_TRUE(visite.open(QIODevice::ReadWrite));
+        ASSERT_GE(visite.size(), 3 * 4096);
+        visite.seek(2 * 4096);
+        visite.write(QByteArray(4096, '\xA5'));
+    }
+    ScriptedMsgBox box(vb::Cancel);
+    RecordingProgramEnd fine;
+    principale.reset(AvviaProgramma(QString()));
+    ASSERT_TRUE(principale);
+    QDeadlineTimer limite(30000);
+    while (box.calls.empty() && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_EQ(box.calls.size(), 1u) << "the visits file was never checked";
+    EXPECT_TRUE(box.calls[0].text.startsWith("DATABASE " + file.visite + " DANNEGGIATO O NON APRIBILE\n"))
+        << box.calls[0].text.toStdString();
+    EXPECT_EQ(fine.ends, 0);
+    EXPECT_TRUE(principale->isVisible());
     db.chiudi();
 }
 
