@@ -533,7 +533,7 @@ bool GesVisit::ConfermaVisite(bool ScriviPannello)
     AzzeraCoppie();
     // The commit wrote the client's visits anew: the relative list showing reads them again.
     if (Option1[1]->isChecked())
-        AggiornaElencoRelativo();
+        CaricaVisiteRelative();
     return true;
 }
 
@@ -543,7 +543,7 @@ bool GesVisit::ConfermaVisite(bool ScriviPannello)
 void GesVisit::ScegliElenco(int indice)
 {
     if (indice == 1) {
-        AggiornaElencoRelativo();
+        CaricaVisiteRelative();
         Grid1->show();
         TDBGrid1->hide();
     } else {
@@ -552,11 +552,14 @@ void GesVisit::ScegliElenco(int indice)
     }
 }
 
-void GesVisit::AggiornaElencoRelativo()
+void GesVisit::CaricaVisiteRelative()
 {
     // A ledger that cannot be read lists nothing.
     try {
-        EstraiVisiteRelative(*visiteRelative_, CodiceCliente);
+        visiteRelative_->Estrai(glDbVisite,
+                                QStringLiteral("SELECT rowid FROM VisiteN WHERE VsCliente = ? ORDER BY VsData DESC"),
+                                {CodiceCliente}, QStringLiteral("SELECT rowid AS ChiaveElenco, * FROM VisiteN"),
+                                QStringLiteral("rowid"));
     } catch (const dao::Error &) {
     }
     modelloRelativo->Imposta(visiteRelative_, TestiVisitaRelativa);

@@ -107,8 +107,8 @@ private:
 
     // Lists and modes.
     void ScegliElenco(int indice);
-    // The relative list read again from the committed ledger.
-    void AggiornaElencoRelativo();
+    // Fills the relative list from the committed ledger, newest visit first.
+    void CaricaVisiteRelative();
     void ModoElenco();
     void ModoInserimento(bool dallElenco);
     void MostraPannello(bool visibile);
