@@ -147,9 +147,7 @@ void GesVisit::creaControlli()
     TDBGrid1->verticalHeader()->hide();
 
     // The blank row of a client without visits starts with a space.
-    modelloRelativo = new GrigliaTesti(8, this, QStringLiteral(" "));
-    visiteRelative_ = new ChiaviTrovate(CampiVisiteRelative(), this);
-    visiteRelative_->TieniPagine(16);
+    modelloRelativo = new GrigliaTesti(CampiVisiteRelative(), 8, TestiVisitaRelativa, this, QStringLiteral(" "));
     Grid1 = new QTableView(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setModel(modelloRelativo);
@@ -556,13 +554,12 @@ void GesVisit::CaricaVisiteRelative()
 {
     // A ledger that cannot be read lists nothing.
     try {
-        visiteRelative_->Estrai(glDbVisite,
+        modelloRelativo->Estrai(glDbVisite,
                                 QStringLiteral("SELECT rowid FROM VisiteN WHERE VsCliente = ? ORDER BY VsData DESC"),
                                 {CodiceCliente}, QStringLiteral("SELECT rowid AS ChiaveElenco, * FROM VisiteN"),
                                 QStringLiteral("rowid"));
     } catch (const dao::Error &) {
     }
-    modelloRelativo->Imposta(visiteRelative_, TestiVisitaRelativa);
 }
 
 void GesVisit::ModoElenco()

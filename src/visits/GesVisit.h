@@ -150,7 +150,6 @@ private:
     int PrimaCoppiaNonAllineata = 1;
     bool VisiteModificate = false;
     qint32 CodiceCliente = 0;
-    ChiaviTrovate *visiteRelative_ = nullptr;
     bool caricato_ = false;
     bool scaricato_ = false;
 };
