@@ -402,6 +402,9 @@ void ChkMov::Ricerca(int index)
     default:
         break;
     }
+    // A lookup window may have written what the lines show (the causals window changes and
+    // deletes causals).
+    RileggiRicerca();
 }
 
 void ChkMov::ListaMandatiCliente()

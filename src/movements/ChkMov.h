@@ -90,6 +90,9 @@ private:
     // The grid's list: the lines' fields and texts, and the counter and totals of the status bar
     // made again by every extraction of its keys.
     void ImpostaElenco();
+    // The lines of the last search read again, with their counter and totals, when the program
+    // wrote to the database since they were found.
+    void RileggiRicerca();
 
     bool InCaricamento = false;
     bool ListaAttiva = false;

@@ -248,3 +248,16 @@ void ChkMov::EseguiRicerca()
     }
     MouseNormale();
 }
+
+void ChkMov::RileggiRicerca()
+{
+    if (!modello->DatiCambiati())
+        return;
+    MouseAttesa();
+    try {
+        modello->Aggiorna();
+    } catch (const dao::Error &e) {
+        ErroreRicerca(e);
+    }
+    MouseNormale();
+}
