@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMetaObject>
 #include <QPointer>
+
+#include <utility>
 
 namespace {
 int gmModali = 0;
@@ -19,4 +22,10 @@ int EseguiModale(QDialog *dialog, QWidget *owner)
     if (back && back->isVisible() && !back->isActiveWindow())
         back->window()->activateWindow();
     return result;
+}
+
+void DopoIlCommit(QObject *contesto, std::function<void()> azione)
+{
+    if (contesto && azione)
+        QMetaObject::invokeMethod(contesto, std::move(azione), Qt::QueuedConnection);
 }

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -755,5 +756,55 @@ TEST_F(GesCliCTest, SaveChecksWhatTheMouseSkipped)
     EXPECT_EQ(box.calls[0].text, "CODICE FISCALE ERRATO O ESISTENTE");
     EXPECT_EQ(tastiera::fuoco(), c->Txt[3]);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CliCollegati")), 0);
+}
+
+// A number typed in the adding row before its type, the message answered in a real box: the box
+// takes the focus from the grid's editor, and the program lives on with the edit back on the
+// type; the save button, taking the focus from that editor, then saves the person.
+TEST_F(GesCliCTest, ContactWithoutTypeAnsweredInARealBox)
+{
+    GesCliC *c = apri(0);
+    tastiera::tasto(Qt::Key_Tab);
+    ASSERT_EQ(c->StatoScheda, 1);
+    const QString codice = c->Txt[0]->text();
+    tastiera::clic(c->Txt[5]);
+    tastiera::tasti(QStringLiteral("VERDI ANNA"));
+
+    GrigliaContatti *g = c->TDBGrid1;
+    QAbstractItemModel *m = g->model();
+    const int nuova = m->rowCount() - 1;
+    const QPoint cella = g->visualRect(m->index(nuova, 2)).center();
+    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, cella);
+    pump();
+    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, cella);
+    pump();
+
+    const MsgBoxHandler scriptato = SetMsgBoxHandler({});
+    QString testo;
+    tastiera::quandoModale([&](QWidget *modale) {
+        auto *messaggio = qobject_cast<QMessageBox *>(modale);
+        ASSERT_NE(messaggio, nullptr);
+        testo = messaggio->text();
+        tastiera::clic(messaggio->button(QMessageBox::Ok));
+    });
+    tastiera::tasti(QStringLiteral("011 1231231"));
+    tastiera::tasto(Qt::Key_Return);
+    pump();
+    SetMsgBoxHandler(scriptato);
+    EXPECT_EQ(testo, "Tipo Telefono  ''  inesistente");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The edit is back on the row's type, in the type's drop-down.
+    EXPECT_EQ(g->currentIndex(), m->index(nuova, 1));
+    QWidget *editore = tastiera::fuoco();
+    ASSERT_NE(editore, nullptr);
+    EXPECT_TRUE(g->isAncestorOf(editore));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM TabTelColl")), 0);
+
+    // The focus leaves the editor for the save button.
+    ASSERT_EQ(c->CmdI[0]->text(), "&INSERISCI");
+    tastiera::clic(c->CmdI[0]);
+    pump();
+    EXPECT_EQ(valore(QStringLiteral("SELECT CliRagsoc FROM CliCollegati WHERE CliCodice = ?"), {codice.toInt()}).toString(),
+              "VERDI ANNA");
 }
 } // namespace

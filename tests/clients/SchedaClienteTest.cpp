@@ -674,7 +674,10 @@ TEST_F(SchedaClienteTest, PhoneGrid)
     QAbstractItemModel *m = g->model();
     ASSERT_EQ(m->rowCount(), 2);  // the client's row and the adding row
 
+    // Refused inside the commit, reported once the commit has returned.
     EXPECT_FALSE(m->setData(m->index(1, 1), QStringLiteral(" XX "), Qt::EditRole));
+    EXPECT_TRUE(box.calls.empty());
+    pump();
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_EQ(box.calls[0].text, "Tipo Telefono  'XX'  inesistente");
     EXPECT_EQ(conta(QStringLiteral("SELECT Count(*) FROM TabTelefoni")), 2);
@@ -699,6 +702,7 @@ TEST_F(SchedaClienteTest, PhoneGrid)
     box.calls.clear();
     const int nuova = m->rowCount() - 1;
     EXPECT_FALSE(m->setData(m->index(nuova, 2), QStringLiteral("0699"), Qt::EditRole));
+    pump();
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_EQ(box.calls[0].text, "Tipo Telefono  ''  inesistente");
     EXPECT_EQ(conta(QStringLiteral("SELECT Count(*) FROM TabTelefoni WHERE TelCliente = 5")), 2);
@@ -731,6 +735,8 @@ TEST_F(SchedaClienteTest, PhoneGrid)
     rifiuta("UPDATE", "TabTelefoni");
     box.calls.clear();
     EXPECT_FALSE(m->setData(m->index(0, 2), QStringLiteral("999"), Qt::EditRole));
+    EXPECT_TRUE(box.calls.empty());
+    pump();
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_TRUE(box.calls[0].text.startsWith("Errore in scrittura"));
     EXPECT_EQ(m->index(0, 2).data().toString(), "333");
