@@ -29,7 +29,6 @@
 #include "shell/SubRoutines.h"
 
 #include <QAbstractItemModel>
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -53,13 +52,13 @@ const char *kMesi[12] = {"GEN", "FEB", "MAR", "APR", "MAG", "GIU", "LUG", "AGO",
 
 QString TitoloScheda(const char *suffisso) { return kNomeEseguibile + QString::fromLatin1(suffisso); }
 
-// Writes the columns from the current-client record: texts trimmed and a single blank when
+// The columns of a client record as the save writes them: texts trimmed and a single blank when
 // empty, the fixed-width codes at their full width.
 struct ColonneCliente {
-    dao::Recordset &rs;
-    void testo(const char *colonna, const QString &valore) { SchedaCliente::ScriviTesto(rs, colonna, valore); }
-    void pieno(const char *colonna, const QString &valore) { rs.Fields(colonna).SetValue(valore); }
-    void valore(const char *colonna, const QVariant &v) { rs.Fields(colonna).SetValue(v); }
+    const SchedaCliente::ScriviColonna &scrivi;
+    void testo(const char *colonna, const QString &valore) { scrivi(colonna, SchedaCliente::TestoScritto(valore)); }
+    void pieno(const char *colonna, const QString &valore) { scrivi(colonna, valore); }
+    void valore(const char *colonna, const QVariant &v) { scrivi(colonna, v); }
 };
 
 } // namespace
@@ -159,28 +158,20 @@ bool SchedaCliente::Carica()
     return true;
 }
 
-QString SchedaCliente::Istantanea() const
+SchedaCliente::Colonne SchedaCliente::ColonneDaSalvare() const
 {
-    QStringList stato;
-    for (int i = 0; i <= kUltimoTesto; ++i)
-        stato << (Txt[size_t(i)] ? Txt[size_t(i)]->text() : QString());
-    for (int m = 1; m <= 12; ++m)
-        stato << (mesi_[size_t(m)] ? QStringLiteral("S") : QStringLiteral(" "));
-    for (const QCheckBox *c : findChildren<QCheckBox *>())
-        stato << QString::number(c->isChecked());
-    // The combos the save reads; the interventions list only shows what another window wrote,
-    // and a grid's editor is the grid's own.
-    for (const QComboBox *c : findChildren<QComboBox *>()) {
-        const QWidget *vista = c->parentWidget() ? c->parentWidget()->parentWidget() : nullptr;
-        if (c != cmbAzioni && !qobject_cast<const QAbstractItemView *>(vista))
-            stato << c->currentText();
-    }
-    return stato.join(QChar(0x1f));
+    RecordCliente c;
+    CopiaNelRecord(c);
+    Colonne colonne;
+    ScriviRecord(c, [&colonne](const char *colonna, const QVariant &valore) {
+        colonne[QString::fromLatin1(colonna)] = valore;
+    });
+    return colonne;
 }
 
 bool SchedaCliente::ConModifiche() const
 {
-    return (StatoScheda == 1 || StatoScheda == 2) && Istantanea() != mostrato_;
+    return (StatoScheda == 1 || StatoScheda == 2) && ColonneDaSalvare() != mostrato_;
 }
 
 void SchedaCliente::Attivazione()
@@ -298,7 +289,7 @@ void SchedaCliente::PulisciScheda()
     Testo(0, QString::number(ClienteIniziale));
     glCliente.CliCodice = ClienteIniziale;
     occupato = false;
-    mostrato_ = Istantanea();
+    mostrato_ = ColonneDaSalvare();
 }
 
 void SchedaCliente::CaricaScheda()
@@ -352,7 +343,7 @@ void SchedaCliente::CaricaScheda()
         }
     occupato = false;
     CaricaAzioni();
-    mostrato_ = Istantanea();
+    mostrato_ = ColonneDaSalvare();
 }
 
 void SchedaCliente::CaricaAzioni()
@@ -823,9 +814,8 @@ void SchedaCliente::CmdIClick(int Index)
     }
 }
 
-void SchedaCliente::CopiaNelRecord()
+void SchedaCliente::CopiaNelRecord(RecordCliente &c) const
 {
-    RecordCliente &c = glCliente;
     // The code the card shows: other windows change the current-client record meanwhile.
     if (const auto codice = NumeroDaTesto(TestoPulito(0)); codice && *codice > 0)
         c.CliCodice = qint32(*codice);
@@ -849,13 +839,12 @@ void SchedaCliente::CopiaNelRecord()
     c.CliVisite = VisiteDaMesi();
     const auto abbinamento = NumeroDaTesto(LabAbb->text().trimmed());
     c.CliAbbinamento = abbinamento ? qint32(*abbinamento) : 0;
-    CopiaVersione();
+    CopiaVersione(c);
 }
 
-void SchedaCliente::ScriviRecord(dao::Recordset &rs)
+void SchedaCliente::ScriviRecord(const RecordCliente &c, const ScriviColonna &scrivi) const
 {
-    const RecordCliente &c = glCliente;
-    ColonneCliente col{rs};
+    ColonneCliente col{scrivi};
     col.testo("CliRagsoc", c.CliRagsoc);
     col.testo("CliRagsocEstesa", c.CliRagsocEstesa);
     col.testo("CliIndirizzo", c.CliIndirizzo);
@@ -885,14 +874,14 @@ void SchedaCliente::ScriviRecord(dao::Recordset &rs)
     col.testo("CliReferenze", c.CliReferenze);
     col.testo("CliAttivita", c.CliAttivita);
     col.testo("CliDossier", c.CliDossier);
-    ScriviVersione(rs);
+    ScriviVersione(c, scrivi);
 }
 
 void SchedaCliente::Salva()
 {
     if (StatoScheda == 0 || !ControllaPrimaDiSalvare(3))
         return;
-    CopiaNelRecord();
+    CopiaNelRecord(glCliente);
     QString avviso;
     dao::Recordset &rs = *glRsClienti;
     glWsOperativo->BeginTrans();
@@ -918,7 +907,7 @@ void SchedaCliente::Salva()
         } else {
             rs.Edit();
         }
-        ScriviRecord(rs);
+        ScriviRecord(glCliente, [&rs](const char *colonna, const QVariant &valore) { rs.Fields(colonna).SetValue(valore); });
         rs.Update();
     } catch (const dao::Error &e) {
         if (rs.EditMode() != dao::dbEditNone)

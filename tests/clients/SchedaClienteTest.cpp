@@ -862,4 +862,41 @@ TEST_F(SchedaClienteTest, ActivationNeverBringsBackAnOlderCopy)
     EXPECT_EQ(colonna(5, "CliUltimaVisita").toInt(), qint32(giorno(2024, 12, 5)));
     EXPECT_EQ(colonna(5, "CliIndirizzo").toString(), "VIA NUOVA 2");
 }
+
+// The card holds changes exactly when its save would write something other than the card showed:
+// a field, box, list or month the save writes counts; a field without a column, a blank the save
+// trims away or a control the save never reads does not.
+TEST_F(SchedaClienteTest, ChangesAreWhatTheSaveWouldWrite)
+{
+    cliente(5, QStringLiteral("ROSSI MARIO"));
+    GesCli *s = apri<GesCli>();
+    codice(QStringLiteral("5"));
+    ASSERT_FALSE(s->ConModifiche());
+    auto *altraCasella = new QCheckBox(s);
+    auto *altroElenco = new QComboBox(s);
+    altroElenco->addItems({QStringLiteral("A"), QStringLiteral("B")});
+    struct Caso {
+        const char *nome;
+        std::function<void()> cambia;
+        bool modifica;
+    };
+    const Caso casi[] = {
+        {"address", [&] { metti(5, QStringLiteral("VIA NUOVA 2")); }, true},
+        {"closed box", [&] { s->chkChiuso->setChecked(true); }, true},
+        {"kind of client", [&] { s->cmbSesso->setCurrentIndex(s->cmbSesso->count() - 1); }, true},
+        {"visit month", [&] { s->ImpostaMese(3, true); }, true},
+        {"field without a column", [&] { metti(18, QStringLiteral("3")); }, false},
+        {"trailing blank", [&] { metti(5, s->Txt[5]->text() + QLatin1Char(' ')); }, false},
+        {"another check box", [&] { altraCasella->setChecked(true); }, false},
+        {"another list", [&] { altroElenco->setCurrentIndex(1); }, false},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        tastiera::clic(s->CmdI[3]);  // the card cleared and the client shown again
+        codice(QStringLiteral("5"));
+        ASSERT_FALSE(s->ConModifiche());
+        k.cambia();
+        EXPECT_EQ(s->ConModifiche(), k.modifica);
+    }
+}
 }
