@@ -169,6 +169,19 @@ SchedaCliente::Colonne SchedaCliente::ColonneDaSalvare() const
     return colonne;
 }
 
+void SchedaCliente::Rinfresca(const std::function<void()> &mostra)
+{
+    const Colonne prima = ColonneDaSalvare();
+    occupato = true;
+    mostra();
+    occupato = false;
+    if (!clienteCaricato_)
+        return;
+    for (const auto &[colonna, valore] : ColonneDaSalvare())
+        if (const auto p = prima.find(colonna); p == prima.end() || p->second != valore)
+            mostrato_[colonna] = valore;
+}
+
 bool SchedaCliente::ConModifiche() const
 {
     return (StatoScheda == 1 || StatoScheda == 2) && ColonneDaSalvare() != mostrato_;
@@ -745,14 +758,20 @@ void SchedaCliente::ClickVisite()
     SaltaVerifica(true);
     if (const auto &apri = FinestreDiAnagrafica().gesVisit)
         ApriModale([&] { apri(this); });
-    occupato = true;
-    const auto campi = CampiUltimaVisita();
-    if (glCliente.CliUltimaVisita < 1)
-        for (int c : campi)
-            Testo(c, QStringLiteral(" "));
-    else
-        MostraData(glCliente.CliUltimaVisita, campi[0]);
-    occupato = false;
+    // The ledger may end with another visit now: a stored client's row takes it at once, as
+    // every reading of the client makes it do.
+    if (const qint32 codice = glCliente.CliCodice; clienteCaricato_ && codice > 0) {
+        LeggiCliente(codice);
+        glCliente.CliCodice = codice;
+    }
+    Rinfresca([this] {
+        const auto campi = CampiUltimaVisita();
+        if (glCliente.CliUltimaVisita < 1)
+            for (int c : campi)
+                Testo(c, QStringLiteral(" "));
+        else
+            MostraData(glCliente.CliUltimaVisita, campi[0]);
+    });
 }
 
 void SchedaCliente::SenzaComandi(const std::function<void(QWidget *)> &Finestra)
@@ -783,9 +802,8 @@ void SchedaCliente::ClickAbbinamento()
 void SchedaCliente::ClickGruppo()
 {
     SenzaComandi(FinestreDiAnagrafica().gesTeam);
-    occupato = true;
-    Testo(CampoGruppo(), glCliente.CliRagsocEstesa.testo());
-    occupato = false;
+    // The number alone: the blanks that fill the record's text would push it out of the box.
+    Rinfresca([this] { Testo(CampoGruppo(), glCliente.CliRagsocEstesa.trimmed()); });
 }
 
 void SchedaCliente::ClickInterventi()

@@ -183,6 +183,9 @@ private:
     // The columns the save would write, with their values, from what the card shows now.
     using Colonne = std::map<QString, QVariant>;
     Colonne ColonneDaSalvare() const;
+    // Shows what a window opened from the card changed (mostra writes the card's fields): for a
+    // stored client the window has stored it as well, so it is no change of the card's own.
+    void Rinfresca(const std::function<void()> &mostra);
 
     std::array<bool, 13> mesi_{};
     Colonne mostrato_;                 // ColonneDaSalvare() when the card was last cleared or filled

@@ -1,5 +1,6 @@
 #include "ClientiDiProva.h"
 #include "clients/GesCli.h"
+#include "clients/GesCliB.h"
 #include "clients/GesCliC.h"
 #include "clients/FinestreAnagrafiche.h"
 #include "clients/GrigliaContatti.h"
@@ -616,6 +617,8 @@ TEST_F(GesCliCTest, VisitsButtonsAroundTheirWindows)
     FinestreAnagrafiche f;
     f.gesVisit = [&](QWidget *) {
         registra("gesVisit");
+        glDbVisite->Execute(QStringLiteral("INSERT INTO VisiteN (VsCliente, VsData) VALUES (?, ?)"),
+                            {glCliente.CliCodice, dao::dayNumber(QDate(2024, 2, 9))});
         glCliente.CliUltimaVisita = qint32(dao::dayNumber(QDate(2024, 2, 9)));
     };
     f.abbinamenti = [&](QWidget *) {
@@ -806,5 +809,59 @@ TEST_F(GesCliCTest, ContactWithoutTypeAnsweredInARealBox)
     pump();
     EXPECT_EQ(valore(QStringLiteral("SELECT CliRagsoc FROM CliCollegati WHERE CliCodice = ?"), {codice.toInt()}).toString(),
               "VERDI ANNA");
+}
+// What the group and visits windows stored shows on either card when they close, as stored: the
+// group's number, and the ledger's latest visit, which the client's row takes at once; neither is
+// a change of the card's own to save or to ask about.
+TEST_F(GesCliCTest, WindowsOfTheCardShowWhatTheyStored)
+{
+    glOpzioni = QStringLiteral("    S");
+    const qint32 visita = qint32(dao::dayNumber(QDate(2024, 2, 9)));
+    FinestreProva finestre;
+    FinestreAnagrafiche f;
+    f.gesVisit = [visita](QWidget *) {
+        glDbVisite->Execute(QStringLiteral("INSERT INTO VisiteN (VsCliente, VsData) VALUES (?, ?)"),
+                            {glCliente.CliCodice, visita});
+        glCliente.CliUltimaVisita = visita;
+    };
+    f.gesTeam = [](QWidget *) {
+        esegui(QStringLiteral("UPDATE Clienti SET CliRagsocEstesa = '3' WHERE CliCodice = ?"), {glCliente.CliCodice});
+        glCliente.CliRagsocEstesa = QStringLiteral("3");
+    };
+    finestre.imposta(f);
+    struct Versione {
+        const char *nome;
+        std::function<std::unique_ptr<SchedaCliente>()> crea;
+        int gruppo, giorno;
+    };
+    const Versione versioni[] = {
+        {"GesCli", [] { return std::make_unique<GesCli>(); }, 11, 23},
+        {"GesCliB", [] { return std::make_unique<GesCliB>(); }, 4, 22},
+    };
+    for (const Versione &v : versioni) {
+        SCOPED_TRACE(v.nome);
+        esegui(QStringLiteral("UPDATE Clienti SET CliRagsocEstesa = ' ', CliUltimaVisita = 0"));
+        glDbVisite->Execute(QStringLiteral("DELETE FROM VisiteN"));
+        std::unique_ptr<SchedaCliente> carta = v.crea();
+        glCliente = RecordCliente();
+        glCliente.CliCodice = 5;
+        ASSERT_TRUE(carta->Carica());
+        carta->show();
+        carta->activateWindow();
+        pump();
+        ASSERT_EQ(carta->Txt[3]->text(), "ROSSI MARIO");
+
+        tastiera::clic(carta->cmdTeam);
+        pump();
+        EXPECT_EQ(carta->Txt[size_t(v.gruppo)]->text(), "3");
+        tastiera::clic(carta->cmdVisite);
+        pump();
+        const int g = v.giorno;
+        EXPECT_EQ(carta->Txt[size_t(g)]->text() + carta->Txt[size_t(g + 1)]->text() + carta->Txt[size_t(g + 2)]->text(),
+                  "09022024");
+        EXPECT_EQ(valore(QStringLiteral("SELECT CliUltimaVisita FROM Clienti WHERE CliCodice = 5")).toInt(), visita);
+        EXPECT_FALSE(carta->ConModifiche());
+        carta->close();
+    }
 }
 } // namespace
