@@ -825,6 +825,8 @@ void SchedaCliente::CmdIClick(int Index)
     case 2: Elimina(); break;
     case 3: Annulla(); break;
     case 4:
+        if (!ConfermaStampa())
+            break;
         StampaScheda();
         TornaAllaRicerca();
         break;
@@ -1077,6 +1079,18 @@ void SchedaCliente::StampaScheda()
     glModuloStampa = LeggiModuloStampa(QStringLiteral("Cliente1"));
     Gstampe::Stampa();
     glEsito = 0;
+}
+
+bool SchedaCliente::ConfermaStampa()
+{
+    if (!ConModifiche())
+        return true;
+    glMessaggio = QStringLiteral("MODIFICHE NON SALVATE AL CLIENTE ") + TestoPulito(0) +
+                  QStringLiteral("\nLA STAMPA RIPORTA I DATI SALVATI") +
+                  (glRicercaDaScheda ? QStringLiteral(" E LE MODIFICHE ANDRANNO PERSE") : QString()) +
+                  QStringLiteral("\nCONFERMI LA STAMPA?");
+    glRisposta = MsgBox(glMessaggio, vb::YesNo + vb::Question + vb::DefaultButton2, TitoloScheda(" -STAMPA"));
+    return glRisposta == vb::Yes;
 }
 
 void SchedaCliente::TornaAllaRicerca()

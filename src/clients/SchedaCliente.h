@@ -172,6 +172,9 @@ private:
     void Annulla();
     void Esci();
     void TornaAllaRicerca();
+    // The sheet printed is the stored row: a card holding changes says so, and that the return to
+    // the search will drop them, and asks (No by default). True to print.
+    bool ConfermaStampa();
     // The card into c, as the save takes it; then the columns the save writes from c, named
     // once here and in the versions.
     void CopiaNelRecord(RecordCliente &c) const;

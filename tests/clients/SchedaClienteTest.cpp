@@ -899,4 +899,46 @@ TEST_F(SchedaClienteTest, ChangesAreWhatTheSaveWouldWrite)
         EXPECT_EQ(s->ConModifiche(), k.modifica);
     }
 }
+
+// A card holding changes asks before it prints, No by default: No prints nothing and keeps the
+// card; Yes prints the stored row, and the search then replaces the card.
+TEST_F(SchedaClienteTest, UnsavedChangesAskBeforeThePrint)
+{
+    AmbienteStampa amb;
+    AmbienteStampa::crea(amb.cartella("generale") + "Cliente1.rpt");
+    glTipoStampa = QStringLiteral("V");
+    cliente(5, QStringLiteral("ROSSI MARIO"));
+    GesCli *s = apri<GesCli>();
+    scegliCliente(QStringLiteral("ROSSI"));
+    tastiera::tasto(Qt::Key_F4);
+    ASSERT_EQ(s->Txt[3]->text(), "ROSSI MARIO");
+    scrivi(5, QStringLiteral("VIA NUOVA 2"));
+    ASSERT_TRUE(box.calls.empty());
+
+    bool ricerca = false;
+    tastiera::quandoModale([&](QWidget *m) {
+        ricerca = true;
+        m->close();
+    });
+    box.answer(vb::No);
+    tastiera::clic(s->CmdI[4]);
+    tastiera::annullaModali();
+    EXPECT_FALSE(ricerca);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "MODIFICHE NON SALVATE AL CLIENTE 5\nLA STAMPA RIPORTA I DATI SALVATI E LE "
+                                 "MODIFICHE ANDRANNO PERSE\nCONFERMI LA STAMPA?");
+    EXPECT_EQ(box.calls[0].style, vb::YesNo + vb::Question + vb::DefaultButton2);
+    EXPECT_TRUE(amb.motore->chiamate.empty());
+    EXPECT_EQ(s->Txt[5]->text(), "VIA NUOVA 2");
+    EXPECT_TRUE(s->ConModifiche());
+
+    box.answer(vb::Yes);
+    scegliCliente(QString());
+    tastiera::clic(s->CmdI[4]);
+    EXPECT_EQ(box.calls.size(), 2u);
+    ASSERT_EQ(amb.motore->chiamate.size(), 1u);
+    EXPECT_EQ(valore(QStringLiteral("SELECT CliIndirizzo FROM PrtClienti"), {}, glDbLavoro).toString(), "VIA ROMA 1");
+    EXPECT_EQ(s->Txt[0]->text(), "0");
+    EXPECT_EQ(colonna(5, "CliIndirizzo").toString(), "VIA ROMA 1");
+}
 }
