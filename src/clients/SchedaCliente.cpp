@@ -44,6 +44,8 @@
 #include <QTableView>
 #include <QWindow>
 
+#include <optional>
+
 namespace {
 
 constexpr qint32 kGrigio = 192 | (192 << 8) | (192 << 16);
@@ -1025,10 +1027,13 @@ void SchedaCliente::Elimina()
     // Then one transaction: the mandates' cascade, the client's phones, its new-client mark and
     // its row. Mandates added meanwhile were not in the list: nothing is deleted then.
     bool fatto = false;
+    QString cascata;                       // the failed step of the mandates' cascade
+    std::optional<dao::Error> scrittura;   // a failed write of the client's own rows
     if (glEsito == 0) {
         glWsOperativo->BeginTrans();
         try {
-            if (CkDelCli::MandatiDi(codice) == mandati && (mandati.isEmpty() || CkDelCli::CancellaMandati(codice))) {
+            if (CkDelCli::MandatiDi(codice) == mandati &&
+                (mandati.isEmpty() || (cascata = CkDelCli::CancellaMandati(codice)).isEmpty())) {
                 glDbOperativo->Execute(QStringLiteral("DELETE FROM TabTelefoni WHERE TelCliente = ?"), {codice});
                 glCliente.CliCodice = codice;
                 CancellaClienteNuovo();
@@ -1040,7 +1045,7 @@ void SchedaCliente::Elimina()
                 fatto = true;
             }
         } catch (const dao::Error &e) {
-            ErroreScritturaAnagrafe(e.Number(), e.Description());
+            scrittura = e;
         }
         if (fatto)
             glWsOperativo->CommitTrans();
@@ -1048,7 +1053,15 @@ void SchedaCliente::Elimina()
             glWsOperativo->Rollback();
     }
     if (!fatto) {
-        MsgBox(QStringLiteral("Cancellazione non effettuata"));
+        // Reported once the transaction is rolled back, so that no box waits with the writes
+        // held; a failed write is the whole report.
+        if (scrittura) {
+            ErroreScritturaAnagrafe(scrittura->Number(), scrittura->Description());
+        } else {
+            if (!cascata.isEmpty())
+                CkDelCli::ErroreCancellazione(cascata);
+            MsgBox(QStringLiteral("Cancellazione non effettuata"));
+        }
         glEsito = 0;
         return;
     }

@@ -483,7 +483,7 @@ TEST_F(SchedaClienteTest, NewClientAltIInserts)
 }
 
 // Deleting a co-holder: the list of the mandates, then every trace of the client and of its
-// mandates in one go; a failure at the last step leaves everything as it was.
+// mandates in one go; a failed step leaves everything as it was and is reported once undone.
 TEST_F(SchedaClienteTest, DeletionWithMandates)
 {
     cliente(5, QStringLiteral("ROSSI MARIO"));
@@ -505,8 +505,14 @@ TEST_F(SchedaClienteTest, DeletionWithMandates)
 
     GesCli *s = apri<GesCli>();
     codice(QStringLiteral("5"));
-    rifiuta("DELETE", "Clienti");
-    box.answer(vb::Yes);
+    // Every box is shown with no write transaction open: the other operators' writes never wait
+    // on an answer, and what failed is undone first.
+    std::vector<bool> inTransazione;
+    const MsgBoxHandler scriptato = SetMsgBoxHandler({});
+    SetMsgBoxHandler([&](const MsgBoxCall &c) {
+        inTransazione.push_back(sqlite3_get_autocommit(glWsOperativo->handle()) == 0);
+        return scriptato(c);
+    });
     QStringList lista;
     QString testata;
     const auto cancella = [&](QWidget *m) {
@@ -519,14 +525,33 @@ TEST_F(SchedaClienteTest, DeletionWithMandates)
         testata = w->Label5->text();
         w->Command1[0]->click();
     };
+    // A step of the cascade refused: its message, then nothing deleted.
+    rifiuta("DELETE", "Mandati");
+    box.answer(vb::Yes);
     tastiera::quandoModale(cancella);
     s->CmdIClick(2);
     EXPECT_EQ(lista, QStringList({"M00000001 = 3", "M00000002 = "}));
     EXPECT_EQ(testata, "MANDATI     MOVIM.");
     ASSERT_EQ(box.calls.size(), 3u);
     EXPECT_EQ(box.calls[0].text, "CONFERMI LA CANCELLAZIONE DEL CLIENTE 5");
-    EXPECT_TRUE(box.calls[1].text.startsWith("Errore in scrittura"));
+    EXPECT_TRUE(box.calls[1].text.startsWith("Errore in cancellazione dei Mandati\n"));
+    EXPECT_EQ(box.calls[1].title, "ERRORE CANCELLAZIONE");
+    EXPECT_EQ(box.calls[1].style, vb::Critical);
     EXPECT_EQ(box.calls[2].text, "Cancellazione non effettuata");
+    EXPECT_EQ(inTransazione, std::vector<bool>(3, false));
+    EXPECT_EQ(righe(), prima);
+    sqlite3_exec(glWsOperativo->handle(), "DROP TRIGGER temp.rifiuto_Mandati", nullptr, nullptr, nullptr);
+
+    // The client's row refused: the failed write alone reports it.
+    rifiuta("DELETE", "Clienti");
+    box.calls.clear();
+    inTransazione.clear();
+    box.answer(vb::Yes);
+    tastiera::quandoModale(cancella);
+    s->CmdIClick(2);
+    ASSERT_EQ(box.calls.size(), 2u);
+    EXPECT_TRUE(box.calls[1].text.startsWith("Errore in scrittura"));
+    EXPECT_EQ(inTransazione, std::vector<bool>(2, false));
     EXPECT_EQ(righe(), prima);
     EXPECT_EQ(s->Txt[3]->text(), "ROSSI MARIO");
 
@@ -542,6 +567,7 @@ TEST_F(SchedaClienteTest, DeletionWithMandates)
     EXPECT_EQ(valore(QStringLiteral("SELECT TelCliente FROM TabTelefoni")).toInt(), 6);
     EXPECT_EQ(s->StatoScheda, 3);
     EXPECT_EQ(s->Txt[0]->text(), "0");
+    SetMsgBoxHandler(scriptato);
 }
 
 TEST_F(SchedaClienteTest, ClientWithoutMandatesIsDeletedAtOnce)
