@@ -24,8 +24,9 @@ int EseguiModale(QDialog *dialog, QWidget *owner)
     return result;
 }
 
-void DopoIlCommit(QObject *contesto, std::function<void()> azione)
+void DopoIlCommit(const QObject *contesto, std::function<void()> azione)
 {
+    // The context only bounds the call's life; nothing of it is changed here.
     if (contesto && azione)
-        QMetaObject::invokeMethod(contesto, std::move(azione), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(const_cast<QObject *>(contesto), std::move(azione), Qt::QueuedConnection);
 }

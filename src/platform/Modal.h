@@ -16,5 +16,5 @@ int ModaliInCorso();
 // What an item model's or delegate's commit has to show (a message box, an editor opened again)
 // runs here, once the commit has returned: a modal loop run inside the commit takes the focus from
 // the cell's editor, and the view then commits and closes an editor it is still handling. Nothing
-// runs when `contesto` is gone by then.
-void DopoIlCommit(QObject *contesto, std::function<void()> azione);
+// runs when `contesto` (a model, its view or their window) is gone by then.
+void DopoIlCommit(const QObject *contesto, std::function<void()> azione);
