@@ -333,10 +333,17 @@ void GrigliaContatti::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+// The card's Enter moves the focus on while the delegate's own commit and close after Enter are
+// still queued: the focus change commits and closes the editor first, and an editor closed
+// already is neither committed nor closed, nor moved on from, a second time.
+void GrigliaContatti::commitData(QWidget *editor)
+{
+    if (editor && !editor->isHidden())
+        QTableView::commitData(editor);
+}
+
 void GrigliaContatti::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    // The focus may leave an editor while the delegate's own close after Enter is still queued:
-    // an editor closed already is not closed, nor moved on from, a second time.
     if (!editor || editor->isHidden())
         return;
     if (std::exchange(tipoRifiutato_, -1) >= 0) {

@@ -782,6 +782,11 @@ TEST_F(GesCliCTest, ContactWithoutTypeAnsweredInARealBox)
     QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, cella);
     pump();
 
+    // Nor does the view ever handle an editor it has closed already.
+    static QStringList avvisi;
+    avvisi.clear();
+    const QtMessageHandler gestore = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &testo) { avvisi << testo; });
     const MsgBoxHandler scriptato = SetMsgBoxHandler({});
     QString testo;
     tastiera::quandoModale([&](QWidget *modale) {
@@ -807,6 +812,8 @@ TEST_F(GesCliCTest, ContactWithoutTypeAnsweredInARealBox)
     ASSERT_EQ(c->CmdI[0]->text(), "&INSERISCI");
     tastiera::clic(c->CmdI[0]);
     pump();
+    qInstallMessageHandler(gestore);
+    EXPECT_TRUE(avvisi.filter(QStringLiteral("does not belong to this view")).isEmpty()) << avvisi.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(valore(QStringLiteral("SELECT CliRagsoc FROM CliCollegati WHERE CliCodice = ?"), {codice.toInt()}).toString(),
               "VERDI ANNA");
 }
