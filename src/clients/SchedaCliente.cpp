@@ -929,7 +929,8 @@ void SchedaCliente::Salva()
         } else {
             rs.Edit();
         }
-        ScriviRecord(glCliente, [&rs](const char *colonna, const QVariant &valore) { rs.Fields(colonna).SetValue(valore); });
+        ScriviRecord(glCliente,
+                     [&rs](const char *colonna, const QVariant &valore) { rs.Fields(colonna).SetValue(valore); });
         rs.Update();
     } catch (const dao::Error &e) {
         if (rs.EditMode() != dao::dbEditNone)

@@ -782,7 +782,7 @@ TEST_F(GesCliCTest, ContactWithoutTypeAnsweredInARealBox)
     QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, cella);
     pump();
 
-    // Nor does the view ever handle an editor it has closed already.
+    // Qt's warnings are kept: the view is never handed an editor it has closed already.
     static QStringList avvisi;
     avvisi.clear();
     const QtMessageHandler gestore = qInstallMessageHandler(
@@ -813,9 +813,9 @@ TEST_F(GesCliCTest, ContactWithoutTypeAnsweredInARealBox)
     tastiera::clic(c->CmdI[0]);
     pump();
     qInstallMessageHandler(gestore);
-    EXPECT_TRUE(avvisi.filter(QStringLiteral("does not belong to this view")).isEmpty()) << avvisi.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(valore(QStringLiteral("SELECT CliRagsoc FROM CliCollegati WHERE CliCodice = ?"), {codice.toInt()}).toString(),
-              "VERDI ANNA");
+    EXPECT_TRUE(avvisi.filter(QStringLiteral("does not belong to this view")).isEmpty())
+        << avvisi.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(colonna(codice.toInt(), "CliRagsoc").toString(), "VERDI ANNA");
 }
 // What the group and visits windows stored shows on either card when they close, as stored: the
 // group's number, and the ledger's latest visit, which the client's row takes at once; neither is
