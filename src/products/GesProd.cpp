@@ -933,8 +933,9 @@ bool GesProd::SalvaRigaRipartizione(int riga)
         return false;
     m_rigaRifiutata = false;
     ModelloRipartizione::Riga &r = m_ripartizione->riga(riga);
+    // Reached from the grid's commit: the messages show once it has returned.
     if (PosizioneCategoria(r.categoria) < 0) {
-        MsgBox(QStringLiteral("CATEGORIA INESISTENTE"));
+        DopoIlCommit(this, [] { MsgBox(QStringLiteral("CATEGORIA INESISTENTE")); });
         m_rigaRifiutata = true;
         return false;
     }
@@ -951,7 +952,7 @@ bool GesProd::SalvaRigaRipartizione(int riga)
             glDbOperativo->Execute(QStringLiteral("INSERT INTO TabMultiPartner (MpProdotto, MpCategoria, MpPercentuale) VALUES (?, ?, ?)"),
                                    {prodotto, r.categoria, r.percentuale});
     } catch (const dao::Error &e) {
-        ErroreScrittura(e.Description());
+        DopoIlCommit(this, [descrizione = e.Description()] { ErroreScrittura(descrizione); });
         m_rigaRifiutata = true;
         return false;
     }

@@ -142,8 +142,11 @@ public:
             glDbOperativo->Execute(QStringLiteral("UPDATE TabProdotti SET %1 = ? WHERE Codice = ?").arg(campo),
                                    {nuovo, valore(i.row(), 0)});
         } catch (const dao::Error &e) {
-            MsgBox(e.Description() + QStringLiteral("\nErrore in scrittura: operazione impossibile"), vb::Critical,
-                   kNomeEseguibile + QStringLiteral(" -ERRORE"));
+            // Shown once the grid's commit has returned.
+            DopoIlCommit(this, [descrizione = e.Description()] {
+                MsgBox(descrizione + QStringLiteral("\nErrore in scrittura: operazione impossibile"), vb::Critical,
+                       kNomeEseguibile + QStringLiteral(" -ERRORE"));
+            });
             return false;
         }
         righe_[size_t(i.row())][size_t(i.column())] = nuovo;

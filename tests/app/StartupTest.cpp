@@ -652,8 +652,9 @@ TEST_F(StartupTest, ProgramEndAsksWithFourWindowsLoaded)
     EXPECT_EQ(FormsCaricati().size(), 1u);
 }
 
-// A window holding changes not yet saved is never closed by the end without the question, even
-// with fewer than four windows loaded; No keeps everything.
+// A window holding changes not yet saved is never closed by the end without its own question,
+// which names it by its caption and has No as the default, even with fewer than four windows
+// loaded; No keeps everything.
 TEST_F(StartupTest, ProgramEndAsksForAWindowWithUnsavedChanges)
 {
     BaseDiProva db(false, QStringLiteral("DEMO"));
@@ -665,22 +666,24 @@ TEST_F(StartupTest, ProgramEndAsksForAWindowWithUnsavedChanges)
     principale->Mu_GesDis_Click(0);
     const std::vector<QWidget *> forms = FormsCaricati();
     ASSERT_EQ(forms.size(), 2u);
-    bool modifiche = true;
-    RegistraModifiche(forms[1], [&modifiche] { return modifiche; });
+    forms[1]->setWindowTitle(QStringLiteral("VARIAZIONE ANAGRAFICHE"));
+    RegistraModifiche(forms[1], [] { return true; });
 
     box.answer(vb::No);
     principale->close();
     ASSERT_EQ(box.calls.size(), 1u);
-    EXPECT_EQ(box.calls[0].text, QStringLiteral("ATTENZIONE: sono ancora aperti i seguenti programmi\n"
-                                                 "  -  GesCli\n\nConfermi la chiusura?\n"
-                                                 "Se confermi verranno chiusi automaticamente"));
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("ATTENZIONE: la finestra \"VARIAZIONE ANAGRAFICHE\" ha modifiche non "
+                                                 "salvate\n\nConfermi la chiusura?\n"
+                                                 "Se confermi le modifiche andranno perse"));
+    EXPECT_EQ(box.calls[0].style, vb::YesNo | vb::Question | vb::DefaultButton2);
+    EXPECT_EQ(box.calls[0].title, QStringLiteral("CHIUDURA DI ") + Paths::nomeEseguibile());
     EXPECT_EQ(fine.ends, 0);
     EXPECT_TRUE(principale->isVisible());
     EXPECT_EQ(FormsCaricati().size(), 2u);
 
-    modifiche = false;
+    box.answer(vb::Yes);
     ChiudiProgramma();
-    EXPECT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls.size(), 2u);
     EXPECT_EQ(fine.ends, 1);
 }
 

@@ -564,4 +564,18 @@ TEST_F(AggProdCancellaTest, MisplacedOrFailedDeleteChangesNothing)
     EXPECT_FALSE(w->pgChange());
 }
 
+// A value a cell cannot take is refused inside the grid's commit and reported once the commit has
+// returned, never from inside it.
+TEST_F(AggProdTest, RefusedCellIsReportedAfterTheCommit)
+{
+    ScriptedMsgBox box;
+    auto w = apri();
+    const int p01 = riga(*w, QStringLiteral("P01"));
+    EXPECT_FALSE(w->Data1->setData(w->Data1->index(p01, 16), QStringLiteral("2020"), Qt::EditRole));
+    EXPECT_TRUE(box.calls.empty());
+    pump();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("EmissioneDat: DATA ERRATA (gg/mm/aaaa)"));
+}
+
 } // namespace

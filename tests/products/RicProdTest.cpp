@@ -7,6 +7,7 @@
 #include "products/RicProd.h"
 #include "shell/Global.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -282,6 +283,31 @@ TEST_F(RicProdTest, LookupHandsBackTheChosenProductThroughTheDataLayer)
     auto t = apri(0, QStringLiteral("ABC"));
     t->close();
     EXPECT_EQ(glCodiceScelto, QString());
+}
+
+// In the grid's edit mode a write the database refuses is reported once the grid's commit has
+// returned, never from inside it, and the cell keeps the stored value.
+TEST_F(RicProdTest, RefusedCellWriteIsReportedAfterTheCommit)
+{
+    ScriptedMsgBox box;
+    auto w = apri(0, QString());
+    QTest::mouseClick(w->chkMovim, Qt::LeftButton);
+    pump();
+    w->TDBGrid2->setFocus();
+    QTest::keyClick(w->TDBGrid2, Qt::Key_F5);
+    pump();
+    ASSERT_TRUE(w->inModifica());
+    eseguiSql(QStringLiteral("CREATE TEMP TRIGGER rifiuto_RicProd BEFORE UPDATE ON TabProdotti "
+                             "BEGIN SELECT RAISE(ABORT, 'scrittura rifiutata'); END"));
+    QAbstractItemModel *m = w->TDBGrid2->model();
+    const QString prima = m->index(0, 1).data().toString();
+    EXPECT_FALSE(m->setData(m->index(0, 1), QStringLiteral("NUOVA"), Qt::EditRole));
+    EXPECT_TRUE(box.calls.empty());
+    pump();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_TRUE(box.calls[0].text.endsWith(QStringLiteral("\nErrore in scrittura: operazione impossibile")));
+    EXPECT_EQ(m->index(0, 1).data().toString(), prima);
+    eseguiSql(QStringLiteral("DROP TRIGGER temp.rifiuto_RicProd"));
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include <QtTest/QTest>
 #include <functional>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -664,7 +665,19 @@ TEST_F(GesDistTest, ACausalSignOtherThanPlusOrMinusIsRefused)
     tasto(Qt::Key_Return);
     cella(nuova, 2);
     tasti(QStringLiteral("X"));
+    // The refusal is reported once the grid's commit has returned, its editor closed.
+    std::vector<bool> editoreAperto;
+    const MsgBoxHandler scriptato = SetMsgBoxHandler({});
+    SetMsgBoxHandler([&](const MsgBoxCall &c) {
+        bool aperto = false;
+        for (const QLineEdit *e : cau->TDBGrid2->findChildren<QLineEdit *>())
+            aperto = aperto || e->isVisible();
+        editoreAperto.push_back(aperto);
+        return scriptato(c);
+    });
     tasto(Qt::Key_Return);
+    SetMsgBoxHandler(scriptato);
+    EXPECT_EQ(editoreAperto, std::vector<bool>{false});
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_EQ(box.calls[0].text, QStringLiteral("INDICARE IL SEGNO (+/-)"));
     EXPECT_EQ(box.calls[0].style, vb::OKOnly);
