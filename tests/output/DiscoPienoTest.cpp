@@ -1,6 +1,7 @@
 // Exports and PDFs on a full disk: the failure is told with the file's path, no partial file is
 // left and nothing is opened.
 #include "StampeProva.h"
+#include "common/CartellaPiena.h"
 #include "common/Seams.h"
 #include "output/EsportaCsv.h"
 #include "output/PaginaProva.h"
@@ -17,43 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-
-// A folder with little room left: a limit on the size of the files this process writes, past which
-// a write fails as on a full disk (part of a write may still get through, as on a disk with a few
-// bytes free). libera() gives the room back.
-class CartellaPiena {
-public:
-    CartellaPiena()
-    {
-        m_segnale = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_limite);
-        lascia(256);
-    }
-    ~CartellaPiena()
-    {
-        libera();
-        std::signal(SIGXFSZ, m_segnale);
-    }
-    // Room for this many bytes in a file.
-    void lascia(rlim_t byte)
-    {
-        rlimit stretto = m_limite;
-        stretto.rlim_cur = byte;
-        ::setrlimit(RLIMIT_FSIZE, &stretto);
-    }
-    void libera() { ::setrlimit(RLIMIT_FSIZE, &m_limite); }
-    QString percorso() const { return m_dir.path() + QLatin1Char('/'); }
-    QStringList file() const { return QDir(m_dir.path()).entryList(QDir::Files); }
-
-private:
-    QTemporaryDir m_dir;
-    rlimit m_limite{};
-    void (*m_segnale)(int) = SIG_DFL;
-};
 
 class DiscoPienoTest : public ::testing::Test {
 protected:
