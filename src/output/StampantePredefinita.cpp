@@ -160,17 +160,18 @@ QString FileStampantePdf(const QString &Titolo, bool *Aprire)
     const bool automatico = ValoreNumerico(leggiPdf("UseAutosave")).toDouble() != 0;
     const QString cartella = leggiPdf("AutosaveDirectory").trimmed();
     QString nome = leggiPdf("AutosaveFilename").trimmed();
+    // A title that names its file already (a graphic job's "TestGrafica.pdf") keeps its extension.
+    const auto conPdf = [](QString n) {
+        return n.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? n : n + QStringLiteral(".pdf");
+    };
     if (Aprire)
         *Aprire = !automatico || cartella.isEmpty();
     if (!automatico || cartella.isEmpty())
-        return Paths::cartellaTemporanea() + nomeSicuro(Titolo) + QStringLiteral(".pdf");
+        return Paths::cartellaTemporanea() + conPdf(nomeSicuro(Titolo));
     if (nome.isEmpty())
         nome = QStringLiteral("<Title>");
     nome.replace(QLatin1String("<Title>"), sostituisci(Titolo));
-    nome = nomeSicuro(nome);
-    if (!nome.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        nome += QStringLiteral(".pdf");
-    return Paths::conBarra(cartella) + nome;
+    return Paths::conBarra(cartella) + conPdf(nomeSicuro(nome));
 }
 
 QString StampanteInstallata(const QString &Nome)
