@@ -1,6 +1,8 @@
 // Code the program loads, and the print system it reaches through it.
+#include "platform/Moduli.h"
 #include "platform/SistemaStampa.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,6 +14,23 @@
 #include <cstring>
 
 namespace {
+
+// Modules come from the program's own folder only: the folder they were built in is not looked
+// at by a program that stands elsewhere (as this test does).
+TEST(Moduli, OnlyTheProgramsOwnFolderIsLookedIn)
+{
+    const QString cartellaDeiModuli = CartelleModuli().value(0);
+    ImpostaCartellaModuli(QString());
+    EXPECT_EQ(CartelleModuli(), QStringList{QCoreApplication::applicationDirPath()});
+    CercaModuloStampaIn({});
+    QString motivo;
+    EXPECT_EQ(ModuloDiStampa(&motivo), nullptr);
+    EXPECT_EQ(motivo, QStringLiteral("componente di stampa mancante: quorvan-stampa.so"));
+
+    ImpostaCartellaModuli(cartellaDeiModuli);
+    CercaModuloStampaIn({});
+    EXPECT_NE(ModuloDiStampa(), nullptr);
+}
 
 // Whether the print server answers is asked where Qt's print support asks it (here the server
 // CUPS_SERVER names): one that is not there is said, one that listens is not.
