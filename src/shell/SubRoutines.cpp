@@ -180,8 +180,7 @@ void AvanzaSeCampoPieno(QLineEdit *Casella)
 {
     if (!Casella)
         return;
-    const int massimo = LimiteDigitazione(Casella);
-    if (massimo <= 0 || massimo >= kSenzaLunghezzaMassima || Casella->text().size() != massimo)
+    if (!CampoPieno(Casella))
         return;
     for (QWidget *w = Casella->parentWidget(); w; w = w->parentWidget()) {
         if (auto *form = qobject_cast<FormBase *>(w)) {

@@ -19,6 +19,7 @@
 
 #include "dao/DaoError.h"
 #include "platform/ErroreNumerato.h"
+#include "platform/LimiteDigitazione.h"
 
 class QColor;
 class QLineEdit;
@@ -42,7 +43,7 @@ public:
 // The number of a conversion that does not fit the value ("type mismatch").
 constexpr int kErroreTipo = 13;
 
-// ---- Key filters: the typed character code, changed in place and returned; 0 swallows it.
+// ---- Key filters: the typed character (its code point), changed in place and returned; 0 swallows it.
 int SoloCifre(int &KeyAscii);
 int SoloCifreEBarra(int &KeyAscii);
 // With the field the key is typed into, the key must also leave a text that can form a number:
@@ -56,8 +57,6 @@ int MaiuscoloTasto(int &KeyAscii);
 QChar SeparatoreDecimale();
 
 // ---- Field focus and change.
-// A field holding Qt's default maximum length counts as having none.
-constexpr int kSenzaLunghezzaMassima = 32767;
 void EvidenziaCampo(QLineEdit *Casella);
 void AvanzaSeCampoPieno(QLineEdit *Casella);
 
