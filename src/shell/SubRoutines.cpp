@@ -156,8 +156,9 @@ int SoloNumeroDecimale(int &KeyAscii, QLineEdit *campo)
 
 int MaiuscoloTasto(int &KeyAscii)
 {
-    if (KeyAscii >= 'a' && KeyAscii <= 'z')
-        KeyAscii -= 'a' - 'A';
+    // Accented letters too ("à" to "À"); a letter whose capital is more than one letter stays.
+    if (KeyAscii > 0 && QChar::isLower(char32_t(KeyAscii)))
+        KeyAscii = int(QChar::toUpper(char32_t(KeyAscii)));
     return KeyAscii;
 }
 

@@ -68,7 +68,13 @@ TEST(KeyFilters, PassSwallowOrChangeEachKey)
         {"SoloNumeroDecimale", SoloNumeroDecimale, 8, 8},     {"SoloNumeroDecimale", SoloNumeroDecimale, '+', 0},
         {"SoloNumeroDecimale", SoloNumeroDecimale, 'e', 0},
         {"MaiuscoloTasto", MaiuscoloTasto, 'a', 'A'}, {"MaiuscoloTasto", MaiuscoloTasto, 'z', 'Z'},
-        {"MaiuscoloTasto", MaiuscoloTasto, 'Q', 'Q'}, {"MaiuscoloTasto", MaiuscoloTasto, 0xE8, 0xE8}, // è
+        {"MaiuscoloTasto", MaiuscoloTasto, 'Q', 'Q'},
+        // à è é ì ò ù become À È É Ì Ò Ù; ß has no one-letter capital and stays.
+        {"MaiuscoloTasto", MaiuscoloTasto, 0xE0, 0xC0}, {"MaiuscoloTasto", MaiuscoloTasto, 0xE8, 0xC8},
+        {"MaiuscoloTasto", MaiuscoloTasto, 0xE9, 0xC9}, {"MaiuscoloTasto", MaiuscoloTasto, 0xEC, 0xCC},
+        {"MaiuscoloTasto", MaiuscoloTasto, 0xF2, 0xD2}, {"MaiuscoloTasto", MaiuscoloTasto, 0xF9, 0xD9},
+        {"MaiuscoloTasto", MaiuscoloTasto, 0xC8, 0xC8}, {"MaiuscoloTasto", MaiuscoloTasto, 0xDF, 0xDF},
+        {"MaiuscoloTasto", MaiuscoloTasto, 0x1F600, 0x1F600},
         {"MaiuscoloTasto", MaiuscoloTasto, '1', '1'}, {"MaiuscoloTasto", MaiuscoloTasto, 13, 13},
     };
     for (const Caso &c : casi)
