@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStringList>
 #include <QTableView>
 #include <algorithm>
 #include <charconv>
@@ -63,9 +64,10 @@ QVariant Estremo(const QVariant &A, const QVariant &B, const std::optional<QVari
 
 // What the key, already past the character filter, may do to the field's text, judged from the
 // text alone (a value the program wrote is read like a typed one): the text keeps one decimal
-// separator, thousands marks only before it, and a minus only in front. A separator typed three
-// digits after the decimal separator shows that one was a thousands mark: it becomes one, and the
-// key goes in as typed (a full stop another thousands mark, a comma the decimal separator).
+// separator, thousands marks only before it, and a minus only in front. A separator typed where the
+// digits before it, the decimal separator read as a thousands mark, stand in thousands ("1,234"
+// but not "0,001" or "1,5") shows that separator was a thousands mark: it becomes one, and the key
+// goes in as typed (a full stop another thousands mark, a comma the decimal separator).
 void FormaDiNumero(int &KeyAscii, int digitato, QLineEdit *campo)
 {
     const QChar separatore = SeparatoreDecimale();
@@ -103,9 +105,17 @@ void FormaDiNumero(int &KeyAscii, int digitato, QLineEdit *campo)
         KeyAscii = punto ? migliaia.unicode() : 0;
         return;
     }
-    const QString gruppo = resto.mid(decimale + 1, inizio - decimale - 1);
-    const bool tre = gruppo.size() == 3 && std::all_of(gruppo.begin(), gruppo.end(), [](QChar c) { return c.isDigit(); });
-    if (!tre || resto.count(separatore) > 1 || SuperaLimite(campo, QString(migliaia))) {
+    // Only where the digits then stand in thousands: 1 to 3 digits (not a lone 0 in front), then
+    // groups of three up to the key.
+    const QString cifre = resto.left(inizio).trimmed().remove(QLatin1Char('-')).replace(separatore, migliaia);
+    const QStringList gruppi = cifre.split(migliaia);
+    bool migliaiaValide = gruppi.size() >= 2 && !gruppi.front().isEmpty() && gruppi.front().size() <= 3
+                          && gruppi.front().front() != QLatin1Char('0');
+    for (const QString &g : gruppi)
+        migliaiaValide = migliaiaValide && std::all_of(g.begin(), g.end(), [](QChar c) { return c.isDigit(); });
+    for (qsizetype i = 1; i < gruppi.size(); ++i)
+        migliaiaValide = migliaiaValide && gruppi[i].size() == 3;
+    if (!migliaiaValide || resto.count(separatore) > 1 || SuperaLimite(campo, QString(migliaia))) {
         KeyAscii = 0;
         return;
     }

@@ -49,8 +49,9 @@ int SoloCifreEBarra(int &KeyAscii);
 // With the field the key is typed into, the key must also leave a text that can form a number:
 // one decimal separator, thousands marks before it, a minus only in front. The other mark ("." on
 // an Italian system) is the decimal separator while there is none; typed after a thousands mark it
-// is another one, and typed three digits after the decimal separator it shows that one was a
-// thousands mark too. Only the text decides: the field keeps no memory of earlier keys.
+// is another one, and typed where the digits before it stand in thousands once the decimal
+// separator is read as a thousands mark ("1,234") it shows that one was a thousands mark too. Only
+// the text decides: the field keeps no memory of earlier keys.
 int SoloNumeroDecimale(int &KeyAscii);
 int SoloNumeroDecimale(int &KeyAscii, QLineEdit *campo);
 // Every small letter typed becomes its capital, accented ones included.

@@ -666,6 +666,10 @@ TEST(EntryForm, AmountFieldsTakeOnlyWhatCanFormANumber)
         {"1,5", ",", "1,5"},
         {"1,5", ".", "1,5"},
         {"1.234", ".567", "1.234.567"},
+        {"1.234,567", ".", "1.234.567."},
+        // Only digits standing in thousands make the comma a thousands mark.
+        {"0,00", "1.", "0,001"},
+        {"1234,567", ".", "1234,567"},
         // A separator that would turn the comma into a thousands mark needs room for itself.
         {"123456789012,345", ".", "123456789012,345"},
     };
