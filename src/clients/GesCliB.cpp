@@ -338,7 +338,7 @@ void GesCliB::GotFocus(QWidget *control, bool skipped)
         return;
     int scelta = -1;
     for (int i = 0; i < l->count() && scelta < 0; ++i)
-        if (l->item(i)->text().left(lunghezza).trimmed() == t)
+        if (PrimiCaratteri(l->item(i)->text(), lunghezza).trimmed() == t)
             scelta = i;
     for (int i = 0; i < l->count() && scelta < 0; ++i)
         if (l->item(i)->text().startsWith(t))
@@ -363,7 +363,7 @@ void GesCliB::TornaDallaLista(int k)
     QListWidget *l = Lista[size_t(k)];
     if (QListWidgetItem *voce = l->currentItem(); voce && voce->isSelected()) {
         occupato = true;
-        Testo(CampoLista, voce->text().left(LimiteDigitazione(Txt[size_t(CampoLista)])).trimmed());
+        Testo(CampoLista, PrimiCaratteri(voce->text(), LimiteDigitazione(Txt[size_t(CampoLista)])).trimmed());
         occupato = false;
     }
     l->hide();

@@ -138,13 +138,13 @@ bool SenzaIndici(const QString &Prodotto)
 
 } // namespace
 
-namespace {
 int DecimaliFormatoImporto()
 {
+    if (glFormatoImporto.isEmpty())
+        return -1;
     const int punto = glFormatoImporto.indexOf(QLatin1Char('.'));
     return punto < 0 ? 0 : int(glFormatoImporto.size()) - punto - 1;
 }
-} // namespace
 
 double ArrotondaImporto(double Valore)
 {

@@ -372,6 +372,14 @@ void GesMovim::resizeEvent(QResizeEvent *event)
 
 QString GesMovim::Campo(int index) const { return Txt[size_t(index)]->text().trimmed(); }
 
+double GesMovim::ImportoCampo(int index) const { return TestoInDouble(Campo(index), DecimaliImporto(Campo(10))); }
+
+double GesMovim::ValoreQuoteMostrato() const
+{
+    return TestoInDouble(ValQuote->text().trimmed(),
+                         ValQuote->isEnabled() ? DecimaliFormatoImporto() : DecimaliImporto(Campo(14)));
+}
+
 QString GesMovim::ComponiData() const
 {
     return Campo(7) + QLatin1Char('/') + Campo(8) + QLatin1Char('/') + Campo(9);

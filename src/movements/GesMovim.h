@@ -113,6 +113,10 @@ private:
     void creaControlli();
     void Form_Unload();
     QString Campo(int index) const;
+    // Amount field 11, 12 or 13 read in the movement's currency (field 10), as it shows it.
+    double ImportoCampo(int index) const;
+    // The index value read as ValQuote shows it (the amount format, or the index currency's).
+    double ValoreQuoteMostrato() const;
     // Trim(day) & "/" & Trim(month) & "/" & Trim(year).
     QString ComponiData() const;
     // Day, month and year of the date into fields 7, 8 and 9.

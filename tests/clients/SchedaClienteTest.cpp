@@ -16,6 +16,7 @@
 
 #include <QGroupBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -308,6 +309,40 @@ TEST_F(SchedaClienteTest, NewClientReadBackColumnByColumn)
     EXPECT_EQ(colonna(1, "CliEta").toInt(), 60);
     EXPECT_EQ(colonna(1, "CliSesso").toString(), "M");
     EXPECT_EQ(colonna(1, "CliCategoria").toString(), " ");
+}
+
+// What the user pastes or types is what is stored: a name pasted at the field's width keeps its
+// last character whole (an emoji is one character, as the user sees it), and the letters a text
+// field turns into capitals include the accented ones.
+TEST_F(SchedaClienteTest, PastedAndTypedTextIsStoredAsShown)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Caso { QString incollato; QString atteso; };
+    const Caso casi[] = {
+        {QString(80, QLatin1Char('Z')) + emoji, QString(80, QLatin1Char('Z')) + emoji},
+        {QString(81, QLatin1Char('Z')) + emoji, QString(81, QLatin1Char('Z'))},
+    };
+    qint32 codiceCliente = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.incollato.size());
+        GesCli *s = apri<GesCli>();
+        codice(QStringLiteral("0"));
+        codiceCliente = s->Txt[0]->text().toInt();
+        tastiera::clic(s->Txt[3]);
+        QApplication::clipboard()->setText(c.incollato);
+        tastiera::tasto(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(s->Txt[3]->text(), c.atteso);
+        tastiera::clic(s->Txt[5]);
+        tastiera::tasti(QString::fromUtf8("Società più è"));
+        EXPECT_EQ(s->Txt[5]->text(), QString::fromUtf8("SOCIETÀ PIÙ È"));
+        s->CmdIClick(0);
+        ASSERT_TRUE(box.calls.empty());
+        EXPECT_EQ(colonna(codiceCliente, "CliRagsoc").toString(), c.atteso);
+        EXPECT_EQ(colonna(codiceCliente, "CliIndirizzo").toString(), QString::fromUtf8("SOCIETÀ PIÙ È"));
+        scheda->close();
+        scheda.reset();
+        pump();
+    }
 }
 
 // A refused write: the message, nothing stored, the card as it was.

@@ -464,6 +464,41 @@ INSTANTIATE_TEST_SUITE_P(
         CasoConferma{"chiusa", {"", "B", "", ""}, {"", "", "", ""}, {"10|0|1| |B| | |S"}}),
     [](const ::testing::TestParamInfo<CasoConferma> &i) { return std::string(i.param.nome); });
 
+// An amount means what it shows: a stored one whose field is entered and left twice is confirmed
+// unchanged, in lire and in euro; one typed key by key with thousands dots is stored as written.
+TEST_F(GesDistTest, AmountsAreStoredAsTheyShow)
+{
+    glCodiceLire = QStringLiteral("LIT");
+    glDbOperativo->Execute(QStringLiteral("UPDATE Distinte SET dstMoneta = 'LIT', dstImporto = 12345678901"
+                                          " WHERE dstCodice = 13"));
+    apri();
+    clic(w->Command1[1]);
+    const struct {
+        const char *movimento, *tasti, *mostrato;
+        double salvato;
+    } casi[] = {
+        {"130", nullptr, "12.345.678.901", 12345678901},
+        {"110", nullptr, "50,00", 50},
+        {"110", "1.234.567", "1.234.567,00", 1234567},
+        {"130", "1.234.567", "1.234.567", 1234567},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.movimento) + " " + (c.tasti ? c.tasti : "as shown"));
+        doppioClic(riga(QLatin1String(c.movimento)), ElencoDistinte::ColData);
+        ASSERT_TRUE(w->pctMod->isVisible());
+        entraDueVolte(w->Txt[18], QString::fromLatin1(c.tasti));
+        EXPECT_EQ(w->Txt[18]->text(), QString::fromLatin1(c.mostrato));
+        clic(w->cmdMOD);
+        EXPECT_TRUE(box.calls.empty());
+        EXPECT_FALSE(w->pctMod->isVisible());
+        RecordsetPtr rs = glDbOperativo->OpenRecordset(
+            QStringLiteral("SELECT dstImporto FROM Distinte WHERE dstCodice = ? AND dstPrg = '0'"), dao::dbOpenSnapshot,
+            {QString::fromLatin1(c.movimento).chopped(1).toInt()});
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_DOUBLE_EQ(rs->Fields(0).Value().toDouble(), c.salvato);
+    }
+}
+
 TEST_F(GesDistTest, ConfirmRefusesAMovementWithoutClientOrWithTooLongACode)
 {
     apri();
