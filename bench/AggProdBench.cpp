@@ -1,7 +1,12 @@
-// The bulk product editor on 20,000 products: the load until the grid has painted its first
-// screen, and one header click re-ordering them, each against a raw SQLite program doing the
-// editor's work on the same file: the keys of the query in order, then the first page of rows.
+// The bulk product editor on 1,000 to 100,000 products (1,000,000 with QUORVAN_BENCH_1M): the
+// load in a fresh window until the grid has painted its first screen, and one header click in the
+// window already open re-ordering them (ascending and descending in turn), each against a raw
+// SQLite program doing the editor's work on the same file: the keys of the query in order, then
+// the first page of rows, painted by a table view of the editor grid's size and column widths
+// (a fresh one for the load). PeakMB and ProcessoMB are the memory of the run (bench/Misura.h).
+#include "MainWidgets.h"
 #include "Misura.h"
+#include "SchermoGrezzo.h"
 #include "dao/Database.h"
 #include "dao/Workspace.h"
 #include "products/AggProd.h"
@@ -9,7 +14,7 @@
 #include "schema/Schema.h"
 #include "shell/Global.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -21,20 +26,19 @@
 
 namespace {
 
-constexpr int kProdotti = 20000;
-
 // The selection the product search hands over (every product with a category, by code) and the
-// order a header click on Moneta gives.
+// orders header clicks on Moneta give.
 const char *const kFiltro = " FROM TabProdotti INNER JOIN TabCategorie ON TabProdotti.Categoria = TabCategorie.Codice"
                             " WHERE TabProdotti.NoIndici = 0";
 const char *const kOrdineCodice = " ORDER BY TabProdotti.Codice ASC";
 const char *const kOrdineMoneta = " ORDER BY TabProdotti.Moneta ASC";
+const char *const kOrdineMonetaDiscendente = " ORDER BY TabProdotti.Moneta DESC";
 
 struct BaseProdotti {
     QTemporaryDir dir;
     QString operativo;
 
-    BaseProdotti()
+    explicit BaseProdotti(int Prodotti)
     {
         operativo = dir.filePath(QStringLiteral("dati.db"));
         QString errore;
@@ -55,8 +59,8 @@ struct BaseProdotti {
                                      -1, &s, nullptr),
                   db);
         const char *monete[] = {"EUR", "USD", "GBP", "CHF", "JPY"};
-        for (int p = 1; p <= kProdotti; ++p) {
-            const QByteArray codice = QStringLiteral("P%1").arg(p * 7919 % 100003, 6, 10, QLatin1Char('0')).toUtf8();
+        for (int p = 1; p <= Prodotti; ++p) {
+            const QByteArray codice = QStringLiteral("P%1").arg(qint64(p) * 7919 % 1000003, 7, 10, QLatin1Char('0')).toUtf8();
             const QByteArray descrizione = QStringLiteral("PRODOTTO NUMERO %1").arg(p).toUtf8();
             const QByteArray isin = QStringLiteral("IT%1").arg(p, 10, 10, QLatin1Char('0')).toUtf8();
             sqlite3_bind_text(s, 1, codice.constData(), int(codice.size()), SQLITE_TRANSIENT);
@@ -74,17 +78,11 @@ struct BaseProdotti {
     }
 };
 
-BaseProdotti &baseProdotti()
-{
-    static BaseProdotti b;
-    return b;
-}
-
 struct Apertura {
-    Apertura()
+    explicit Apertura(int prodotti)
     {
         glWsOperativo = dao::Workspace::Default();
-        glDbOperativo = glWsOperativo->OpenDatabase(baseProdotti().operativo);
+        glDbOperativo = glWsOperativo->OpenDatabase(misura::PerRighe<BaseProdotti>(prodotti).operativo);
     }
     ~Apertura()
     {
@@ -93,99 +91,126 @@ struct Apertura {
     }
 };
 
-void BM_AggProdPrimaSchermata(benchmark::State &state)
+// The editor on the products of the search, shown at a usual size and painted.
+void Mostra(AggProd &w)
 {
-    Apertura db;
-    for (auto _ : state) {
-        AggProd w;
-        w.plFiltro = QString::fromLatin1(kFiltro);
-        w.plOrdine = QString::fromLatin1(kOrdineCodice);
-        w.Carica();
-        w.resize(1200, 800);
-        w.show();
-        w.TDBGrid1->viewport()->repaint();
-        if (w.Data1->rowCount() != kProdotti)
-            std::abort();
-    }
-}
-BENCHMARK(BM_AggProdPrimaSchermata)->Unit(benchmark::kMillisecond);
-
-void BM_AggProdClicIntestazione(benchmark::State &state)
-{
-    Apertura db;
-    AggProd w;
     w.plFiltro = QString::fromLatin1(kFiltro);
     w.plOrdine = QString::fromLatin1(kOrdineCodice);
     w.Carica();
     w.resize(1200, 800);
     w.show();
-    QCoreApplication::processEvents();
-    int pulsante = 1;
-    for (auto _ : state) {
-        w.ClickIntestazione(6, pulsante);
-        w.TDBGrid1->viewport()->repaint();
-        pulsante = 3 - pulsante;
-        if (w.Data1->rowCount() != kProdotti)
-            std::abort();
-    }
+    misura::Quiete();
 }
-BENCHMARK(BM_AggProdClicIntestazione)->Unit(benchmark::kMillisecond);
+
+void BM_AggProdPrimaSchermata(benchmark::State &state)
+{
+    const int prodotti = int(state.range(0));
+    misura::PerRighe<BaseProdotti>(prodotti);
+    const misura::Memoria memoria;
+    {
+        Apertura db(prodotti);
+        for (auto _ : state) {
+            AggProd w;
+            Mostra(w);
+            if (w.Data1->rowCount() != prodotti)
+                state.SkipWithError("the editor does not list every product");
+        }
+    }
+    memoria.Riporta(state);
+}
+BENCHMARK(BM_AggProdPrimaSchermata)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
+
+void BM_AggProdClicIntestazione(benchmark::State &state)
+{
+    const int prodotti = int(state.range(0));
+    misura::PerRighe<BaseProdotti>(prodotti);
+    const misura::Memoria memoria;
+    {
+        Apertura db(prodotti);
+        AggProd w;
+        Mostra(w);
+        int pulsante = 1;
+        for (auto _ : state) {
+            w.ClickIntestazione(6, pulsante);
+            misura::Quiete();
+            pulsante = 3 - pulsante;
+            if (w.Data1->rowCount() != prodotti)
+                state.SkipWithError("the editor does not list every product");
+        }
+    }
+    memoria.Riporta(state);
+}
+BENCHMARK(BM_AggProdClicIntestazione)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
+
+// The geometry of the editor's grid.
+misura::Griglia GrigliaProdotti(int prodotti)
+{
+    Apertura db(prodotti);
+    AggProd w;
+    Mostra(w);
+    return misura::GrigliaDi(*w.TDBGrid1);
+}
 
 // The editor's work with raw SQLite: the keys of the same query in its order, then the first page
-// of rows (128, more than a screen shows) read whole by key.
-void leggiChiaviEPrimaPagina(sqlite3 *db, const char *ordine)
+// of rows read whole by key.
+std::pair<std::vector<misura::RigaGrezza>, size_t> ChiaviEPrimaPagina(sqlite3 *db, const char *ordine, int prodotti,
+                                                                      benchmark::State &state)
 {
     const QByteArray sql = QByteArray("SELECT DISTINCT TabProdotti.rowid") + kFiltro + ordine;
-    sqlite3_stmt *s = nullptr;
-    misura::ControllaSqlite(sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr), db);
-    std::vector<sqlite3_int64> chiavi;
-    while (sqlite3_step(s) == SQLITE_ROW)
-        chiavi.push_back(sqlite3_column_int64(s, 0));
-    sqlite3_finalize(s);
-    if (chiavi.size() != size_t(kProdotti))
-        std::abort();
-    constexpr int kPagina = 128;
-    QByteArray pagina = "SELECT TabProdotti.rowid, TabProdotti.* FROM TabProdotti WHERE TabProdotti.rowid IN (";
-    for (int i = 0; i < kPagina; ++i)
-        pagina += i ? ",?" : "?";
-    pagina += ')';
-    misura::ControllaSqlite(sqlite3_prepare_v2(db, pagina.constData(), -1, &s, nullptr), db);
-    for (int i = 0; i < kPagina; ++i)
-        sqlite3_bind_int64(s, i + 1, chiavi[size_t(i)]);
-    int righe = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        const int n = sqlite3_column_count(s);
-        for (int c = 0; c < n; ++c)
-            benchmark::DoNotOptimize(sqlite3_column_type(s, c) == SQLITE_TEXT ? (const void *)sqlite3_column_text(s, c)
-                                                                               : (const void *)nullptr);
-        ++righe;
-    }
-    sqlite3_finalize(s);
-    if (righe != kPagina)
-        std::abort();
+    const std::vector<sqlite3_int64> chiavi = misura::Chiavi(db, sql.constData());
+    if (chiavi.size() != size_t(prodotti))
+        state.SkipWithError("the query does not find every product");
+    return {misura::LeggiPagina(db, "SELECT TabProdotti.rowid, TabProdotti.* FROM TabProdotti WHERE TabProdotti.rowid IN (",
+                                chiavi),
+            chiavi.size()};
 }
 
-// Argument 0: the search's order (by code); 1: the order of the header click (by currency).
-void BM_SqliteGrezzo(benchmark::State &state)
+// The load: a fresh table view of the grid's size paints the first page, as the fresh window does.
+void BM_AggProdPrimaSchermataGrezza(benchmark::State &state)
 {
-    sqlite3 *db = nullptr;
-    misura::ControllaSqlite(sqlite3_open(QFile::encodeName(baseProdotti().operativo).constData(), &db), db);
-    for (auto _ : state)
-        leggiChiaviEPrimaPagina(db, state.range(0) == 0 ? kOrdineCodice : kOrdineMoneta);
-    sqlite3_close(db);
+    const int prodotti = int(state.range(0));
+    const misura::Griglia griglia = GrigliaProdotti(prodotti);
+    const misura::Memoria memoria;
+    {
+        sqlite3 *db = nullptr;
+        misura::ControllaSqlite(
+            sqlite3_open(QFile::encodeName(misura::PerRighe<BaseProdotti>(prodotti).operativo).constData(), &db), db);
+        for (auto _ : state) {
+            auto [pagina, righe] = ChiaviEPrimaPagina(db, kOrdineCodice, prodotti, state);
+            misura::VistaGrezza vista(griglia);
+            vista.Mostra(std::move(pagina), righe);
+        }
+        sqlite3_close(db);
+    }
+    memoria.Riporta(state);
 }
-BENCHMARK(BM_SqliteGrezzo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AggProdPrimaSchermataGrezza)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
+
+// The header click: the keys in the other order, both ways in turn as the clicks go, painted by
+// the view already shown.
+void BM_AggProdClicIntestazioneGrezza(benchmark::State &state)
+{
+    const int prodotti = int(state.range(0));
+    const misura::Griglia griglia = GrigliaProdotti(prodotti);
+    const misura::Memoria memoria;
+    {
+        sqlite3 *db = nullptr;
+        misura::ControllaSqlite(
+            sqlite3_open(QFile::encodeName(misura::PerRighe<BaseProdotti>(prodotti).operativo).constData(), &db), db);
+        misura::VistaGrezza vista(griglia);
+        misura::Quiete();
+        bool crescente = true;
+        for (auto _ : state) {
+            auto [pagina, righe] = ChiaviEPrimaPagina(db, crescente ? kOrdineMoneta : kOrdineMonetaDiscendente, prodotti, state);
+            vista.Mostra(std::move(pagina), righe);
+            crescente = !crescente;
+        }
+        sqlite3_close(db);
+    }
+    memoria.Riporta(state);
+}
+BENCHMARK(BM_AggProdClicIntestazioneGrezza)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    baseProdotti();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUORVAN_BENCHMARK_MAIN_WIDGETS()

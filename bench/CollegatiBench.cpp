@@ -1,16 +1,19 @@
-// The linked-person search and its list print against raw SQLite doing the same work, in one
-// run over one base of 50,000 linked persons (5,000 per base client):
-// - the search with no filter, from the click on "&ESEGUI" until the grid holds every person and
-//   has painted its first screen; against one prepared statement running the same query and
-//   building the fifteen texts per row the grid shows;
-// - the list print of one base client's persons, at each of the shared row counts (a base client
-//   of its own holding that many persons, added to the same base), from the click on "&STAMPA"
-//   until the report engine is called (a stand-in that renders nothing): the grouping by name stem
-//   and address into WPrtCollegati, the body copied into PrtCollegati in the search's order and
-//   the header row; against the same seeks and inserts in one raw transaction.
+// The linked-person search and its list print against raw SQLite doing the same work, in one run,
+// at each of the shared row counts: a base of that many linked persons, every other one of the
+// printed base client and the others spread over ten more.
+// - the search with no filter, in the window already open, from the click on "&ESEGUI" until the
+//   grid has painted its first screen; against the keys of the same query in its order, then the
+//   first page of rows read whole, made into the grid's texts as they are painted by a table view
+//   of the grid's size and column widths;
+// - the list print of the printed base client's persons, from the click on "&STAMPA" until the
+//   report engine is called (a stand-in that renders nothing): the search run again, its rows
+//   grouped by name stem and address into WPrtCollegati, the body copied into PrtCollegati in the
+//   search's order and the header row; against the same query, seeks and inserts in one raw
+//   transaction.
 // Goal: the search at most 2x its baseline, the print at most 1.5x.
 #include "MainWidgets.h"
 #include "Misura.h"
+#include "SchermoGrezzo.h"
 #include "clients/ChkCliC.h"
 #include "common/DbFixture.h"
 #include "common/Seams.h"
@@ -24,28 +27,27 @@
 #include "output/StampantePredefinita.h"
 #include "shell/Forms.h"
 #include "shell/Global.h"
+#include "shell/SubRoutines.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
 
 namespace {
 
-constexpr int kCollegati = 50'000;
 constexpr int kBasi = 10;
+// The base client whose persons the print benchmarks print.
+constexpr int kBaseStampata = kBasi + 1;
 
 // A report engine that renders nothing: the print is measured up to the engine's call.
 class MotoreMuto : public MotoreStampa {
@@ -70,16 +72,18 @@ QString Lettere(int n, int quante)
     return s;
 }
 
-// The one data set of both sides. Person i belongs to base client 1 + i % 10; within a base, the
-// persons of a family (i / 30) share a surname and, but for every fourth family's third member,
-// an address, and carry the markers the print strips ("2", "*") after the name. Some texts are
-// empty, "~" or Null, some birth dates unset, as in a real register.
+// The data set of both sides at a row count. Person i belongs to the printed base client when i
+// is odd, else to base client 1 + i / 2 % 10; within a base, the persons of a family (i / 30)
+// share a surname and, but for every fourth family's third member, an address, and carry the
+// markers the print strips ("2", "*") after the name. Some texts are empty, "~" or Null, some
+// birth dates unset, as in a real register.
 struct Base {
     BaseDiProva base;
     QTemporaryDir cartella;
     std::shared_ptr<MotoreMuto> motore = std::make_shared<MotoreMuto>();
+    int persone;
 
-    Base()
+    explicit Base(int Persone) : persone(Persone)
     {
         glFileIni = glFileIniComune = cartella.filePath(QStringLiteral("quorvan.ini"));
         glCartellaModuli = glCartellaModuliOperatore = cartella.path() + QLatin1Char('/');
@@ -89,11 +93,10 @@ struct Base {
         ImpostaElencoStampanti([] { return QStringList{QStringLiteral("Ufficio")}; });
         ImpostaMotore(motore);
 
-        Aggiungi(1, kCollegati, 0);
+        Aggiungi(Persone);
     }
 
-    // Persons Primo .. Primo + Quante - 1, all of base client Cliente (0: spread over the ten bases).
-    static void Aggiungi(int Primo, int Quante, int Cliente)
+    static void Aggiungi(int Persone)
     {
         sqlite3 *db = nullptr;
         misura::ControllaSqlite(sqlite3_open(QFile::encodeName(glPathDbOperativo).constData(), &db), db);
@@ -113,11 +116,11 @@ struct Base {
             const QByteArray b = t.toUtf8();
             sqlite3_bind_text(s, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         };
-        for (int i = Primo; i < Primo + Quante; ++i) {
+        for (int i = 1; i <= Persone; ++i) {
             const int famiglia = i / 30, membro = (i / 10) % 3;
             const QString cognome = Lettere(famiglia, 5);
             sqlite3_bind_int(s, 1, i);
-            sqlite3_bind_int(s, 2, Cliente ? Cliente : 1 + i % kBasi);
+            sqlite3_bind_int(s, 2, i % 2 ? kBaseStampata : 1 + i / 2 % kBasi);
             testo(3, cognome + QLatin1Char(' ') + QLatin1String(nomi[famiglia % 7]) + QLatin1String(segni[membro]));
             testo(4, famiglia % 4 == 0 && membro == 2 ? QStringLiteral("PIAZZA %1").arg(i)
                                                      : QStringLiteral("  VIA %1 %2 ").arg(cognome).arg(famiglia % 97));
@@ -146,25 +149,16 @@ struct Base {
     }
 };
 
-Base &base()
+// One base at a time (the databases are the program's globals), built again when another row
+// count is asked for.
+Base &base(int Persone)
 {
-    static std::unique_ptr<Base> b = std::make_unique<Base>();
-    return *b;
-}
-
-// The base client whose list the print benchmarks print at a row count: a client of its own
-// (code = the count), its persons added once.
-int BaseStampata(int Persone)
-{
-    static std::map<int, bool> aggiunte;
-    static int prossimo = kCollegati + 1;
-    base();
-    if (!aggiunte[Persone]) {
-        Base::Aggiungi(prossimo, Persone, Persone);
-        prossimo += Persone;
-        aggiunte[Persone] = true;
+    static std::unique_ptr<Base> b;
+    if (!b || b->persone != Persone) {
+        b.reset();
+        b = std::make_unique<Base>(Persone);
     }
-    return Persone;
+    return *b;
 }
 
 qint64 Conta(const char *tabella, const DatabasePtr &db = glDbLavoro)
@@ -210,99 +204,98 @@ QString TestoColonna(sqlite3_stmt *s, int c)
 
 void BM_RicercaChkCliC(benchmark::State &state)
 {
-    base();
+    const int persone = int(state.range(0));
+    base(persone);
     ScriptedMsgBox box;
-    const std::unique_ptr<ChkCliC> w = Finestra(QStringLiteral(" "));
-    misura::Memoria memoria;
-    for (auto _ : state) {
-        w->CmdR[2]->click();
-        w->GridRic->viewport()->repaint();
-        QCoreApplication::processEvents();
+    const misura::Memoria memoria;
+    {
+        const std::unique_ptr<ChkCliC> w = Finestra(QStringLiteral(" "));
+        for (auto _ : state) {
+            w->CmdR[2]->click();
+            misura::Quiete();
+            if (w->modello->rowCount() != persone || !box.calls.empty())
+                state.SkipWithError("the grid does not list every person");
+        }
     }
     memoria.Riporta(state);
-    if (w->modello->rowCount() != Conta("CliCollegati", glDbOperativo) || !box.calls.empty())
-        std::abort();
-    state.counters["righe"] = w->modello->rowCount();
 }
-BENCHMARK(BM_RicercaChkCliC)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RicercaChkCliC)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
 
-// The grid's text of a code: digits, blank when 0, filled with blanks to six characters.
-QString CodiceGrezzo(sqlite3_stmt *s, int c)
+// A code as the grid shows it: digits, blank when 0, filled with blanks to six characters.
+QString CodiceGrezzo(const QVariant &v)
 {
-    const qint64 n = sqlite3_column_int64(s, c);
+    const qint64 n = v.toLongLong();
     return (n == 0 ? QString() : QString::number(n)).leftJustified(6);
 }
 
-// A text column as the grid shows it: Null, empty, blank or "~" as one blank.
-QString TestoGrezzo(sqlite3_stmt *s, int c)
+// A text as the grid shows it: Null, empty, blank or "~" as one blank.
+QString TestoGrezzo(const QVariant &v)
 {
-    if (sqlite3_column_type(s, c) == SQLITE_NULL)
-        return QStringLiteral(" ");
-    const QString t = TestoColonna(s, c);
-    const QString pulito = t.trimmed();
-    return pulito.isEmpty() || pulito == QLatin1String("~") ? QStringLiteral(" ") : t;
+    const QString pulito = v.toString().trimmed();
+    return v.isNull() || pulito.isEmpty() || pulito == QLatin1String("~") ? QStringLiteral(" ") : v.toString();
+}
+
+// The grid's texts of a page row read in the grid's column order: two codes, eleven texts, the
+// birth date, the note.
+QString TestoCollegato(const misura::RigaGrezza &r, int c)
+{
+    if (size_t(c) >= r.size())
+        return QString();
+    const QVariant &v = r[size_t(c)];
+    if (c <= 1)
+        return CodiceGrezzo(v);
+    if (c == 13)
+        return qRound64(v.toDouble()) == 0 ? QStringLiteral(" ") : FormattaData(dao::dateFromDayNumber(v.toDouble()));
+    return TestoGrezzo(v);
 }
 
 void BM_RicercaSqliteGrezzo(benchmark::State &state)
 {
-    base();
-    sqlite3 *db = glWsOperativo->handle();
-    sqlite3_stmt *s = Prepara(db, QStringLiteral("SELECT * FROM ") + Tabella(glDbOperativo, "CliCollegati") +
-                                      QStringLiteral(" ORDER BY CliCodice ASC"));
-    auto indice = [&](const char *nome) {
-        for (int c = 0; c < sqlite3_column_count(s); ++c)
-            if (qstricmp(sqlite3_column_name(s, c), nome) == 0)
-                return c;
-        std::abort();
-    };
-    const int codice = indice("CliCodice"), baseCliente = indice("CliBase"), nato = indice("CliNatoIl");
-    std::vector<int> testi;
-    for (const char *nome : {"CliTipoCollegamento", "CliRagsoc", "CliIndirizzo", "CliCap", "CliLocalita", "CliProvincia",
-                             "CliSesso", "CliPartitaIva", "CliCodiceFiscale", "CliNatoA", "CliNatoProv"})
-        testi.push_back(indice(nome));
-    const int note = indice("CliNote");
-    const QLocale locale;
-    size_t righe = 0;
-    misura::Memoria memoria;
-    for (auto _ : state) {
-        std::vector<QStringList> griglia;
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            QStringList riga;
-            riga.reserve(15);
-            riga << CodiceGrezzo(s, codice) << CodiceGrezzo(s, baseCliente);
-            for (int c : testi)
-                riga << TestoGrezzo(s, c);
-            const double giorno = sqlite3_column_double(s, nato);
-            riga << (qRound64(giorno) == 0 ? QStringLiteral(" ")
-                                           : locale.toString(dao::dateFromDayNumber(giorno), QLocale::ShortFormat));
-            riga << TestoGrezzo(s, note);
-            griglia.push_back(std::move(riga));
+    const int persone = int(state.range(0));
+    base(persone);
+    misura::Griglia griglia;
+    {
+        ScriptedMsgBox box;
+        const std::unique_ptr<ChkCliC> w = Finestra(QStringLiteral(" "));
+        w->CmdR[2]->click();
+        griglia = misura::GrigliaDi(*w->GridRic);
+    }
+    const misura::Memoria memoria;
+    {
+        sqlite3 *db = nullptr;
+        misura::ControllaSqlite(sqlite3_open(QFile::encodeName(glPathDbOperativo).constData(), &db), db);
+        misura::VistaGrezza vista(griglia, TestoCollegato);
+        misura::Quiete();
+        for (auto _ : state) {
+            const std::vector<sqlite3_int64> trovate =
+                misura::Chiavi(db, "SELECT rowid FROM CliCollegati ORDER BY CliCodice ASC");
+            vista.Mostra(misura::LeggiPagina(db,
+                                             "SELECT rowid, CliCodice, CliBase, CliTipoCollegamento, CliRagsoc,"
+                                             " CliIndirizzo, CliCap, CliLocalita, CliProvincia, CliSesso, CliPartitaIva,"
+                                             " CliCodiceFiscale, CliNatoA, CliNatoProv, CliNatoIl, CliNote"
+                                             " FROM CliCollegati WHERE rowid IN (",
+                                             trovate),
+                         trovate.size());
+            if (trovate.size() != size_t(persone))
+                state.SkipWithError("the query does not find every person");
         }
-        misura::ControllaSqlite(rc, db);
-        sqlite3_reset(s);
-        righe = griglia.size();
-        benchmark::DoNotOptimize(griglia.data());
+        sqlite3_close(db);
     }
     memoria.Riporta(state);
-    sqlite3_finalize(s);
-    if (righe != size_t(kCollegati))
-        std::abort();
-    state.counters["righe"] = double(righe);
 }
-BENCHMARK(BM_RicercaSqliteGrezzo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RicercaSqliteGrezzo)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- the list print
 
 void BM_StampaCollegati(benchmark::State &state)
 {
     const int persone = int(state.range(0));
-    Base &b = base();
-    const int stampata = BaseStampata(persone);
+    Base &b = base(persone);
+    const int stampate = (persone + 1) / 2;
     ScriptedMsgBox box;
-    const std::unique_ptr<ChkCliC> w = Finestra(QString::number(stampata));
+    const std::unique_ptr<ChkCliC> w = Finestra(QString::number(kBaseStampata));
     w->CmdR[2]->click();
-    if (w->modello->rowCount() != persone)
+    if (w->modello->rowCount() != stampate)
         std::abort();
     const misura::Memoria memoria;
     const int prima = b.motore->chiamate;
@@ -322,7 +315,8 @@ BENCHMARK(BM_StampaCollegati)->Apply(misura::Righe)->Unit(benchmark::kMillisecon
 // search's order, the header row.
 void BM_StampaSqliteGrezzo(benchmark::State &state)
 {
-    const int stampata = BaseStampata(int(state.range(0)));
+    base(int(state.range(0)));
+    const int stampata = kBaseStampata;
     sqlite3 *db = glWsLavoro->handle();
     const QString w = Tabella(glDbLavoro, "WPrtCollegati");
     sqlite3_stmt *ricerca = Prepara(db, QStringLiteral("SELECT * FROM ") + Tabella(glDbOperativo, "CliCollegati") +

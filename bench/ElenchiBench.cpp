@@ -3,8 +3,9 @@
 //
 // Baseline: what any list that can scroll to any of its rows must do, with raw SQLite. The keys
 // of the rows under the same joins, filter and order, stepped to the last one; the list's columns
-// of the first rows read by key and made into the same texts (dates, amounts); and those rows
-// painted by a QTableView of the same size and column widths over a bare model.
+// of the first page read by key; and those rows painted by a table view of the grid's size, font
+// and column widths, made into the same texts (dates, amounts) as it paints them
+// (bench/SchermoGrezzo.h).
 #include "MainWidgets.h"
 #include "dao/Database.h"
 #include "dao/Workspace.h"
@@ -15,16 +16,11 @@
 #include "shell/Global.h"
 
 #include "Misura.h"
+#include "SchermoGrezzo.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
-#include <QBrush>
-#include <QColor>
 #include <QDate>
-#include <QEventLoop>
-#include <QTimer>
 #include <QFile>
-#include <QHeaderView>
 #include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,7 +31,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <sqlite3.h>
 
 namespace {
@@ -50,7 +45,7 @@ const char *const kPaginaDistinte =
     "SELECT Distinte.rowid, dstCodice, dstPrg, dstData, CliRagsoc, dstCodP0, dstCodP1, dstCodP2, dstCodP3, dstCodP4,"
     " Descrizione, dstMoneta, dstImporto, dstAssegno, dstBanca, dstChiusa, dstSpeseUT FROM (Clienti INNER JOIN Distinte"
     " ON Clienti.CliCodice = Distinte.dstCliente) INNER JOIN DistCausali ON Distinte.dstCausale = DistCausali.Codice"
-    " WHERE Distinte.rowid IN (%1)";
+    " WHERE Distinte.rowid IN (";
 const char *const kChiaviRegistro =
     "SELECT Distinte04.rowid FROM (Clienti INNER JOIN Distinte04 ON Clienti.CliCodice = Distinte04.dstCliente)"
     " INNER JOIN DistCausali ON Distinte04.dstCausale = DistCausali.Codice"
@@ -58,7 +53,7 @@ const char *const kChiaviRegistro =
 const char *const kPaginaRegistro =
     "SELECT Distinte04.rowid, dstCodice, dstData, CliRagsoc, dstCodP, Descrizione, dstMoneta, dstImporto, dstTrasfer"
     " FROM (Clienti INNER JOIN Distinte04 ON Clienti.CliCodice = Distinte04.dstCliente) INNER JOIN DistCausali"
-    " ON Distinte04.dstCausale = DistCausali.Codice WHERE Distinte04.rowid IN (%1)";
+    " ON Distinte04.dstCausale = DistCausali.Codice WHERE Distinte04.rowid IN (";
 
 int oggi() { return int(QDate(1899, 12, 30).daysTo(QDate::currentDate())); }
 
@@ -145,17 +140,6 @@ struct Programma {
     }
 };
 
-// Lets the event loop run until the grid has laid out and painted what changed, as it does after
-// a click: the queued events, then the zero timers of the views' delayed layouts, then the paint.
-void Quiete()
-{
-    QCoreApplication::processEvents();
-    QEventLoop giro;
-    QTimer::singleShot(0, &giro, &QEventLoop::quit);
-    giro.exec();
-    QCoreApplication::processEvents();
-}
-
 template <class Finestra>
 void mostra(Finestra *w)
 {
@@ -176,7 +160,7 @@ void BM_ElencoDistinte(benchmark::State &state)
         mostra(w);
         for (auto _ : state) {
             w->Command1[1]->click();
-            Quiete();
+            misura::Quiete();
             if (w->Data1->rowCount() != righe)
                 state.SkipWithError("the list does not hold every row");
         }
@@ -197,7 +181,7 @@ void BM_Registro04(benchmark::State &state)
         mostra(w);
         for (auto _ : state) {
             w->Command1[1]->click();
-            Quiete();
+            misura::Quiete();
             if (w->modello->rowCount() != righe)
                 state.SkipWithError("the list does not hold every row");
         }
@@ -207,53 +191,18 @@ void BM_Registro04(benchmark::State &state)
 }
 BENCHMARK(BM_Registro04)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
 
-// The baseline's model: the first screen's cells as text, the row count from the keys, and the
-// background of one column as the register list draws its causal column.
-class PrimoSchermo : public QAbstractTableModel {
-public:
-    std::vector<std::vector<QString>> celle;
-    size_t righe = 0;
-    int colonne = 8;
-    int colonnaColorata = -1;
-    void Imposta(size_t n)
-    {
-        beginResetModel();
-        righe = n;
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &) const override { return int(righe); }
-    int columnCount(const QModelIndex &) const override { return colonne; }
-    QVariant data(const QModelIndex &i, int ruolo) const override
-    {
-        if (ruolo == Qt::BackgroundRole && i.column() == colonnaColorata)
-            return QBrush(QColor(249, 240, 240));
-        if (ruolo != Qt::DisplayRole || size_t(i.row()) >= celle.size())
-            return {};
-        return celle[size_t(i.row())][size_t(i.column())];
-    }
-};
-
-// The size of a window's grid and its column widths, so that the baseline paints as much.
-struct Griglia {
-    QSize dimensione;
-    std::vector<int> larghezze;
-};
-
 template <class Finestra>
-Griglia grigliaDi(int righe)
+misura::Griglia grigliaDi(int righe)
 {
     Programma p(righe);
     Finestra *w = Finestra::Carica();
     mostra(w);
-    Griglia g;
-    g.dimensione = w->TDBGrid1->size();
-    for (int c = 0; c < w->TDBGrid1->model()->columnCount(); ++c)
-        g.larghezze.push_back(w->TDBGrid1->columnWidth(c));
+    const misura::Griglia g = misura::GrigliaDi(*w->TDBGrid1);
     delete w;
     return g;
 }
 
-void grezzo(benchmark::State &state, const char *chiaviSql, const char *paginaSql, const Griglia &griglia,
+void grezzo(benchmark::State &state, const char *chiaviSql, const char *paginaSql, const misura::Griglia &griglia,
             int colonnaData, int colonnaImporto, int colonnaColorata)
 {
     const int righe = int(state.range(0));
@@ -263,56 +212,23 @@ void grezzo(benchmark::State &state, const char *chiaviSql, const char *paginaSq
         sqlite3 *db = nullptr;
         misura::ControllaSqlite(sqlite3_open(QFile::encodeName(base(righe).file).constData(), &db), db);
         const QByteArray sql = QString::fromLatin1(chiaviSql).arg(oggi()).toUtf8();
-        const int colonne = int(griglia.larghezze.size());
-        PrimoSchermo modello;
-        modello.colonne = colonne;
-        modello.colonnaColorata = colonnaColorata;
-        QTableView vista;
-        vista.setModel(&modello);
-        vista.verticalHeader()->hide();
-        vista.resize(griglia.dimensione);
-        for (int c = 0; c < colonne; ++c)
-            vista.setColumnWidth(c, griglia.larghezze[size_t(c)]);
-        vista.show();
-        QCoreApplication::processEvents();
-        std::vector<qint64> chiavi;
         const QLocale loc;
+        misura::VistaGrezza vista(
+            griglia,
+            [&](const misura::RigaGrezza &r, int c) {
+                if (size_t(c) >= r.size())
+                    return QString();
+                if (c == colonnaData)
+                    return misura::DataGrezza(r[size_t(c)]);
+                if (c == colonnaImporto)
+                    return loc.toString(r[size_t(c)].toDouble(), 'f', 2);
+                return r[size_t(c)].toString();
+            },
+            colonnaColorata);
+        misura::Quiete();
         for (auto _ : state) {
-            sqlite3_stmt *s = nullptr;
-            misura::ControllaSqlite(sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr), db);
-            chiavi.clear();
-            while (sqlite3_step(s) == SQLITE_ROW)
-                chiavi.push_back(sqlite3_column_int64(s, 0));
-            sqlite3_finalize(s);
-            // The first rows by key, each in its place.
-            const size_t primi = std::min<size_t>(chiavi.size(), 128);
-            QString segni;
-            std::unordered_map<qint64, size_t> dove;
-            for (size_t i = 0; i < primi; ++i) {
-                segni += i ? QStringLiteral(",?") : QStringLiteral("?");
-                dove.emplace(chiavi[i], i);
-            }
-            modello.celle.assign(primi, std::vector<QString>(static_cast<size_t>(colonne)));
-            if (primi > 0) {
-                misura::ControllaSqlite(sqlite3_prepare_v2(db, QString::fromLatin1(paginaSql).arg(segni).toUtf8().constData(), -1, &s, nullptr),
-                      db);
-                for (size_t i = 0; i < primi; ++i)
-                    sqlite3_bind_int64(s, int(i) + 1, chiavi[i]);
-                while (sqlite3_step(s) == SQLITE_ROW) {
-                    std::vector<QString> &riga = modello.celle[dove[sqlite3_column_int64(s, 0)]];
-                    for (int c = 0; c < colonne; ++c) {
-                        if (c == colonnaData)
-                            riga[size_t(c)] = QDate(1899, 12, 30).addDays(sqlite3_column_int(s, c + 1)).toString(QStringLiteral("dd/MM/yyyy"));
-                        else if (c == colonnaImporto)
-                            riga[size_t(c)] = loc.toString(sqlite3_column_double(s, c + 1), 'f', 2);
-                        else
-                            riga[size_t(c)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c + 1)));
-                    }
-                }
-                sqlite3_finalize(s);
-            }
-            modello.Imposta(chiavi.size());
-            Quiete();
+            const std::vector<sqlite3_int64> chiavi = misura::Chiavi(db, sql.constData());
+            vista.Mostra(misura::LeggiPagina(db, paginaSql, chiavi), chiavi.size());
             if (chiavi.size() != size_t(righe))
                 state.SkipWithError("the query does not give every row");
         }

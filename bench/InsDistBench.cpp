@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
+#include <string>
 #include <unordered_set>
 
 namespace {
@@ -155,53 +156,27 @@ void BM_SalvataggioSQLite(benchmark::State &state)
         const QByteArray insSql = QByteArray("INSERT INTO Distinte (") + colonne +
                                   ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
         misura::ControllaSqlite(sqlite3_prepare_v2(db, insSql.constData(), -1, &ins, nullptr), db);
-        struct Riga {
-            int codice;
-            std::string prg;
-            std::vector<std::string> testo;
-            double data, importo, spese;
-            int cliente;
-        };
-        std::vector<Riga> copia;
+        // Read forward once, each row written as it comes, as the program copies it.
         while (sqlite3_step(sel) == SQLITE_ROW) {
-            Riga r;
-            r.codice = sqlite3_column_int(sel, 0);
-            r.prg = reinterpret_cast<const char *>(sqlite3_column_text(sel, 1));
-            r.data = sqlite3_column_double(sel, 2);
-            r.cliente = sqlite3_column_int(sel, 4);
-            r.importo = sqlite3_column_double(sel, 7);
-            r.spese = sqlite3_column_double(sel, 10);
-            for (int c : {3, 5, 6, 8, 9, 11, 12, 13, 14, 15, 16})
-                r.testo.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(sel, c)));
-            copia.push_back(std::move(r));
-        }
-        sqlite3_finalize(sel);
-        for (Riga &r : copia) {
-            if (r.prg == "0")
+            const std::string prg = reinterpret_cast<const char *>(sqlite3_column_text(sel, 1));
+            if (prg == "0")
                 ++numero;
             sqlite3_bind_int(ins, 1, numero);
-            sqlite3_bind_text(ins, 2, r.prg.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(ins, 3, r.data);
-            sqlite3_bind_text(ins, 4, r.testo[0].c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(ins, 5, r.cliente);
-            sqlite3_bind_text(ins, 6, r.testo[1].c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 7, r.testo[2].c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(ins, 8, r.importo);
-            sqlite3_bind_text(ins, 9, r.testo[3].c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 10, r.testo[4].c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(ins, 11, r.spese);
-            for (int c = 0; c < 5; ++c) {
-                std::string codice = r.testo[size_t(5 + c)];
+            for (int c = 1; c <= 10; ++c)
+                sqlite3_bind_value(ins, c + 1, sqlite3_column_value(sel, c));
+            for (int c = 11; c <= 15; ++c) {
+                std::string codice = reinterpret_cast<const char *>(sqlite3_column_text(sel, c));
                 if (codice != " ")
                     codice += '\n';
-                sqlite3_bind_text(ins, 12 + c, codice.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(ins, c + 1, codice.c_str(), int(codice.size()), SQLITE_TRANSIENT);
             }
-            sqlite3_bind_text(ins, 17, r.testo[10].c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_value(ins, 17, sqlite3_column_value(sel, 16));
             misura::ControllaSqlite(sqlite3_step(ins), db);
             sqlite3_reset(ins);
-            if (r.prg == "1")
-                conGiro.insert(r.codice);
+            if (prg == "1")
+                conGiro.insert(sqlite3_column_int(sel, 0));
         }
+        sqlite3_finalize(sel);
         sqlite3_finalize(ins);
 
         numero = ultimo("SELECT max(dstCodice) FROM Distinte04 WHERE dstCodice < 800000000");

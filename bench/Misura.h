@@ -3,23 +3,25 @@
 // baselines' error check.
 //
 // Row counts: 1,000, 10,000 and 100,000; 1,000,000 too when QUORVAN_BENCH_1M is set (its data
-// take a while to build). Memory: the process's peak resident size (Linux), reset when a measure
-// starts, after the allocator has given back what it held free, so that each benchmark reports
-// the peak of its own work (PeakMB, above the size at the start) and the size the whole process
-// reached while it ran (ProcessoMB: the libraries and whatever the process held at the start
-// included, as a user's process would hold them); run one benchmark per process
+// take a while to build). Memory: the process's resident size, sampled every millisecond while a
+// measure runs, after the allocator has given back what it held free: the peak of the benchmark's
+// own work above the size at its start (PeakMB) and the size the whole process reached while it
+// ran (ProcessoMB: the libraries and whatever the process held at the start included, as a
+// user's process would hold them). The kernel's own peak mark is left alone, so that an outside
+// measure of the process (/usr/bin/time -v) sees its true peak; run one benchmark per process
 // (--benchmark_filter) for figures that nothing earlier in the process can colour.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <malloc.h>
 #include <map>
 #include <memory>
-#include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace misura {
@@ -56,28 +58,8 @@ inline std::vector<sqlite3_int64> Chiavi(sqlite3 *db, const char *Sql)
     return chiavi;
 }
 
-// A page query: Inizio (ending with "IN (") and Quante placeholders.
-inline std::string Pagina(const std::string &Inizio, int Quante)
-{
-    std::string sql = Inizio;
-    for (int i = 0; i < Quante; ++i)
-        sql += i ? ",?" : "?";
-    return sql + ')';
-}
-
-// A raw baseline's read of a page: Pagina ends with "IN (" and as many "?" as it takes keys; the
-// first of Chiavi are bound and every column of every row read as text.
-inline void LeggiPagina(sqlite3 *db, const char *Pagina, const std::vector<sqlite3_int64> &Chiavi, int Quante)
-{
-    sqlite3_stmt *s = nullptr;
-    ControllaSqlite(sqlite3_prepare_v2(db, Pagina, -1, &s, nullptr), db);
-    for (int i = 0; i < Quante && size_t(i) < Chiavi.size(); ++i)
-        sqlite3_bind_int64(s, i + 1, Chiavi[size_t(i)]);
-    while (sqlite3_step(s) == SQLITE_ROW)
-        for (int c = 0; c < sqlite3_column_count(s); ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-    sqlite3_finalize(s);
-}
+// The folder of the report definitions shipped with the program.
+inline const char *CartellaReport() { return QUORVAN_CARTELLA_REPORT; }
 
 inline void Righe(benchmark::internal::Benchmark *b)
 {
@@ -86,15 +68,17 @@ inline void Righe(benchmark::internal::Benchmark *b)
         b->Arg(1000000);
 }
 
-// A line of /proc/self/status ("VmRSS:", "VmHWM:") in MiB.
-inline double StatoMiB(const char *chiave)
+// The process's resident size now, in MiB.
+inline double ResidenteMiB()
 {
-    std::ifstream f("/proc/self/status");
-    std::string riga;
-    while (std::getline(f, riga))
-        if (riga.compare(0, std::strlen(chiave), chiave) == 0)
-            return std::atof(riga.c_str() + std::strlen(chiave)) / 1024.0;
-    return 0;
+    static const double paginaMiB = double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    long totale = 0, residente = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &totale, &residente) != 2)
+            residente = 0;
+        std::fclose(f);
+    }
+    return double(residente) * paginaMiB;
 }
 
 class Memoria {
@@ -102,20 +86,45 @@ public:
     Memoria()
     {
         malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        base_ = StatoMiB("VmRSS:");
+        base_ = ResidenteMiB();
+        picco_ = base_;
+        sonda_ = std::thread([this] {
+            while (!fine_.load()) {
+                Campiona();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
     }
+    ~Memoria()
+    {
+        fine_ = true;
+        sonda_.join();
+    }
+    Memoria(const Memoria &) = delete;
+    Memoria &operator=(const Memoria &) = delete;
+
     // The peak above the size at the start as the counter PeakMB, and the whole process's peak
     // since the start as ProcessoMB, in MiB.
     void Riporta(benchmark::State &stato) const
     {
-        const double picco = StatoMiB("VmHWM:");
-        stato.counters["PeakMB"] = picco - base_;
-        stato.counters["ProcessoMB"] = picco;
+        Campiona();
+        stato.counters["PeakMB"] = picco_.load() - base_;
+        stato.counters["ProcessoMB"] = picco_.load();
     }
 
 private:
+    void Campiona() const
+    {
+        const double ora = ResidenteMiB();
+        double picco = picco_.load();
+        while (ora > picco && !picco_.compare_exchange_weak(picco, ora)) {
+        }
+    }
+
     double base_ = 0;
+    mutable std::atomic<double> picco_{0};
+    std::atomic<bool> fine_{false};
+    std::thread sonda_;
 };
 
 } // namespace misura

@@ -13,7 +13,6 @@
 #include "Misura.h"
 #include "TabellaPdf.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -28,10 +27,7 @@
 
 namespace {
 
-QString reportsDir()
-{
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../reports"));
-}
+QString reportsDir() { return QString::fromUtf8(misura::CartellaReport()); }
 
 // A work database whose PrtTesta and PrtCorpo hold a remittance list of `righe` movements.
 struct Lavoro {

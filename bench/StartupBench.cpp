@@ -3,10 +3,12 @@
 // and against the essential work of any start-up; and what the structure check of the four files
 // costs (it runs after the window shows; the first write waits for it). Two bases, the argument of
 // each benchmark: 0 the demo base of 10,000 clients, 1 the same with 1,000,000 remittances and as
-// many register rows; both kept in the temporary folder between runs. Offscreen.
+// many register rows; each built the first time a benchmark uses it and kept in the temporary
+// folder between runs. Offscreen.
 //
 // In a fresh process each time (BM_ProcessoProgramma, BM_ProcessoNudo): this executable started
-// again as a child that does one start-up and ends once its main window is shown and painted, so
+// again as a child that does one start-up as the program's main does it (its application object,
+// its language, then the start-up proper) and ends once its main window is shown and painted, so
 // that Qt's one-time costs and everything the start-up builds are counted; the bare child is a Qt
 // program that opens the same four files (reading their table definitions) and shows one main
 // window. Each bare program runs twice: its window empty at Qt's own size, and with a menu bar of
@@ -18,10 +20,13 @@
 // that its window is painted: what the user waits for, without the process's exit. The in-process
 // figures stay beside them.
 #include "AvvioNudo.h"
+#include "app/AppVersion.h"
 #include "app/Startup.h"
 #include "data/SubVarnix.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/ApplicazioneQuorvan.h"
+#include "platform/TraduzioniQt.h"
 #include "schema/Schema.h"
 #include "shell/Forms.h"
 #include "shell/Global.h"
@@ -66,7 +71,6 @@ struct Base {
     Schema::PercorsiOperatore percorsi;
 };
 
-Base *gmBasi[2] = {};
 
 bool Esegui(sqlite3 *h, const char *sql)
 {
@@ -148,10 +152,21 @@ bool Prepara(Base &b, int distinte)
     return f.open(QIODevice::WriteOnly);
 }
 
-// The base of the benchmark's argument, its settings the ones the program reads.
+// The base of the benchmark's argument, its settings the ones the program reads; prepared on
+// first use, so that a run that lists the benchmarks or picks some builds only what they use.
 const Base &BaseDi(const benchmark::State &state)
 {
-    const Base &b = *gmBasi[state.range(0)];
+    static Base basi[2];
+    static bool pronte[2] = {};
+    const int n = int(state.range(0));
+    Base &b = basi[n];
+    if (!pronte[n]) {
+        if (!Prepara(b, n == 0 ? 0 : kDistinteGrande)) {
+            std::fprintf(stderr, "cannot prepare the base\n");
+            std::exit(1);
+        }
+        pronte[n] = true;
+    }
     qputenv("XDG_CONFIG_HOME", ConfigDi(b).toUtf8());
     return b;
 }
@@ -372,23 +387,16 @@ void BM_ProcessoAppaiato(benchmark::State &state)
     }
 }
 
-// A child's work. Both end once the main window has been shown and painted.
-int AvvioFiglio(int argc, char **argv, QApplication &app)
+// The program's child: its start-up as its main does it, to the main window shown and painted.
+int AvvioFiglioProgramma()
 {
-    const std::string modo = argv[2];
-    if (modo == "programma") {
-        Startup *principale = AvviaProgramma(QString());
-        if (!principale)
-            return 1;
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        SegnaDipinta();
-        return 0;
-    }
-    if (modo != "nudo" || argc < 7)
-        return 2;
-    Q_UNUSED(app);
-    return AvvioNudo(argv + 3, argc > 7 && std::string(argv[7]) == "menu");
+    Startup *principale = AvviaProgramma(QString());
+    if (!principale)
+        return 1;
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    SegnaDipinta();
+    return 0;
 }
 
 BENCHMARK(BM_AvvioProgramma)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -408,16 +416,19 @@ int main(int argc, char **argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    if (argc >= 3 && std::string(argv[1]) == "--figlio")
-        return AvvioFiglio(argc, argv, app);
-    Base demo, grande;
-    gmBasi[0] = &demo;
-    gmBasi[1] = &grande;
-    if (!Prepara(demo, 0) || !Prepara(grande, kDistinteGrande)) {
-        std::fprintf(stderr, "cannot prepare the bases\n");
-        return 1;
+    const std::string figlio = argc >= 3 && std::string(argv[1]) == "--figlio" ? argv[2] : "";
+    if (figlio == "nudo") {
+        QApplication app(argc, argv);
+        return argc < 7 ? 2 : AvvioNudo(argv + 3, argc > 7 && std::string(argv[7]) == "menu");
     }
+    // What the program's main does before its start-up: its application object and its language.
+    ApplicazioneQuorvan app(argc, argv);
+    app.setApplicationVersion(QString::fromLatin1(kVersioneProgramma));
+    ImpostaLinguaProgramma();
+    if (figlio == "programma")
+        return AvvioFiglioProgramma();
+    if (!figlio.empty())
+        return 2;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

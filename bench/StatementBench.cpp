@@ -24,9 +24,7 @@
 #include "TabellaPdf.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -43,7 +41,7 @@ constexpr int kGruppo = 1;
 constexpr qint32 kDal = 37257;         // 01/01/2002
 constexpr qint32 kAl = kDal + 20 * 365;
 
-QString modulo() { return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../reports/InterMed.rpt")); }
+QString modulo() { return QString::fromUtf8(misura::CartellaReport()) + QStringLiteral("/InterMed.rpt"); }
 
 FiltroEstrazione filtro()
 {

@@ -1,12 +1,13 @@
 // The visits ledger of one client with 1,000 to 100,000 visits (1,000,000 with QUORVAN_BENCH_1M):
 // a fresh window from its creation until the ledger has painted its first screen, against raw
 // SQLite doing the same essential work: the client's visits copied into the working table, their
-// keys read newest first, then the first page of 128 rows read whole. The same for the window
-// opening on the relative list, whose raw work adds the keys of the committed visits newest first
-// and reads its first page from them. PeakMB and ProcessoMB are the memory of the run
-// (bench/Misura.h).
+// keys read newest first, then the first page of 128 rows read whole and painted by a fresh table
+// view of the ledger grid's size and column widths. The same for the window opening on the
+// relative list, whose raw work adds the keys of the committed visits newest first and reads its
+// first page from them. PeakMB and ProcessoMB are the memory of the run (bench/Misura.h).
 #include "MainWidgets.h"
 #include "Misura.h"
+#include "SchermoGrezzo.h"
 #include "common/DbFixture.h"
 #include "common/Seams.h"
 #include "dao/Database.h"
@@ -59,23 +60,33 @@ void baseVisite(int righe)
 }
 
 // The window opening on the list the settings name (0 absolute, 1 relative).
+void ImpostaElenco(const char *elenco)
+{
+    ScriviIni(glFileIni, QStringLiteral("PARAMETRI"), QStringLiteral("VISASSREL"), QString::fromLatin1(elenco));
+}
+
+std::unique_ptr<GesVisit> Apri()
+{
+    glCliente = RecordCliente();
+    glCliente.CliCodice = kCliente;
+    auto w = std::make_unique<GesVisit>();
+    w->Form_Load();
+    w->resize(1000, 700);
+    w->show();
+    misura::Quiete();
+    return w;
+}
+
 void Apertura(benchmark::State &state, const char *elenco)
 {
     const int righe = int(state.range(0));
     baseVisite(righe);
-    ScriviIni(glFileIni, QStringLiteral("PARAMETRI"), QStringLiteral("VISASSREL"), QString::fromLatin1(elenco));
+    ImpostaElenco(elenco);
     const bool relativa = elenco[0] == '1';
     ScriptedMsgBox box(vb::Yes);
     const misura::Memoria memoria;
     for (auto _ : state) {
-        glCliente = RecordCliente();
-        glCliente.CliCodice = kCliente;
-        auto w = std::make_unique<GesVisit>();
-        w->Form_Load();
-        w->resize(1000, 700);
-        w->show();
-        (relativa ? w->Grid1 : w->TDBGrid1)->viewport()->repaint();
-        QCoreApplication::processEvents();
+        const std::unique_ptr<GesVisit> w = Apri();
         if (w->modelloAssoluto->rowCount() != righe || (relativa && w->modelloRelativo->rowCount() != righe))
             state.SkipWithError("the ledger does not list every visit");
     }
@@ -88,20 +99,32 @@ BENCHMARK(BM_AperturaVisite)->Apply(misura::Righe)->Unit(benchmark::kMillisecond
 void BM_AperturaVisiteRelative(benchmark::State &state) { Apertura(state, "1"); }
 BENCHMARK(BM_AperturaVisiteRelative)->Apply(misura::Righe)->Unit(benchmark::kMillisecond);
 
+// The geometry of the grid the window shows first.
+misura::Griglia GrigliaVisite(const char *elenco)
+{
+    ImpostaElenco(elenco);
+    ScriptedMsgBox box(vb::Yes);
+    const std::unique_ptr<GesVisit> w = Apri();
+    return misura::GrigliaDi(elenco[0] == '1' ? *w->Grid1 : *w->TDBGrid1);
+}
+
+// The raw work of each opening, then a fresh table view of the grid's size painting the first
+// page, as the fresh window paints its grid.
 void BM_AperturaVisiteGrezza(benchmark::State &state)
 {
     const int righe = int(state.range(0));
     baseVisite(righe);
+    const misura::Griglia griglia = GrigliaVisite("0");
     const misura::Memoria memoria;
     sqlite3 *db = nullptr;
     misura::ControllaSqlite(sqlite3_open(QFile::encodeName(glPathDbVisite).constData(), &db), db);
-    const std::string pagina = misura::Pagina("SELECT rowid, * FROM VisiteNBk WHERE rowid IN (", 128);
     const QByteArray copia = "DELETE FROM VisiteNBk; INSERT INTO VisiteNBk SELECT * FROM VisiteN WHERE VsCliente = " +
                              QByteArray::number(kCliente);
     for (auto _ : state) {
         misura::ControllaSqlite(sqlite3_exec(db, copia.constData(), nullptr, nullptr, nullptr), db);
         const std::vector<sqlite3_int64> trovate = misura::Chiavi(db, "SELECT rowid FROM VisiteNBk ORDER BY VsData DESC");
-        misura::LeggiPagina(db, pagina.c_str(), trovate, 128);
+        misura::VistaGrezza vista(griglia);
+        vista.Mostra(misura::LeggiPagina(db, "SELECT rowid, * FROM VisiteNBk WHERE rowid IN (", trovate), trovate.size());
         if (trovate.size() != size_t(righe))
             state.SkipWithError("the query does not find every visit");
     }
@@ -114,10 +137,10 @@ void BM_AperturaVisiteRelativeGrezza(benchmark::State &state)
 {
     const int righe = int(state.range(0));
     baseVisite(righe);
+    const misura::Griglia griglia = GrigliaVisite("1");
     const misura::Memoria memoria;
     sqlite3 *db = nullptr;
     misura::ControllaSqlite(sqlite3_open(QFile::encodeName(glPathDbVisite).constData(), &db), db);
-    const std::string pagina = misura::Pagina("SELECT rowid, * FROM VisiteN WHERE rowid IN (", 128);
     const QByteArray cliente = QByteArray::number(kCliente);
     const QByteArray copia =
         "DELETE FROM VisiteNBk; INSERT INTO VisiteNBk SELECT * FROM VisiteN WHERE VsCliente = " + cliente;
@@ -126,7 +149,8 @@ void BM_AperturaVisiteRelativeGrezza(benchmark::State &state)
         misura::ControllaSqlite(sqlite3_exec(db, copia.constData(), nullptr, nullptr, nullptr), db);
         const std::vector<sqlite3_int64> lavoro = misura::Chiavi(db, "SELECT rowid FROM VisiteNBk ORDER BY VsData DESC");
         const std::vector<sqlite3_int64> trovate = misura::Chiavi(db, relative.constData());
-        misura::LeggiPagina(db, pagina.c_str(), trovate, 128);
+        misura::VistaGrezza vista(griglia);
+        vista.Mostra(misura::LeggiPagina(db, "SELECT rowid, * FROM VisiteN WHERE rowid IN (", trovate), trovate.size());
         if (lavoro.size() != size_t(righe) || trovate.size() != size_t(righe))
             state.SkipWithError("the query does not find every visit");
     }

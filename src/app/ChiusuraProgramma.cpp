@@ -38,19 +38,27 @@ void ChiusuraProgramma()
         ScriviIni(glFileIni, QStringLiteral("PARAMETRI"), QStringLiteral("StartUp"), GeometriaPrincipale(principale));
 
     const std::vector<QWidget *> forms = FormsCaricati();
-    // The windows from the fourth, and any window holding changes not yet saved: those are
-    // never unloaded without the question.
-    std::vector<QWidget *> elencate;
+    const QString titolo = QStringLiteral("CHIUDURA DI ") + Paths::nomeEseguibile();
+    // A window holding changes not yet saved asks on its own, by the caption the user sees, and
+    // No is the default: the end would drop the changes.
     for (size_t i = 1; i < forms.size(); ++i)
-        if (i >= 3 || ConModificheNonSalvate(forms[i]))
-            elencate.push_back(forms[i]);
-    if (!elencate.empty()) {
+        if (ConModificheNonSalvate(forms[i])) {
+            const QString testo = QStringLiteral("ATTENZIONE: la finestra \"") + forms[i]->windowTitle().trimmed() +
+                                  QStringLiteral("\" ha modifiche non salvate\n\nConfermi la chiusura?\n"
+                                                 "Se confermi le modifiche andranno perse");
+            if (MsgBox(testo, vb::YesNo | vb::Question | vb::DefaultButton2, titolo) != vb::Yes) {
+                glEsito = 1;
+                return;
+            }
+        }
+    // The first three windows are the main window, the client pick list and the window whose
+    // closing asked for the end.
+    if (forms.size() > 3) {
         QString testo = QStringLiteral("ATTENZIONE: sono ancora aperti i seguenti programmi\n");
-        for (QWidget *form : elencate)
-            testo += QStringLiteral("  -  ") + NomeForm(form) + QLatin1Char('\n');
+        for (size_t i = 3; i < forms.size(); ++i)
+            testo += QStringLiteral("  -  ") + NomeForm(forms[i]) + QLatin1Char('\n');
         testo += QStringLiteral("\nConfermi la chiusura?\nSe confermi verranno chiusi automaticamente");
-        if (MsgBox(testo, vb::YesNo | vb::Question | vb::DefaultButton1,
-                   QStringLiteral("CHIUDURA DI ") + Paths::nomeEseguibile()) == vb::No) {
+        if (MsgBox(testo, vb::YesNo | vb::Question | vb::DefaultButton1, titolo) == vb::No) {
             glEsito = 1;
             return;
         }

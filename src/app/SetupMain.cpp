@@ -3,10 +3,19 @@
 // that points the program at it, the operator's folder and the shipped report definitions.
 // A second run keeps the settings file and the folders that exist; a settings file that names
 // another base is pointed at the one given.
+//
+// What it makes is whole or not there: a new settings file, and each new database with its
+// sample, are written under a temporary name beside their place and put there only once complete,
+// so a run killed partway leaves nothing half made and the next run makes what is missing. Each
+// database file is new or not on its own. One that is there already is checked before anything
+// is written into it; a damaged one, or one that cannot be checked, is named and the run fails
+// without writing into any of them.
 #include "dao/DaoError.h"
 #include "dao/Database.h"
 #include "dao/DaoTypes.h"
+#include "dao/FileCheck.h"
 #include "dao/Recordset.h"
+#include "dao/Workspace.h"
 #include "data/SubVarnix.h"
 #include "platform/IniFile.h"
 #include "platform/MsgBox.h"
@@ -24,6 +33,8 @@
 #include <QFileInfo>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <functional>
 
 namespace {
 
@@ -42,6 +53,21 @@ bool CreaCartella(const QString &cartella)
 QString FileImpostazioni()
 {
     return Paths::cartellaWindows() + QStringLiteral("quorvan.ini");
+}
+
+// The name a file is made under until it is whole; what a killed run left there goes first.
+QString Provvisorio(const QString &file)
+{
+    const QString provvisorio = file + QStringLiteral(".nuovo");
+    for (const QString &resto : {provvisorio, provvisorio + QStringLiteral("-journal")})
+        QFile::remove(resto);
+    return provvisorio;
+}
+
+// Puts a file made whole under its temporary name in its place, which is free.
+bool MettiAlPosto(const QString &provvisorio, const QString &file)
+{
+    return QFile::rename(provvisorio, file) || Errore(QStringLiteral("cannot put %1 in place of %2").arg(provvisorio, file));
 }
 
 // Writes a new settings file naming the base folder and the default operator.
@@ -65,10 +91,11 @@ bool ScriviImpostazioni(const QString &file, const QString &base, const QString 
         // The fifth option opens the visits ledger and the periodic visits on the client cards.
         {"OPZIONI", "OPZIONI", QStringLiteral("0000S")},
     };
+    const QString provvisorio = Provvisorio(file);
     for (const Voce &v : voci)
-        if (!ini::Scrivi(file, QString::fromLatin1(v.sezione), QString::fromLatin1(v.chiave), v.valore))
-            return Errore(QStringLiteral("cannot write %1").arg(file));
-    return true;
+        if (!ini::Scrivi(provvisorio, QString::fromLatin1(v.sezione), QString::fromLatin1(v.chiave), v.valore))
+            return Errore(QStringLiteral("cannot write %1").arg(provvisorio));
+    return MettiAlPosto(provvisorio, file);
 }
 
 // A setting of the file as the program reads it: trimmed, the default when missing or blank.
@@ -98,18 +125,28 @@ bool CopiaReport(const QString &cartella, const QString &destinazione)
     return true;
 }
 
+// Every report key the program prints, mapped to its shipped definition (kept when present).
+void ModuliReport(dao::Database &db)
+{
+    for (const char *chiave : {"DistXcli", "DistXdit", "DistC04", "InterMed", "InterCumul", "CliTel", "CliEtic", "Cliente1", "CollTel"}) {
+        const QString k = QString::fromLatin1(chiave);
+        db.Execute(QStringLiteral("INSERT INTO Moduli (MdKey, MdFile) SELECT ?, ? WHERE NOT EXISTS (SELECT 1 FROM Moduli WHERE MdKey = ?)"),
+                   {k, k + QStringLiteral(".rpt"), k});
+    }
+}
+
 // A few localities for the locality search of the client cards, with their provinces, and the
 // phone types of the cards' phone grid, each when its table is empty.
-bool CampioneLocalita()
+void CampioneLocalita(dao::Database &db)
 {
-    const auto vuota = [](const char *tabella) {
-        RecordsetPtr rs = glDbOperativo->OpenRecordset(QStringLiteral("SELECT Count(*) AS N FROM ") + QLatin1String(tabella),
-                                                       dao::dbOpenSnapshot);
+    const auto vuota = [&db](const char *tabella) {
+        RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT Count(*) AS N FROM ") + QLatin1String(tabella),
+                                           dao::dbOpenSnapshot);
         return rs->Fields(0).Value().toLongLong() == 0;
     };
     if (vuota("TipiTelefono"))
         for (const char *tipo : {"TEL", "CELL", "FAX", "EMAIL"})
-            glDbOperativo->Execute(QStringLiteral("INSERT INTO TipiTelefono (Codice) VALUES (?)"), {QString::fromLatin1(tipo)});
+            db.Execute(QStringLiteral("INSERT INTO TipiTelefono (Codice) VALUES (?)"), {QString::fromLatin1(tipo)});
     if (vuota("TabProvincie")) {
         static const char *province[][2] = {
             {"RM", "ROMA"},    {"BG", "BERGAMO"}, {"TO", "TORINO"},  {"TV", "TREVISO"},   {"MI", "MILANO"},
@@ -117,11 +154,11 @@ bool CampioneLocalita()
             {"VE", "VENEZIA"}, {"VR", "VERONA"},  {"GE", "GENOVA"},  {"PD", "PADOVA"},    {"BS", "BRESCIA"},
             {"FG", "FOGGIA"},  {"BN", "BENEVENTO"}};
         for (const auto &p : province)
-            glDbOperativo->Execute(QStringLiteral("INSERT INTO TabProvincie (Codice, Descrizione) VALUES (?, ?)"),
-                                   {QString::fromLatin1(p[0]), QString::fromLatin1(p[1])});
+            db.Execute(QStringLiteral("INSERT INTO TabProvincie (Codice, Descrizione) VALUES (?, ?)"),
+                       {QString::fromLatin1(p[0]), QString::fromLatin1(p[1])});
     }
     if (!vuota("LOCALITA"))
-        return true;
+        return;
     struct Localita { const char *nome, *cap, *regione, *provincia, *prefisso; };
     static const Localita campione[] = {
         {"ROMA", "00100", "LAZ", "RM", "06"},           {"ROMANO DI LOMBARDIA", "24058", "LOM", "BG", "0363"},
@@ -138,11 +175,10 @@ bool CampioneLocalita()
         {"SANT'AGATA DE' GOTI", "82019", "CAM", "BN", "0823"}, {"CASTEL SAN PIETRO TERME", "40024", "EMR", "BO", "051"},
     };
     for (const Localita &l : campione)
-        glDbOperativo->Execute(QStringLiteral("INSERT INTO LOCALITA (LocLocalita, LocCAP, LocRegione, LocProvincia, "
-                                              "LocPrefisso) VALUES (?, ?, ?, ?, ?)"),
-                               {QString::fromLatin1(l.nome), QString::fromLatin1(l.cap), QString::fromLatin1(l.regione),
-                                QString::fromLatin1(l.provincia), QString::fromLatin1(l.prefisso)});
-    return true;
+        db.Execute(QStringLiteral("INSERT INTO LOCALITA (LocLocalita, LocCAP, LocRegione, LocProvincia, "
+                                  "LocPrefisso) VALUES (?, ?, ?, ?, ?)"),
+                   {QString::fromLatin1(l.nome), QString::fromLatin1(l.cap), QString::fromLatin1(l.regione),
+                    QString::fromLatin1(l.provincia), QString::fromLatin1(l.prefisso)});
 }
 
 double Giorno(int g, int m, int a) { return dao::dayNumber(QDate(a, m, g)); }
@@ -176,6 +212,9 @@ void InserisciEsempio(dao::Database &db)
                               " ('AZEUR01', 'FONDO AZIONARIO EUROPA', 'FONDI', 'ALFA SGR', 'EUR', 0),"
                               " ('OBBL02', 'FONDO OBBLIGAZIONARIO BREVE', 'FONDI', 'ALFA SGR', 'EUR', 0),"
                               " ('BIL03', 'FONDO BILANCIATO', 'FONDI', 'BETA VITA', 'EUR', 0)"));
+    // The nation the clients hold, then the currencies: the euro and the lira, listed by the rates.
+    db.Execute(QStringLiteral("INSERT INTO TabNazioni (Codice, Descrizione, CodiceISO, CodiceISTAT, TipoNaz, GesCmb) VALUES"
+                              " ('I', 'ITALIA', 'IT', '100', 'S', 0)"));
     db.Execute(QStringLiteral("INSERT INTO TabNazioni (Codice, Descrizione, GesCmb) VALUES"
                               " ('EUR', 'EURO', 1), ('LIT', 'LIRA ITALIANA', 2)"));
     const double dal = dao::dayNumber(QDate(1999, 1, 1));
@@ -242,17 +281,83 @@ void InserisciEsempioIndici(dao::Database &db)
                    {QString::fromLatin1(i.prodotto), i.giorno, i.valore, i.valore});
 }
 
+// A database made new, whole: its tables and its sample under the temporary name, then put in place.
+bool CreaDatabase(DbKind tipo, const QString &percorso, const std::function<void(dao::Database &)> &campione)
+{
+    const QString provvisorio = Provvisorio(percorso);
+    QString errore;
+    if (!Schema::creaDatabase(tipo, provvisorio, &errore))
+        return Errore(errore);
+    if (campione) {
+        try {
+            const WorkspacePtr ws = dao::Workspace::Create();
+            const DatabasePtr db = ws->OpenDatabase(provvisorio);
+            ws->BeginTrans();
+            campione(*db);
+            ws->CommitTrans();
+            ws->Close();
+        } catch (const dao::Error &e) {
+            QFile::remove(provvisorio);
+            return Errore(QStringLiteral("%1: sample not written: %2").arg(percorso, e.Description()));
+        }
+    }
+    return MettiAlPosto(provvisorio, percorso);
+}
+
+// A database that is there already, checked before anything is written into it.
+bool ControllaEsistente(const QString &percorso)
+{
+    const dao::FileCheck::Verdict esito = ControllaFileOra(percorso);
+    const QString motivo = QString(esito.reason).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    switch (esito.outcome) {
+    case dao::FileCheck::Outcome::Sound:
+        return true;
+    case dao::FileCheck::Outcome::Damaged:
+        return Errore(QStringLiteral("%1 is damaged (%2): nothing was written into it").arg(percorso, motivo));
+    case dao::FileCheck::Outcome::Unknown:
+        break;
+    }
+    return Errore(QStringLiteral("%1 cannot be checked (%2): nothing was written into it").arg(percorso, motivo));
+}
+
 // The operator's four databases, then the opening of the program, which links the work database.
-// Databases made here for the first time get the sample.
+// A database made here for the first time gets its sample; one that was there gets the tables, the
+// report keys and the lists it lacks.
 bool PreparaDatabase(const QString &base, const QString &lavoro, const QString &operatore)
 {
     QString errore;
-    const bool nuova = !QFileInfo::exists(Schema::percorsi(base, lavoro, operatore).operativo);
-    // The index database is the base's, shared by its operators: a new operator finds it filled.
-    const bool nuoviIndici = !QFileInfo::exists(Schema::percorsi(base, lavoro, operatore).indici);
-    if (!Schema::creaCartellaOperatore(base, lavoro, operatore, &errore))
+    if (!Schema::operatoreValido(operatore, &errore))
         return Errore(errore);
     const Schema::PercorsiOperatore p = Schema::percorsi(base, lavoro, operatore);
+    struct FileBase {
+        DbKind tipo;
+        QString percorso;
+        std::function<void(dao::Database &)> campione;
+    };
+    const FileBase files[] = {
+        {DbKind::Operativo, p.operativo, [](dao::Database &db) {
+             InserisciEsempio(db);
+             ModuliReport(db);
+             CampioneLocalita(db);
+         }},
+        {DbKind::Lavoro, p.lavoro, {}},
+        {DbKind::Visite, p.visite, InserisciEsempioVisite},
+        // The index database is the base's, shared by its operators: a new operator finds it filled.
+        {DbKind::Indici, p.indici, InserisciEsempioIndici},
+    };
+    bool sani = true;
+    for (const FileBase &f : files)
+        if (QFileInfo::exists(f.percorso) || QFileInfo(f.percorso).isSymLink())
+            sani = ControllaEsistente(f.percorso) && sani;
+    if (!sani)
+        return false;
+    for (const FileBase &f : files) {
+        const bool fatto = QFileInfo::exists(f.percorso) ? Schema::creaDatabase(f.tipo, f.percorso, &errore) || Errore(errore)
+                                                         : CreaDatabase(f.tipo, f.percorso, f.campione);
+        if (!fatto)
+            return false;
+    }
+
     glCartellaBase = base;
     glNomeDbIndici = Schema::nomeFile(DbKind::Indici);
     glPathDbOperativo = p.operativo;
@@ -260,32 +365,25 @@ bool PreparaDatabase(const QString &base, const QString &lavoro, const QString &
     glPathDbVisite = p.visite;
     bool fallito = false;
     SetMsgBoxHandler([&fallito](const MsgBoxCall &c) {
-        fallito = !Errore(c.text);
+        // The links are the work database's.
+        const QString dove = c.title.endsWith(QLatin1String("CONNESIONE TABELLE")) ? glPathDbLavoro + QStringLiteral(": ") : QString();
+        fallito = !Errore(dove + QString(c.text).replace(QLatin1Char('\n'), QStringLiteral(": ")));
         return int(vb::Cancel);
     });
     ProgramEnd::impostaHandler([&fallito](int) { fallito = true; });
     ApriDatabase(nullptr);
-    // Every report key the program prints, mapped to its shipped definition (kept when present).
     if (!fallito && glDbOperativo) {
-        for (const char *chiave : {"DistXcli", "DistXdit", "DistC04", "InterMed", "InterCumul", "CliTel", "CliEtic", "Cliente1", "CollTel"}) {
-            const QString k = QString::fromLatin1(chiave);
-            glDbOperativo->Execute(QStringLiteral("INSERT INTO Moduli (MdKey, MdFile) SELECT ?, ? "
-                                                  "WHERE NOT EXISTS (SELECT 1 FROM Moduli WHERE MdKey = ?)"),
-                                   {k, k + QStringLiteral(".rpt"), k});
-        }
-        if (nuova) {
-            try {
-                InserisciEsempio(*glDbOperativo);
-                InserisciEsempioVisite(*glDbVisite);
-                if (nuoviIndici)
-                    InserisciEsempioIndici(*glDbIndici);
-            } catch (const dao::Error &e) {
-                fallito = !Errore(QStringLiteral("sample not written: ") + e.Description());
-            }
+        try {
+            glWsOperativo->BeginTrans();
+            ModuliReport(*glDbOperativo);
+            CampioneLocalita(*glDbOperativo);
+            glWsOperativo->CommitTrans();
+        } catch (const dao::Error &e) {
+            if (glWsOperativo->TransactionLevel() > 0)
+                glWsOperativo->Rollback();
+            fallito = !Errore(QStringLiteral("%1: %2").arg(glPathDbOperativo, e.Description()));
         }
     }
-    if (!fallito && glDbOperativo)
-        fallito = !CampioneLocalita();
     glRsIndici.reset();
     ChiudiDatabase();
     return !fallito;
@@ -349,21 +447,22 @@ bool Prepara(const QString &cartellaBase, const QString &cartellaReport)
         return false;
     // The built-in PDF printer saves on its own into the demo's pdf folder, so that graphic
     // prints and the test page work out of the box; settings already there are kept.
+    // UseAutosave, which tells that the settings are there, is written last.
     const QString chiavePdf = SezioneRegistro(RadiceRegistro::CurrentUser, kChiaveStampantePdf);
     if (RegistryLeggi(chiavePdf, QStringLiteral("UseAutosave")).isEmpty()) {
         const QString cartellaPdf = baseIni + QStringLiteral("pdf/");
         if (!CreaCartella(cartellaPdf)
-            || !RegistryScrivi(chiavePdf, QStringLiteral("UseAutosave"), QStringLiteral("1"))
+            || !RegistryScrivi(chiavePdf, QStringLiteral("AutosaveDirectory"), cartellaPdf)
             || !RegistryScrivi(chiavePdf, QStringLiteral("AutosaveFilename"), QStringLiteral("<Title>"))
-            || !RegistryScrivi(chiavePdf, QStringLiteral("AutosaveDirectory"), cartellaPdf))
-            return Errore(QStringLiteral("cannot write the PDF printer settings"));
+            || !RegistryScrivi(chiavePdf, QStringLiteral("UseAutosave"), QStringLiteral("1")))
+            return Errore(QStringLiteral("cannot write the PDF printer settings in %1").arg(RegistryFile()));
     }
     // A pdf folder of the old base moves with it.
     const QString pdfSalvata = Paths::conBarra(RegistryLeggi(chiavePdf, QStringLiteral("AutosaveDirectory")));
     if (!vecchia.isEmpty() && pdfSalvata.startsWith(vecchia)) {
         const QString cartellaPdf = base + pdfSalvata.mid(vecchia.size());
         if (!CreaCartella(cartellaPdf) || !RegistryScrivi(chiavePdf, QStringLiteral("AutosaveDirectory"), cartellaPdf))
-            return Errore(QStringLiteral("cannot write the PDF printer settings"));
+            return Errore(QStringLiteral("cannot write the PDF printer settings in %1").arg(RegistryFile()));
     }
     return cartellaReport.isEmpty() || CopiaReport(Paths::conBarra(cartellaReport), moduli);
 }
@@ -378,5 +477,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: quorvan-setup <base folder> [reports folder]\n");
         return 2;
     }
-    return Prepara(argomenti.at(1), argomenti.value(2)) ? 0 : 1;
+    try {
+        return Prepara(argomenti.at(1), argomenti.value(2)) ? 0 : 1;
+    } catch (const std::exception &e) {
+        Errore(QString::fromLocal8Bit(e.what()));
+    }
+    return 1;
 }

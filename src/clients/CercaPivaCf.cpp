@@ -6,13 +6,14 @@
 #include "data/SubRecord.h"
 #include "platform/MsgBox.h"
 #include "shell/Global.h"
+#include "platform/LimiteDigitazione.h"
 #include "shell/SubRoutines.h"
 
 namespace {
 
 QString ColonnaPivaCf(const QVariant &v, int larghezza)
 {
-    return ValoreTesto(v, QStringLiteral(" ")).left(larghezza).leftJustified(larghezza, QLatin1Char(' '));
+    return AllaLarghezza(ValoreTesto(v, QStringLiteral(" ")), larghezza);
 }
 
 bool SoloCifreTesto(const QString &t)

@@ -56,6 +56,27 @@ QString CodiceInGriglia(const QVariant &v)
     return (n == 0 ? QString() : QString::number(n)).leftJustified(6);
 }
 
+// The fields of a person found, read when its row shows, and the fifteen cells made of them.
+const char *const kCampiChkCliC[] = {"CliCodice",    "CliBase",          "CliTipoCollegamento", "CliRagsoc",
+                                     "CliIndirizzo", "CliCap",           "CliLocalita",         "CliProvincia",
+                                     "CliSesso",     "CliPartitaIva",    "CliCodiceFiscale",    "CliNatoA",
+                                     "CliNatoProv",  "CliNatoIl",        "CliNote"};
+
+QStringList TestiChkCliC(const ElencoPerChiavi &e, int riga)
+{
+    enum { fCodice, fBase, fPrimoTesto, fUltimoTesto = fPrimoTesto + 10, fNato, fNote };
+    const QString bianco = QStringLiteral(" ");
+    QStringList testi;
+    testi.reserve(15);
+    testi << CodiceInGriglia(e.valore(riga, fCodice)) << CodiceInGriglia(e.valore(riga, fBase));
+    for (int c = fPrimoTesto; c <= fUltimoTesto; ++c)
+        testi << ValoreTesto(e.valore(riga, c), bianco);
+    const double giorno = ValoreNumerico(e.valore(riga, fNato)).toDouble();
+    testi << (qRound64(giorno) == 0 ? bianco : FormattaData(dao::dateFromDayNumber(giorno)));
+    testi << ValoreTesto(e.valore(riga, fNote), bianco);
+    return testi;
+}
+
 } // namespace
 
 ChkCliC *ChkCliC::Predefinita()
@@ -80,6 +101,7 @@ ChkCliC::ChkCliC(QWidget *parent)
     : RicercaGriglia(QStringLiteral("ChkCliC"), ColonneChkCliC(), QStringLiteral("&SELEZIONA"), 1, parent)
 {
     setObjectName(QStringLiteral("ChkCliC"));
+    ImpostaElenco(ElencoPerChiavi::Nomi(kCampiChkCliC), TestiChkCliC);
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
     auto metti = [&](QWidget *w, qint32 x, qint32 y, qint32 l, qint32 a) {
         w->setGeometry(qRound(x / tx), qRound(y / ty), qRound(l / tx), qRound(a / ty));
@@ -211,39 +233,18 @@ void ChkCliC::EseguiRicerca()
 
     SvuotaGriglia();
     // Only the keys of the rows found are kept; a row's fields are read when it is shown.
-    static const char *const campi[] = {"CliCodice",    "CliBase",          "CliTipoCollegamento", "CliRagsoc",
-                                        "CliIndirizzo", "CliCap",           "CliLocalita",         "CliProvincia",
-                                        "CliSesso",     "CliPartitaIva",    "CliCodiceFiscale",    "CliNatoA",
-                                        "CliNatoProv",  "CliNatoIl",        "CliNote"};
-    if (!trovati_) {
-        trovati_ = new ChiaviTrovate(ElencoPerChiavi::Nomi(campi), this);
-        trovati_->TieniPagine(16);
-    }
-    trovati_->Svuota();
     try {
         if (!glDbOperativo)
             dao::raise(dao::errObjectInvalid);
-        trovati_->Estrai(glDbOperativo, QStringLiteral("SELECT CliCollegati.rowid FROM CliCollegati") + filtro, parametri,
-                         QStringLiteral("SELECT CliCollegati.rowid AS ChiaveElenco, CliCollegati.* FROM CliCollegati"),
-                         QStringLiteral("CliCollegati.rowid"));
+        modello->Estrai(glDbOperativo, QStringLiteral("SELECT CliCollegati.rowid FROM CliCollegati") + filtro, parametri,
+                        QStringLiteral("SELECT CliCollegati.rowid AS ChiaveElenco, CliCollegati.* FROM CliCollegati"),
+                        QStringLiteral("CliCollegati.rowid"));
     } catch (const dao::Error &e) {
         MsgBox(QStringLiteral("RICERCA NON ESEGUITA\n") + QString::number(e.Number()) + QStringLiteral(": ") +
                    e.Description(),
                vb::Exclamation);
     }
-    FineRicerca(trovati_, [](const ElencoPerChiavi &e, int riga) {
-        enum { fCodice, fBase, fPrimoTesto, fUltimoTesto = fPrimoTesto + 10, fNato, fNote };
-        const QString bianco = QStringLiteral(" ");
-        QStringList testi;
-        testi.reserve(15);
-        testi << CodiceInGriglia(e.valore(riga, fCodice)) << CodiceInGriglia(e.valore(riga, fBase));
-        for (int c = fPrimoTesto; c <= fUltimoTesto; ++c)
-            testi << ValoreTesto(e.valore(riga, c), bianco);
-        const double giorno = ValoreNumerico(e.valore(riga, fNato)).toDouble();
-        testi << (qRound64(giorno) == 0 ? bianco : FormattaData(dao::dateFromDayNumber(giorno)));
-        testi << ValoreTesto(e.valore(riga, fNote), bianco);
-        return testi;
-    });
+    FineRicerca();
     MouseNormale();
 }
 

@@ -42,6 +42,5 @@ private:
     void ImpostaGriglia();
 
     QString ultimaQuery_;
-    ChiaviTrovate *trovati_ = nullptr;
     QVariantList ultimiParametri_;
 };

@@ -124,7 +124,7 @@ bool CkDelCli::event(QEvent *e)
     return FormBase::event(e);
 }
 
-bool CkDelCli::CancellaMandati(qint32 Cliente)
+QString CkDelCli::CancellaMandati(qint32 Cliente)
 {
     static const char *passi[3] = {"Errore in cancellazione dei Movimenti", "Errore in cancellazione dei Mandati",
                                    "Errore in cancellazione dei Cointestatari"};
@@ -142,13 +142,16 @@ bool CkDelCli::CancellaMandati(qint32 Cliente)
         glDbOperativo->Execute(QStringLiteral("DELETE FROM Cointestatari WHERE CoMandato IN (") + mandati +
                                    QLatin1Char(')'),
                                {Cliente});
-        return true;
+        return {};
     } catch (const dao::Error &e) {
-        MsgBox(QString::fromLatin1(passi[passo]) + QLatin1Char('\n') + QString::number(e.Number()) +
-                   QStringLiteral(": ") + e.Description(),
-               vb::Critical, QStringLiteral("ERRORE CANCELLAZIONE"));
-        return false;
+        return QString::fromLatin1(passi[passo]) + QLatin1Char('\n') + QString::number(e.Number()) +
+               QStringLiteral(": ") + e.Description();
     }
+}
+
+void CkDelCli::ErroreCancellazione(const QString &Messaggio)
+{
+    MsgBox(Messaggio, vb::Critical, QStringLiteral("ERRORE CANCELLAZIONE"));
 }
 
 void CkDelCli::Click(QAbstractButton *button)

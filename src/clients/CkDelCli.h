@@ -30,9 +30,11 @@ public:
     const QStringList &Mandati() const { return mandati_; }
     // The mandates the client co-holds now, in the order Carica reads them.
     static QStringList MandatiDi(qint32 Cliente);
-    // Deletes movements, mandates and co-holder rows of the client's mandates. False (and the
-    // failure shown) when a step failed.
-    static bool CancellaMandati(qint32 Cliente);
+    // Deletes movements, mandates and co-holder rows of the client's mandates. A failed step is
+    // returned as its message, empty when every step went; the caller rolls back, then shows it
+    // with ErroreCancellazione.
+    static QString CancellaMandati(qint32 Cliente);
+    static void ErroreCancellazione(const QString &Messaggio);
 
     QLabel *LbCod = nullptr;
     QLabel *lbNome = nullptr;

@@ -12,6 +12,7 @@
 #include "data/TabellaComune.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
+#include "shell/RecordCliente.h"
 #include "shell/SubRoutines.h"
 
 #include <QCheckBox>
@@ -371,9 +372,8 @@ void GesCli::MostraVersione()
     chkPosta->show();
 }
 
-void GesCli::CopiaVersione()
+void GesCli::CopiaVersione(RecordCliente &c) const
 {
-    RecordCliente &c = glCliente;
     c.CliRagsocEstesa = Testo(11);
     c.CliSesso = cmbSesso->currentText().left(1);
     c.CliAgevolazione = QString();
@@ -391,16 +391,15 @@ void GesCli::CopiaVersione()
     c.CliDossier = Testo(4);
 }
 
-void GesCli::ScriviVersione(dao::Recordset &rs)
+void GesCli::ScriviVersione(const RecordCliente &c, const ScriviColonna &scrivi) const
 {
-    const RecordCliente &c = glCliente;
-    rs.Fields("CliCorrispondenza").SetValue(c.CliCorrispondenza);
+    scrivi("CliCorrispondenza", c.CliCorrispondenza);
     const std::pair<const char *, QString> testi[] = {
         {"CliCorRagsoc", c.CliCorRagsoc},   {"CliCorIndirizzo", c.CliCorIndirizzo},
         {"CliCorLocalita", c.CliCorLocalita}, {"CliCorCap", c.CliCorCap},
         {"CliCorProvincia", c.CliCorProvincia}, {"CliNatoProv", c.CliNatoProv}};
     for (const auto &[colonna, valore] : testi)
-        ScriviTesto(rs, colonna, valore);
+        scrivi(colonna, TestoScritto(valore));
 }
 
 bool GesCli::ControllaVersione(int index)

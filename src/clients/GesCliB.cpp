@@ -5,6 +5,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/LimiteDigitazione.h"
 #include "shell/Global.h"
+#include "shell/RecordCliente.h"
 #include "shell/Settings.h"
 #include "shell/SubRoutines.h"
 
@@ -195,9 +196,8 @@ void GesCliB::MostraVersione()
     cmbEta->setCurrentIndex(voce >= 0 && voce < cmbEta->count() ? voce : -1);
 }
 
-void GesCliB::CopiaVersione()
+void GesCliB::CopiaVersione(RecordCliente &c) const
 {
-    RecordCliente &c = glCliente;
     c.CliRagsocEstesa = Testo(4);
     c.CliSesso = Testo(6);
     c.CliAgevolazione = chkOrvent->isChecked() ? QStringLiteral("A") : QString();
@@ -220,17 +220,16 @@ void GesCliB::CopiaVersione()
         c.CliEta = quint8(cmbEta->currentIndex() + 49);
 }
 
-void GesCliB::ScriviVersione(dao::Recordset &rs)
+void GesCliB::ScriviVersione(const RecordCliente &c, const ScriviColonna &scrivi) const
 {
-    const RecordCliente &c = glCliente;
     const std::pair<const char *, QString> testi[] = {{"CliTelefono", c.CliTelefono},
                                                        {"CliTelefono1", c.CliTelefono1},
                                                        {"CliTelefono2", c.CliTelefono2},
                                                        {"CliTelefono3", c.CliTelefono3}};
     for (const auto &[colonna, valore] : testi)
-        ScriviTesto(rs, colonna, valore);
-    rs.Fields("CliRischio").SetValue(c.CliRischio.testo());
-    rs.Fields("CliRischioData").SetValue(c.CliRischioData);
+        scrivi(colonna, TestoScritto(valore));
+    scrivi("CliRischio", c.CliRischio.testo());
+    scrivi("CliRischioData", c.CliRischioData);
 }
 
 bool GesCliB::CodiceInLista(int k, const QString &valore, int caratteri) const
@@ -339,7 +338,7 @@ void GesCliB::GotFocus(QWidget *control, bool skipped)
         return;
     int scelta = -1;
     for (int i = 0; i < l->count() && scelta < 0; ++i)
-        if (l->item(i)->text().left(lunghezza).trimmed() == t)
+        if (PrimiCaratteri(l->item(i)->text(), lunghezza).trimmed() == t)
             scelta = i;
     for (int i = 0; i < l->count() && scelta < 0; ++i)
         if (l->item(i)->text().startsWith(t))
@@ -364,7 +363,7 @@ void GesCliB::TornaDallaLista(int k)
     QListWidget *l = Lista[size_t(k)];
     if (QListWidgetItem *voce = l->currentItem(); voce && voce->isSelected()) {
         occupato = true;
-        Testo(CampoLista, voce->text().left(LimiteDigitazione(Txt[size_t(CampoLista)])).trimmed());
+        Testo(CampoLista, PrimiCaratteri(voce->text(), LimiteDigitazione(Txt[size_t(CampoLista)])).trimmed());
         occupato = false;
     }
     l->hide();

@@ -32,8 +32,8 @@ protected:
     void ImpostaDati() override;
     void PulisciVersione() override;
     void MostraVersione() override;
-    void CopiaVersione() override;
-    void ScriviVersione(dao::Recordset &rs) override;
+    void CopiaVersione(RecordCliente &c) const override;
+    void ScriviVersione(const RecordCliente &c, const ScriviColonna &scrivi) const override;
     bool ControllaVersione(int index) override;
     QString TestoErrore(int codice) const override;
     void RicercaVersione(int index) override;

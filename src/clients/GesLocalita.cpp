@@ -30,7 +30,7 @@ const QString kRicerca = QStringLiteral("&X RICERCA");
 
 QString ColonnaLocalita(const QVariant &v, int larghezza)
 {
-    return ValoreTesto(v, QStringLiteral(" ")).left(larghezza).leftJustified(larghezza, QLatin1Char(' '));
+    return AllaLarghezza(ValoreTesto(v, QStringLiteral(" ")), larghezza);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "dao/DaoError.h"
 #include "dao/Recordset.h"
 #include "data/SubRecord.h"
+#include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -142,11 +144,18 @@ bool ModelloContatti::setData(const QModelIndex &i, const QVariant &v, int role)
     const QString tipo = riga.tipo.isNull() ? QString() : ValoreTesto(riga.tipo, QString()).trimmed();
     if ((i.column() == 1 || tipo.isEmpty()) && !TipoEsistente(tipo)) {
         emit tipoRifiutato(i.row());
-        MsgBox(nomeTipo_ + QStringLiteral("  '") + tipo + QStringLiteral("'  inesistente"), vb::OKOnly);
+        DopoIlCommit(this, [this, riga = i.row(), testo = nomeTipo_ + QStringLiteral("  '") + tipo +
+                                                       QStringLiteral("'  inesistente")] {
+            MsgBox(testo, vb::OKOnly);
+            emit tipoDaCorreggere(riga);
+        });
         return false;
     }
-    if (!ScriviRiga(riga)) {
-        Ricarica();
+    if (const std::optional<dao::Error> errore = ScriviRiga(riga)) {
+        DopoIlCommit(this, [this, numero = errore->Number(), descrizione = errore->Description()] {
+            ErroreScritturaAnagrafe(numero, descrizione);
+            Ricarica();
+        });
         return false;
     }
     const bool nuova = righe_[size_t(i.row())].rowid == 0;
@@ -178,7 +187,7 @@ bool ModelloContatti::TipoEsistente(const QString &Tipo) const
     }
 }
 
-bool ModelloContatti::ScriviRiga(Riga &riga)
+std::optional<dao::Error> ModelloContatti::ScriviRiga(Riga &riga)
 {
     // The owner is the code the card holds at this moment.
     const qint32 proprietario = proprietario_ ? proprietario_() : codice_;
@@ -198,10 +207,9 @@ bool ModelloContatti::ScriviRiga(Riga &riga)
         if (riga.rowid == 0)
             riga.rowid = rs->LastModified().toLongLong();
         rs->Close();
-        return true;
+        return std::nullopt;
     } catch (const dao::Error &e) {
-        ErroreScritturaAnagrafe(e.Number(), e.Description());
-        return false;
+        return e;
     }
 }
 
@@ -246,10 +254,21 @@ GrigliaContatti::GrigliaContatti(const QString &Tabella, const QString &TabellaT
     verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->viewport()->installEventFilter(this);
-    // Noted before the message shows, whose focus change may already close the editor.
+    // A type refused while the user edits: the editor closes without moving on, and once the
+    // message has been answered the edit goes on in the row's type cell.
     connect(modello_, &ModelloContatti::tipoRifiutato, this, [this](int riga) {
-        if (state() == QAbstractItemView::EditingState)
+        if (state() == QAbstractItemView::EditingState) {
             tipoRifiutato_ = riga;
+            daCorreggere_ = riga;
+        }
+    });
+    connect(modello_, &ModelloContatti::tipoDaCorreggere, this, [this](int riga) {
+        if (std::exchange(daCorreggere_, -1) != riga || riga >= modello_->rowCount())
+            return;
+        const QModelIndex tipo = modello_->index(riga, 1);
+        setCurrentIndex(tipo);
+        scrollTo(tipo);
+        edit(tipo);
     });
 }
 
@@ -314,16 +333,21 @@ void GrigliaContatti::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+// The card's Enter moves the focus on while the delegate's own commit and close after Enter are
+// still queued: the focus change commits and closes the editor first, and an editor closed
+// already is neither committed nor closed, nor moved on from, a second time.
+void GrigliaContatti::commitData(QWidget *editor)
+{
+    if (editor && !editor->isHidden())
+        QTableView::commitData(editor);
+}
+
 void GrigliaContatti::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    const int riga = std::exchange(tipoRifiutato_, -1);
-    if (riga >= 0 && riga < modello_->rowCount()) {
-        // A refused type: the edit goes on in the row's type cell, never on to the next one.
+    if (!editor || editor->isHidden())
+        return;
+    if (std::exchange(tipoRifiutato_, -1) >= 0) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        const QModelIndex tipo = modello_->index(riga, 1);
-        setCurrentIndex(tipo);
-        scrollTo(tipo);
-        edit(tipo);
         return;
     }
     QTableView::closeEditor(editor, hint);

@@ -4,6 +4,7 @@
 // table, type codes checked against it, rows added, changed and deleted in place.
 //
 // The client card shows TabTelefoni in it; the linked-person card shows TabTelColl.
+#include "dao/DaoError.h"
 #include "dao/DaoFwd.h"
 
 #include <QAbstractTableModel>
@@ -12,6 +13,7 @@
 #include <QTableView>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ModelloContatti;
@@ -44,6 +46,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -53,7 +56,8 @@ private:
     ModelloContatti *modello_ = nullptr;
     QStringList tipi_;
     QString tabellaTipi_;
-    int tipoRifiutato_ = -1;   // the row whose type the last write refused
+    int tipoRifiutato_ = -1;   // the row whose type the last write refused: its editor closes
+    int daCorreggere_ = -1;    // the row whose type is edited again after the message
 };
 
 // The rows shown, plus one empty row at the end for adding.
@@ -69,7 +73,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Column 1: the type is checked first; an unknown one is refused with its message, and so is
     // a value for a row without a type. Then the row is written with the owner's code; a write
-    // the database refuses is reported and the rows are read again.
+    // the database refuses is reported and the rows are read again. Messages and the reading
+    // again come after the commit has returned.
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
     void Carica(qint32 Proprietario, int Colonna, bool Crescente);
@@ -81,8 +86,10 @@ public:
     qint32 proprietario() const { return codice_; }
 
 signals:
-    // A write refused for the type of row `riga`: the grid takes the edit back to that type.
+    // A write refused for the type of row `riga`, emitted inside the commit; its message shows
+    // once the commit has returned, and tipoDaCorreggere follows when it has been answered.
     void tipoRifiutato(int riga);
+    void tipoDaCorreggere(int riga);
 
 private:
     bool TipoEsistente(const QString &Tipo) const;
@@ -90,7 +97,8 @@ private:
         qint64 rowid = 0;  // 0: not stored yet
         QVariant cliente, tipo, numero;
     };
-    bool ScriviRiga(Riga &riga);
+    // The engine's refusal, if any.
+    std::optional<dao::Error> ScriviRiga(Riga &riga);
 
     QString tabella_, tabellaTipi_, nomeTipo_;
     std::function<qint32()> proprietario_;

@@ -189,9 +189,14 @@ int SchedaAnagrafica::numeroCampo(const QWidget *control) const
     return i > 0 ? i : -1;
 }
 
+QString SchedaAnagrafica::TestoScritto(const QString &valore)
+{
+    return ValoreTesto(valore.trimmed(), QStringLiteral(" "));
+}
+
 void SchedaAnagrafica::ScriviTesto(dao::Recordset &rs, const char *colonna, const QString &valore)
 {
-    rs.Fields(colonna).SetValue(ValoreTesto(valore.trimmed(), QStringLiteral(" ")));
+    rs.Fields(colonna).SetValue(TestoScritto(valore));
 }
 
 void SchedaAnagrafica::Testo(int campo, const QString &valore) { Txt[size_t(campo)]->setText(valore); }

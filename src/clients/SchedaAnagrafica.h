@@ -31,6 +31,7 @@ public:
     int CampoCorrente() const { return campoCorrente; }
 
     // A text column as the registry writes it: trimmed, a single blank when empty.
+    static QString TestoScritto(const QString &valore);
     static void ScriviTesto(dao::Recordset &rs, const char *colonna, const QString &valore);
 
     // The search by tax code or VAT number of the card's records (see CercaPivaCf).

@@ -29,7 +29,6 @@
 #include "shell/SubRoutines.h"
 
 #include <QAbstractItemModel>
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -45,6 +44,8 @@
 #include <QTableView>
 #include <QWindow>
 
+#include <optional>
+
 namespace {
 
 constexpr qint32 kGrigio = 192 | (192 << 8) | (192 << 16);
@@ -53,13 +54,13 @@ const char *kMesi[12] = {"GEN", "FEB", "MAR", "APR", "MAG", "GIU", "LUG", "AGO",
 
 QString TitoloScheda(const char *suffisso) { return kNomeEseguibile + QString::fromLatin1(suffisso); }
 
-// Writes the columns from the current-client record: texts trimmed and a single blank when
+// The columns of a client record as the save writes them: texts trimmed and a single blank when
 // empty, the fixed-width codes at their full width.
 struct ColonneCliente {
-    dao::Recordset &rs;
-    void testo(const char *colonna, const QString &valore) { SchedaCliente::ScriviTesto(rs, colonna, valore); }
-    void pieno(const char *colonna, const QString &valore) { rs.Fields(colonna).SetValue(valore); }
-    void valore(const char *colonna, const QVariant &v) { rs.Fields(colonna).SetValue(v); }
+    const SchedaCliente::ScriviColonna &scrivi;
+    void testo(const char *colonna, const QString &valore) { scrivi(colonna, SchedaCliente::TestoScritto(valore)); }
+    void pieno(const char *colonna, const QString &valore) { scrivi(colonna, valore); }
+    void valore(const char *colonna, const QVariant &v) { scrivi(colonna, v); }
 };
 
 } // namespace
@@ -159,28 +160,33 @@ bool SchedaCliente::Carica()
     return true;
 }
 
-QString SchedaCliente::Istantanea() const
+SchedaCliente::Colonne SchedaCliente::ColonneDaSalvare() const
 {
-    QStringList stato;
-    for (int i = 0; i <= kUltimoTesto; ++i)
-        stato << (Txt[size_t(i)] ? Txt[size_t(i)]->text() : QString());
-    for (int m = 1; m <= 12; ++m)
-        stato << (mesi_[size_t(m)] ? QStringLiteral("S") : QStringLiteral(" "));
-    for (const QCheckBox *c : findChildren<QCheckBox *>())
-        stato << QString::number(c->isChecked());
-    // The combos the save reads; the interventions list only shows what another window wrote,
-    // and a grid's editor is the grid's own.
-    for (const QComboBox *c : findChildren<QComboBox *>()) {
-        const QWidget *vista = c->parentWidget() ? c->parentWidget()->parentWidget() : nullptr;
-        if (c != cmbAzioni && !qobject_cast<const QAbstractItemView *>(vista))
-            stato << c->currentText();
-    }
-    return stato.join(QChar(0x1f));
+    RecordCliente c;
+    CopiaNelRecord(c);
+    Colonne colonne;
+    ScriviRecord(c, [&colonne](const char *colonna, const QVariant &valore) {
+        colonne[QString::fromLatin1(colonna)] = valore;
+    });
+    return colonne;
+}
+
+void SchedaCliente::Rinfresca(const std::function<void()> &mostra)
+{
+    const Colonne prima = ColonneDaSalvare();
+    occupato = true;
+    mostra();
+    occupato = false;
+    if (!clienteCaricato_)
+        return;
+    for (const auto &[colonna, valore] : ColonneDaSalvare())
+        if (const auto p = prima.find(colonna); p == prima.end() || p->second != valore)
+            mostrato_[colonna] = valore;
 }
 
 bool SchedaCliente::ConModifiche() const
 {
-    return (StatoScheda == 1 || StatoScheda == 2) && Istantanea() != mostrato_;
+    return (StatoScheda == 1 || StatoScheda == 2) && ColonneDaSalvare() != mostrato_;
 }
 
 void SchedaCliente::Attivazione()
@@ -298,7 +304,7 @@ void SchedaCliente::PulisciScheda()
     Testo(0, QString::number(ClienteIniziale));
     glCliente.CliCodice = ClienteIniziale;
     occupato = false;
-    mostrato_ = Istantanea();
+    mostrato_ = ColonneDaSalvare();
 }
 
 void SchedaCliente::CaricaScheda()
@@ -352,7 +358,7 @@ void SchedaCliente::CaricaScheda()
         }
     occupato = false;
     CaricaAzioni();
-    mostrato_ = Istantanea();
+    mostrato_ = ColonneDaSalvare();
 }
 
 void SchedaCliente::CaricaAzioni()
@@ -754,14 +760,20 @@ void SchedaCliente::ClickVisite()
     SaltaVerifica(true);
     if (const auto &apri = FinestreDiAnagrafica().gesVisit)
         ApriModale([&] { apri(this); });
-    occupato = true;
-    const auto campi = CampiUltimaVisita();
-    if (glCliente.CliUltimaVisita < 1)
-        for (int c : campi)
-            Testo(c, QStringLiteral(" "));
-    else
-        MostraData(glCliente.CliUltimaVisita, campi[0]);
-    occupato = false;
+    // The ledger may end with another visit now: a stored client's row takes it at once, as
+    // every reading of the client makes it do.
+    if (const qint32 codice = glCliente.CliCodice; clienteCaricato_ && codice > 0) {
+        LeggiCliente(codice);
+        glCliente.CliCodice = codice;
+    }
+    Rinfresca([this] {
+        const auto campi = CampiUltimaVisita();
+        if (glCliente.CliUltimaVisita < 1)
+            for (int c : campi)
+                Testo(c, QStringLiteral(" "));
+        else
+            MostraData(glCliente.CliUltimaVisita, campi[0]);
+    });
 }
 
 void SchedaCliente::SenzaComandi(const std::function<void(QWidget *)> &Finestra)
@@ -792,9 +804,8 @@ void SchedaCliente::ClickAbbinamento()
 void SchedaCliente::ClickGruppo()
 {
     SenzaComandi(FinestreDiAnagrafica().gesTeam);
-    occupato = true;
-    Testo(CampoGruppo(), glCliente.CliRagsocEstesa.testo());
-    occupato = false;
+    // The number alone: the blanks that fill the record's text would push it out of the box.
+    Rinfresca([this] { Testo(CampoGruppo(), glCliente.CliRagsocEstesa.trimmed()); });
 }
 
 void SchedaCliente::ClickInterventi()
@@ -816,6 +827,8 @@ void SchedaCliente::CmdIClick(int Index)
     case 2: Elimina(); break;
     case 3: Annulla(); break;
     case 4:
+        if (!ConfermaStampa())
+            break;
         StampaScheda();
         TornaAllaRicerca();
         break;
@@ -823,9 +836,8 @@ void SchedaCliente::CmdIClick(int Index)
     }
 }
 
-void SchedaCliente::CopiaNelRecord()
+void SchedaCliente::CopiaNelRecord(RecordCliente &c) const
 {
-    RecordCliente &c = glCliente;
     // The code the card shows: other windows change the current-client record meanwhile.
     if (const auto codice = NumeroDaTesto(TestoPulito(0)); codice && *codice > 0)
         c.CliCodice = qint32(*codice);
@@ -849,13 +861,12 @@ void SchedaCliente::CopiaNelRecord()
     c.CliVisite = VisiteDaMesi();
     const auto abbinamento = NumeroDaTesto(LabAbb->text().trimmed());
     c.CliAbbinamento = abbinamento ? qint32(*abbinamento) : 0;
-    CopiaVersione();
+    CopiaVersione(c);
 }
 
-void SchedaCliente::ScriviRecord(dao::Recordset &rs)
+void SchedaCliente::ScriviRecord(const RecordCliente &c, const ScriviColonna &scrivi) const
 {
-    const RecordCliente &c = glCliente;
-    ColonneCliente col{rs};
+    ColonneCliente col{scrivi};
     col.testo("CliRagsoc", c.CliRagsoc);
     col.testo("CliRagsocEstesa", c.CliRagsocEstesa);
     col.testo("CliIndirizzo", c.CliIndirizzo);
@@ -885,14 +896,14 @@ void SchedaCliente::ScriviRecord(dao::Recordset &rs)
     col.testo("CliReferenze", c.CliReferenze);
     col.testo("CliAttivita", c.CliAttivita);
     col.testo("CliDossier", c.CliDossier);
-    ScriviVersione(rs);
+    ScriviVersione(c, scrivi);
 }
 
 void SchedaCliente::Salva()
 {
     if (StatoScheda == 0 || !ControllaPrimaDiSalvare(3))
         return;
-    CopiaNelRecord();
+    CopiaNelRecord(glCliente);
     QString avviso;
     dao::Recordset &rs = *glRsClienti;
     glWsOperativo->BeginTrans();
@@ -918,7 +929,8 @@ void SchedaCliente::Salva()
         } else {
             rs.Edit();
         }
-        ScriviRecord(rs);
+        ScriviRecord(glCliente,
+                     [&rs](const char *colonna, const QVariant &valore) { rs.Fields(colonna).SetValue(valore); });
         rs.Update();
     } catch (const dao::Error &e) {
         if (rs.EditMode() != dao::dbEditNone)
@@ -1016,10 +1028,13 @@ void SchedaCliente::Elimina()
     // Then one transaction: the mandates' cascade, the client's phones, its new-client mark and
     // its row. Mandates added meanwhile were not in the list: nothing is deleted then.
     bool fatto = false;
+    QString cascata;                       // the failed step of the mandates' cascade
+    std::optional<dao::Error> scrittura;   // a failed write of the client's own rows
     if (glEsito == 0) {
         glWsOperativo->BeginTrans();
         try {
-            if (CkDelCli::MandatiDi(codice) == mandati && (mandati.isEmpty() || CkDelCli::CancellaMandati(codice))) {
+            if (CkDelCli::MandatiDi(codice) == mandati &&
+                (mandati.isEmpty() || (cascata = CkDelCli::CancellaMandati(codice)).isEmpty())) {
                 glDbOperativo->Execute(QStringLiteral("DELETE FROM TabTelefoni WHERE TelCliente = ?"), {codice});
                 glCliente.CliCodice = codice;
                 CancellaClienteNuovo();
@@ -1031,7 +1046,7 @@ void SchedaCliente::Elimina()
                 fatto = true;
             }
         } catch (const dao::Error &e) {
-            ErroreScritturaAnagrafe(e.Number(), e.Description());
+            scrittura = e;
         }
         if (fatto)
             glWsOperativo->CommitTrans();
@@ -1039,7 +1054,15 @@ void SchedaCliente::Elimina()
             glWsOperativo->Rollback();
     }
     if (!fatto) {
-        MsgBox(QStringLiteral("Cancellazione non effettuata"));
+        // Reported once the transaction is rolled back, so that no box waits with the writes
+        // held; a failed write is the whole report.
+        if (scrittura) {
+            ErroreScritturaAnagrafe(scrittura->Number(), scrittura->Description());
+        } else {
+            if (!cascata.isEmpty())
+                CkDelCli::ErroreCancellazione(cascata);
+            MsgBox(QStringLiteral("Cancellazione non effettuata"));
+        }
         glEsito = 0;
         return;
     }
@@ -1070,6 +1093,18 @@ void SchedaCliente::StampaScheda()
     glModuloStampa = LeggiModuloStampa(QStringLiteral("Cliente1"));
     Gstampe::Stampa();
     glEsito = 0;
+}
+
+bool SchedaCliente::ConfermaStampa()
+{
+    if (!ConModifiche())
+        return true;
+    glMessaggio = QStringLiteral("MODIFICHE NON SALVATE AL CLIENTE ") + TestoPulito(0) +
+                  QStringLiteral("\nLA STAMPA RIPORTA I DATI SALVATI") +
+                  (glRicercaDaScheda ? QStringLiteral(" E LE MODIFICHE ANDRANNO PERSE") : QString()) +
+                  QStringLiteral("\nCONFERMI LA STAMPA?");
+    glRisposta = MsgBox(glMessaggio, vb::YesNo + vb::Question + vb::DefaultButton2, TitoloScheda(" -STAMPA"));
+    return glRisposta == vb::Yes;
 }
 
 void SchedaCliente::TornaAllaRicerca()

@@ -14,19 +14,25 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 #include <functional>
+#include <map>
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+struct RecordCliente;
 
 class SchedaCliente : public SchedaAnagrafica {
     Q_OBJECT
 public:
     ~SchedaCliente() override;
+
+    // One column the save writes, with its value.
+    using ScriviColonna = std::function<void(const char *colonna, const QVariant &valore)>;
 
     // Fields 0 to 50: 39 to 50 are the visit months.
     static constexpr int kUltimoCampo = 50;
@@ -43,7 +49,8 @@ public:
     std::array<QString, 5> TabelleMappa;
     // The card shows a row it read from Clienti (not a new client still to be saved).
     bool clienteCaricato() const { return clienteCaricato_; }
-    // The card shows a client with something typed or chosen since it was shown or saved.
+    // The card shows a client, and in some column its save would write something other than the
+    // card showed when it was last cleared or filled.
     bool ConModifiche() const;
     bool erroreCaricamento() const { return erroreCaricamento_; }
 
@@ -96,8 +103,9 @@ protected:
     virtual void ImpostaDati() = 0;
     virtual void PulisciVersione() = 0;     // the clear's steps of the version
     virtual void MostraVersione() = 0;      // the fields and controls of the version from glCliente
-    virtual void CopiaVersione() = 0;       // the version's fields into glCliente
-    virtual void ScriviVersione(dao::Recordset &rs) = 0;  // the columns only the version writes
+    virtual void CopiaVersione(RecordCliente &c) const = 0;   // the version's fields into c
+    // The columns only the version writes, from c.
+    virtual void ScriviVersione(const RecordCliente &c, const ScriviColonna &scrivi) const = 0;
     // The version's own field rules: true when the field passes.
     virtual bool ControllaVersione(int index) { return true; }
     virtual void RicercaVersione(int index) = 0;
@@ -164,17 +172,26 @@ private:
     void Annulla();
     void Esci();
     void TornaAllaRicerca();
-    void CopiaNelRecord();
-    void ScriviRecord(dao::Recordset &rs);
+    // The sheet printed is the stored row: a card holding changes says so, and that the return to
+    // the search will drop them, and asks (No by default). True to print.
+    bool ConfermaStampa();
+    // The card into c, as the save takes it; then the columns the save writes from c, named
+    // once here and in the versions.
+    void CopiaNelRecord(RecordCliente &c) const;
+    void ScriviRecord(const RecordCliente &c, const ScriviColonna &scrivi) const;
     bool ControllaNome();
     void CaricaAzioni();
     void CancellaClienteNuovo();
 
-    // What the user can change on the card, as text: fields, boxes, lists and month marks.
-    QString Istantanea() const;
+    // The columns the save would write, with their values, from what the card shows now.
+    using Colonne = std::map<QString, QVariant>;
+    Colonne ColonneDaSalvare() const;
+    // Shows what a window opened from the card changed (mostra writes the card's fields): for a
+    // stored client the window has stored it as well, so it is no change of the card's own.
+    void Rinfresca(const std::function<void()> &mostra);
 
     std::array<bool, 13> mesi_{};
-    QString mostrato_;                 // Istantanea() when the card was last cleared or filled
+    Colonne mostrato_;                 // ColonneDaSalvare() when the card was last cleared or filled
     bool clienteCaricato_ = false;     // the card shows a row it read from Clienti
     bool erroreCaricamento_ = false;
 };

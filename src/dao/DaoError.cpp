@@ -66,15 +66,20 @@ void raise(int number, const QString& object, const QString& reason)
 
 namespace {
 // Set by the authorizer, on the thread that prepares, and taken by the failure it causes.
-thread_local QString tlRefusedWrite;
+struct RefusedWrite {
+    QString path;
+    int number = 0;
+    QString reason;
+};
+thread_local RefusedWrite tlRefusedWrite;
 }
 
-void noteRefusedWrite(const QString& path)
+void noteRefusedWrite(const QString& path, int number, const QString& reason)
 {
-    tlRefusedWrite = path;
+    tlRefusedWrite = {path, number, reason};
 }
 
-int numberForSqlite(int rc, const QString& msg, QString* object)
+int numberForSqlite(int rc, const QString& msg, QString* object, QString* reason)
 {
     auto after = [&](const char* prefix) {
         const int at = msg.indexOf(QLatin1String(prefix));
@@ -101,9 +106,12 @@ int numberForSqlite(int rc, const QString& msg, QString* object)
     case SQLITE_CANTOPEN: return errCannotOpenFile;
     case SQLITE_MISMATCH: return errTypeMismatch;
     case SQLITE_AUTH:
-        if (!tlRefusedWrite.isEmpty()) {
-            *object = std::exchange(tlRefusedWrite, QString());
-            return errCorrupt;
+        if (tlRefusedWrite.number != 0) {
+            const RefusedWrite refused = std::exchange(tlRefusedWrite, RefusedWrite());
+            *object = refused.path;
+            if (reason && !refused.reason.isEmpty())
+                *reason = refused.reason;
+            return refused.number;
         }
         return errReserved;
     case SQLITE_TOOBIG: *object = QString(); return errFieldTooSmall;
@@ -134,9 +142,9 @@ int numberForSqlite(int rc, const QString& msg, QString* object)
 void raiseSqlite(sqlite3* db, int rc)
 {
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    QString object;
-    const int number = numberForSqlite(rc, msg, &object);
-    raise(number, object, msg);
+    QString object, reason = msg;
+    const int number = numberForSqlite(rc, msg, &object, &reason);
+    raise(number, object, reason);
 }
 
 }

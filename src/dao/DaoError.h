@@ -68,9 +68,11 @@ QString descriptionOf(int number, const QString& object = {});
 [[noreturn]] void raise(int number, const QString& object = {}, const QString& reason = {});
 // Maps the connection's last SQLite failure (rc is the extended result code) to an engine error.
 [[noreturn]] void raiseSqlite(sqlite3* db, int rc);
-int numberForSqlite(int extendedRc, const QString& message, QString* object);
-// A statement was refused because it would write into the damaged file at path: its failure is
-// raised as 3049 naming that file.
-void noteRefusedWrite(const QString& path);
+// reason, when given, gets the reason of a refused write (see noteRefusedWrite).
+int numberForSqlite(int extendedRc, const QString& message, QString* object, QString* reason = nullptr);
+// A statement was refused because it would write into the file at path before its structure
+// check found it sound: its failure is raised as number (3049 for a damaged file) naming that
+// file, with reason as its reason.
+void noteRefusedWrite(const QString& path, int number, const QString& reason);
 
 }

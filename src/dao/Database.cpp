@@ -433,10 +433,10 @@ void Database::RefreshTableDefs()
     attachLinks();
 }
 
-void Database::DeferCheck(std::function<void(const QString&)> done)
+void Database::DeferCheck(std::function<void(const FileCheck::Verdict&)> done)
 {
     checkOpen();
-    m_ws->holdWrites(m_schema, std::make_shared<FileCheck>(QFileInfo(m_path).absoluteFilePath(), std::move(done)));
+    m_ws->holdWrites(m_schema, QFileInfo(m_path).absoluteFilePath(), std::move(done));
 }
 
 void Database::StartCheck()
@@ -446,11 +446,21 @@ void Database::StartCheck()
         check->start();
 }
 
-QString Database::CheckOutcome()
+FileCheck::Verdict Database::CheckOutcome()
+{
+    checkOpen();
+    if (const auto check = m_ws->fileCheck(m_schema))
+        return check->wait();
+    FileCheck::Verdict sound;
+    sound.outcome = FileCheck::Outcome::Sound;
+    return sound;
+}
+
+bool Database::CheckEnded() const
 {
     checkOpen();
     const auto check = m_ws->fileCheck(m_schema);
-    return check ? check->wait() : QString();
+    return !check || check->finished();
 }
 
 }

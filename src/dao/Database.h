@@ -8,6 +8,7 @@
 // "source schema"."source table" in SQL run here and in table-type recordsets opened here.
 #include "dao/DaoFwd.h"
 #include "dao/DaoTypes.h"
+#include "dao/FileCheck.h"
 #include "dao/TableDef.h"
 
 #include <QHash>
@@ -58,15 +59,18 @@ public:
     void RefreshTableDefs();
     // The file's structure check (SQLite's quick check), asked for now and run apart, so that
     // opening does not wait for it: from here on the first statement that would write into the
-    // file waits for the check (running it then if StartCheck has not), and once the file is found
-    // damaged every such statement fails with 3049 naming the file, so nothing writes into it.
-    // done gets SQLite's first complaint (empty when the file is sound) on the application's
-    // thread once the check ends. Asking again checks the file anew.
-    void DeferCheck(std::function<void(const QString& complaint)> done = {});
-    // Runs the check asked for in a thread of its own, now.
+    // file waits for the check (running it then if StartCheck has not), and goes through only
+    // once the file is known sound. A damaged file takes no write (3049 naming the file); while
+    // the check cannot tell (the file busy, not opened, replaced) a write runs it again and,
+    // still without knowing, fails with the error met (3260 for a busy file). done gets each
+    // verdict on the application's thread. Asking again checks the file anew.
+    void DeferCheck(std::function<void(const FileCheck::Verdict& verdict)> done = {});
+    // Runs the check asked for in a thread of its own, now; nothing when it has started already.
     void StartCheck();
-    // Waits for the check asked for: its complaint, empty when sound or when none was asked for.
-    QString CheckOutcome();
+    // Waits for the check asked for: its verdict, sound when none was asked for.
+    FileCheck::Verdict CheckOutcome();
+    // The check asked for has ended (it is not started here); true when none was asked for.
+    bool CheckEnded() const;
 
     // Closes the recordsets opened here and gives the file up.
     void Close();

@@ -1,7 +1,12 @@
 #pragma once
-// The structure check of one database file (SQLite's quick check), run on a read-only connection
-// of its own in a thread of its own, so that nobody waits for it unless they must: the workspace
-// holds every statement that would write into the file until the check has passed.
+// The structure check of one database file (SQLite's quick check), run on a connection of its own
+// in a thread of its own, so that nobody waits for it unless they must: the workspace holds every
+// statement that would write into the file until the check has found it sound.
+//
+// A check ends sound, damaged, or without knowing: a file that another program keeps busy, that
+// cannot be opened, or that is no longer the file the workspace holds says nothing about its
+// structure. A check that did not know runs again when a write needs to know, unless the path
+// leads to another file than the one held (only a new start can use that one).
 #include <QString>
 
 #include <atomic>
@@ -17,9 +22,27 @@ namespace dao {
 
 class FileCheck : public std::enable_shared_from_this<FileCheck> {
 public:
-    // done gets the outcome on the application's thread (through its event loop) once the check
-    // ends, unless the check is dropped first.
-    FileCheck(QString path, std::function<void(const QString& complaint)> done);
+    enum class Outcome { Unknown, Sound, Damaged };
+    struct Verdict {
+        Outcome outcome = Outcome::Unknown;
+        // Damaged: SQLite's first complaint. Unknown: why the check could not tell.
+        QString reason;
+        // Unknown: the engine error a write into the file meets meanwhile (3260 busy, 3051 cannot
+        // be opened, 3027 read-only or replaced).
+        int error = 0;
+        // Unknown because the path now leads to another file than the one held open: checking
+        // again cannot tell more about the file held.
+        bool replaced = false;
+    };
+    // The file as the workspace holds it; a check finding another file at the path says so.
+    struct Identity {
+        quint64 device = 0, inode = 0;
+        bool known() const { return device || inode; }
+    };
+
+    // done gets the verdict of each run on the application's thread (through its event loop),
+    // unless the check is dropped first.
+    FileCheck(QString path, Identity held, std::function<void(const Verdict&)> done);
     // Stops a running check at once and waits for its thread.
     ~FileCheck();
     FileCheck(const FileCheck&) = delete;
@@ -28,25 +51,31 @@ public:
     const QString& path() const { return m_path; }
     // Starts the thread; nothing when it has started already.
     void start();
-    // The outcome, starting the check first when needed: SQLite's first complaint, empty when the
-    // file is sound (or another program kept it locked for longer than a statement waits).
-    QString wait();
+    // The verdict, starting the check first when needed.
+    Verdict wait();
+    // A verdict that can be acted on: waits as wait() does; when the check ended earlier without
+    // knowing (not because of a replaced file), runs it again first.
+    Verdict conclude();
+    bool started() const;
+    bool finished() const;
 
 private:
     void run();
-    void deliver();
+    void deliver(int round);
 
     const QString m_path;
-    std::function<void(const QString&)> m_done;
-    std::mutex m_mutex;
+    const Identity m_held;
+    std::function<void(const Verdict&)> m_done;
+    mutable std::mutex m_mutex;
     std::condition_variable m_ended;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     sqlite3* m_checking = nullptr;  // the check's connection while it runs
     bool m_started = false;
     bool m_finished = false;
-    bool m_delivered = false;
-    QString m_complaint;
+    int m_round = 0;  // runs started so far
+    int m_delivered = 0;  // the last run whose verdict done got
+    Verdict m_verdict;
 };
 
 }

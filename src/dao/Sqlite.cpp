@@ -36,9 +36,9 @@ bool step(sqlite3* db, sqlite3_stmt* s)
     const int ext = sqlite3_extended_errcode(db);
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_reset(s);
-    QString object;
-    const int number = numberForSqlite(ext, msg, &object);
-    raise(number, object, msg);
+    QString object, reason = msg;
+    const int number = numberForSqlite(ext, msg, &object, &reason);
+    raise(number, object, reason);
 }
 
 void exec(sqlite3* db, const QString& sql)

@@ -201,8 +201,9 @@ QString Workspace::attach(const QString& path)
     } catch (const Error& e) {
         sqlite3_exec(db, QStringLiteral("DETACH DATABASE %1").arg(quoteId(schema)).toUtf8().constData(),
                      nullptr, nullptr, nullptr);
-        raise(e.Number() == errUnrecognizedFormat || e.Number() == errCorrupt ? e.Number() : errCannotOpenFile, path,
-              e.Reason());
+        // A file another program keeps busy is no broken file.
+        const bool kept = e.Number() == errUnrecognizedFormat || e.Number() == errCorrupt || e.Number() == errLockedByOther;
+        raise(kept ? e.Number() : errCannotOpenFile, path, e.Reason());
     }
     m_attached.push_back({quint64(st.st_dev), quint64(st.st_ino), schema, 1});
     touchSchema();
@@ -375,14 +376,21 @@ void Workspace::keepStatement(const QString& sql, sqlite3_stmt* statement)
     m_kept.push_back({sql, statement});
 }
 
-void Workspace::holdWrites(const QString& schema, std::shared_ptr<FileCheck> check)
+std::shared_ptr<FileCheck> Workspace::holdWrites(const QString& schema, const QString& path,
+                                                std::function<void(const FileCheck::Verdict&)> done)
 {
     sqlite3* db = handle();
+    FileCheck::Identity held;
+    for (const auto& a : m_attached)
+        if (a.schema.compare(schema, Qt::CaseInsensitive) == 0)
+            held = {a.device, a.inode};
+    auto check = std::make_shared<FileCheck>(path, held, std::move(done));
     std::erase_if(m_checks, [&](const auto& c) { return c.first == schema; });
-    m_checks.emplace_back(schema, std::move(check));
+    m_checks.emplace_back(schema, check);
     // Setting the authorizer expires every prepared statement: one prepared before the check was
     // asked for goes through it when it runs again.
     sqlite3_set_authorizer(db, &Workspace::authorize, this);
+    return check;
 }
 
 std::shared_ptr<FileCheck> Workspace::fileCheck(const QString& schema) const
@@ -418,9 +426,12 @@ int Workspace::authorize(void* workspace, int action, const char*, const char*, 
     if (!schema)
         return SQLITE_OK;
     const auto check = static_cast<Workspace*>(workspace)->fileCheck(QString::fromUtf8(schema));
-    if (!check || check->wait().isEmpty())
+    if (!check)
         return SQLITE_OK;
-    noteRefusedWrite(check->path());
+    const FileCheck::Verdict verdict = check->conclude();
+    if (verdict.outcome == FileCheck::Outcome::Sound)
+        return SQLITE_OK;
+    noteRefusedWrite(check->path(), verdict.error, verdict.reason);
     return SQLITE_DENY;
 }
 

@@ -19,8 +19,10 @@
 // holds for kBusyTimeoutMs before failing with 3260.
 #include "dao/DaoFwd.h"
 #include "dao/DaoTypes.h"
+#include "dao/FileCheck.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,8 +31,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace dao {
-
-class FileCheck;
 
 class Workspace : public std::enable_shared_from_this<Workspace> {
     struct Tag {};
@@ -51,7 +51,8 @@ public:
     static constexpr int kBusyTimeoutMs = 5000;
 
     // Opens (attaches) a database file; throws 3024 (no such file), 3044 (no such folder),
-    // 3343 (not a database), 3049 (damaged), 3051 (cannot be opened).
+    // 3343 (not a database), 3049 (damaged), 3260 (kept busy by another program past the wait),
+    // 3051 (cannot be opened).
     DatabasePtr OpenDatabase(const QString& path);
 
     // Transactions nest up to five levels (inner ones are savepoints).
@@ -88,10 +89,13 @@ public:
     // statement (the caller owns it) or null; keep resets it, clears its values and owns it.
     sqlite3_stmt* takeStatement(const QString& sql);
     void keepStatement(const QString& sql, sqlite3_stmt* statement);
-    // The structure check of the file attached under schema (see Database::DeferCheck); it
-    // replaces an earlier one. Until it has passed, a statement that would write into the file
-    // waits for it; once it has failed, such a statement is refused.
-    void holdWrites(const QString& schema, std::shared_ptr<FileCheck> check);
+    // A new structure check of the file attached under schema, found at path (see
+    // Database::DeferCheck); it replaces an earlier one. A statement that would write into the
+    // file goes through only once a check has found it sound: it waits for the check (running it
+    // again when it ended without knowing) and is refused when the file is damaged (3049) or when
+    // the check still cannot tell (the engine error met meanwhile, 3260 for a busy file).
+    std::shared_ptr<FileCheck> holdWrites(const QString& schema, const QString& path,
+                                          std::function<void(const FileCheck::Verdict&)> done);
     std::shared_ptr<FileCheck> fileCheck(const QString& schema) const;
 
 private:

@@ -23,9 +23,9 @@ Passo PassoCambio(const QString &Moneta, DataGiorno Data)
 {
     Passo p;
     p.valore = 1;
-    ApriArchivio(QStringLiteral("TabCambi"), QStringLiteral("CAMBI"));
-    ArchivioAperto chiusura;
-    if (!gmApertoArchivio || !gmRsArchivio)
+    const ArchivioAperto cambi([] { ApriArchivio(QStringLiteral("TabCambi"), QStringLiteral("CAMBI")); },
+                               ChiudiArchivio, gmApertoArchivio);
+    if (!cambi.aperto() || !gmRsArchivio)
         return p;  // the user gave up the table: no rate
     dao::Recordset &rs = *gmRsArchivio;
     rs.SetIndex(kPrimaria);
@@ -138,13 +138,13 @@ bool SenzaIndici(const QString &Prodotto)
 
 } // namespace
 
-namespace {
 int DecimaliFormatoImporto()
 {
+    if (glFormatoImporto.isEmpty())
+        return -1;
     const int punto = glFormatoImporto.indexOf(QLatin1Char('.'));
     return punto < 0 ? 0 : int(glFormatoImporto.size()) - punto - 1;
 }
-} // namespace
 
 double ArrotondaImporto(double Valore)
 {

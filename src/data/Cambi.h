@@ -35,3 +35,5 @@ double LeggiIndiceSuccessivo(const QString &Prodotto, qint32 Data);
 double ArrotondaImporto(double Valore);
 // The value as glFormatoImporto shows it (grouped, with its decimals).
 QString FormattaConFormatoImporto(double Valore);
+// The decimals of glFormatoImporto; -1 without a format (the general format).
+int DecimaliFormatoImporto();

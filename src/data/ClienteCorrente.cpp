@@ -136,25 +136,22 @@ dao::Recordset &Aperta(const RecordsetPtr &rs)
     return *rs;
 }
 
-// Runs a load on a shared table, opening it only when it was closed and then closing it again.
-// A failure is reported and leaves the table as it is.
+// Runs a load on a shared table, opening it only when it was closed and closing it again however
+// the load ends; a table a window holds is read as it stands (a new holder would select its index
+// again). A failure of the load is reported.
 void CaricaDaTabella(const bool &Aperto, const std::function<void()> &Apri,
                      const std::function<void()> &Chiudi, const std::function<void()> &Carica)
 {
-    const bool eraAperto = Aperto;
-    if (!eraAperto)
-        Apri();
+    std::optional<ArchivioAperto> tabella;
+    if (!Aperto)
+        tabella.emplace(Apri, Chiudi, Aperto);
     try {
         Carica();
     } catch (const dao::Error &) {
         ErroreTabellaClienti();
-        return;
     } catch (const ErroreRuntime &) {
         ErroreTabellaClienti();
-        return;
     }
-    if (!eraAperto)
-        Chiudi();
 }
 
 } // namespace
@@ -222,10 +219,10 @@ void LeggiNomeCliente(qint32 Codice)
     glCliente.CliRagsoc = QStringLiteral("???");
     glCliente.CliRagsocEstesa.pulisci();
     glCliente.Nominativo.clear();
-    ApriArchivio(QStringLiteral("Clienti"), QStringLiteral("CLIENTI"));
-    if (!gmApertoArchivio)
+    const ArchivioAperto clienti([] { ApriArchivio(QStringLiteral("Clienti"), QStringLiteral("CLIENTI")); },
+                                 ChiudiArchivio, gmApertoArchivio);
+    if (!clienti.aperto())
         return;
-    ArchivioAperto chiusura;
     dao::Recordset &rs = Aperta(gmRsArchivio);
     rs.SetIndex(kPrimaria);
     rs.Seek(QStringLiteral("="), Codice);

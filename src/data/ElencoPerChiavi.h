@@ -1,17 +1,15 @@
 #pragma once
-// A list model that reads whole only the rows it shows. An extraction runs its query once to the
-// end, keeping for each row only its key (the first column, a rowid); columns named like the
-// list's fields that the query also returns are kept for the first rows. Every other row is read
-// by key, a page at a time, when it is first asked for. No statement stays open between calls,
-// so the list holds no lock while its window writes.
-#include "dao/DaoFwd.h"
+// A list model over the keys of a list (ChiaviElenco): it reads whole only the rows it shows. A
+// window that keeps such a list re-reads it with Aggiorna when the rows under it changed: the keys
+// are extracted again, what was read of the rows (fields and texts) is forgotten, and what the list
+// shows about itself (a counter, totals: its summary) is made again from the rows.
+#include "data/ChiaviElenco.h"
 
 #include <QAbstractTableModel>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-#include <memory>
-#include <unordered_map>
+#include <functional>
 #include <vector>
 
 class ElencoPerChiavi : public QAbstractTableModel {
@@ -32,11 +30,24 @@ public:
         return v;
     }
 
-    // Runs Estrazione (first column the key; "?" bound to Parametri) on Db. Pagina is the query
-    // that reads the fields of given keys: " WHERE " + ColonnaChiave + " IN (…)" is appended to
-    // it. Throws dao::Error; the list is then empty.
+    // What the list shows about itself, made again by every extraction, the first and each
+    // refresh: Inizia before the first row (Aggiornamento: the extraction repeats the last one),
+    // Riga for each row as it is read (false ends the extraction without that row), Mostra once
+    // the list holds its rows. A failed extraction leaves the summary of an empty list.
+    struct Riepilogo {
+        std::function<void(bool Aggiornamento)> Inizia;
+        std::function<bool(const RigaEstratta &Riga)> Riga;
+        std::function<void()> Mostra;
+    };
+    void ImpostaRiepilogo(Riepilogo R) { riepilogo_ = std::move(R); }
+
+    // Runs Estrazione (first column the key, then ChiaviInPiu further key columns; "?" bound to
+    // Parametri) on Db. Pagina is the query that reads the fields of given keys (first column the
+    // key, then the further key columns): " WHERE " + ColonnaChiave + " IN (…)" is appended to
+    // it. Until the extraction ends the list shows the rows it had. Throws dao::Error; the list
+    // is then empty.
     void Estrai(const DatabasePtr &Db, const QString &Estrazione, const QVariantList &Parametri,
-                const QString &Pagina, const QString &ColonnaChiave);
+                const QString &Pagina, const QString &ColonnaChiave, int ChiaviInPiu = 0);
     // The same over a list query: `Selezione` ("SELECT <list> FROM <joins>") with `Condizioni`
     // (" WHERE …") and `Ordine`, which names columns of the joined tables; Chiave is the key of a
     // listed row in the query's terms ("Distinte.rowid"). The extraction sorts the keys alone,
@@ -49,19 +60,24 @@ public:
                        const QString &ColonnaChiave);
     // At most Pagine pages of rows kept read (0: every page read stays); a list walked whole then
     // costs its keys and a few pages. Values written by the window are not kept past that.
-    void TieniPagine(int Pagine) { pagineTenute_ = Pagine; }
-    // Runs the last extraction again.
+    void TieniPagine(int Pagine) { elenco_.TieniPagine(Pagine); }
+    // The refresh: runs the last extraction again, its summary with it. Throws dao::Error.
     void Aggiorna();
+    // True when the program wrote to the list's database since the extraction.
+    bool DatiCambiati() const { return elenco_.DatiCambiati(); }
     // Forgets what was read of each row: the rows are read afresh when shown, in the same places.
     void Ridisegna();
+    // No rows and no extraction; the summary that of an empty list.
     void Svuota();
 
     // The field value of a cell (Null past the end or for a row gone since the extraction).
     QVariant valore(int riga, int colonna) const;
     // The key of a row, 0 past the end.
-    qint64 chiave(int riga) const;
-    const QString &campo(int colonna) const { return campi_[size_t(colonna)]; }
+    qint64 chiave(int riga) const { return elenco_.chiave(riga); }
+    const QString &campo(int colonna) const { return elenco_.campi()[size_t(colonna)]; }
     int colonna(const QString &campo) const;
+    // The rows of the list (the keys it holds).
+    int righe() const { return elenco_.righe(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -70,53 +86,13 @@ public:
 protected:
     // A value written by the window, kept in place of the one read.
     void ImpostaValore(int riga, int colonna, const QVariant &valore);
+    const ChiaviElenco &elenco() const { return elenco_; }
 
 private:
-    // The keys in blocks that never move, so that an extraction of any length grows without
-    // copying what it holds and touches its memory once; or the list a caller handed over whole.
-    class Chiavi {
-    public:
-        void clear()
-        {
-            blocchi_.clear();
-            consegnate_.clear();
-            n_ = 0;
-        }
-        void assegna(std::vector<qint64> chiavi)
-        {
-            clear();
-            consegnate_ = std::move(chiavi);
-            n_ = consegnate_.size();
-        }
-        void push_back(qint64 chiave)
-        {
-            if ((n_ & kMaschera) == 0)
-                blocchi_.push_back(std::make_unique_for_overwrite<qint64[]>(kBlocco));
-            blocchi_.back()[n_ & kMaschera] = chiave;
-            ++n_;
-        }
-        size_t size() const { return n_; }
-        bool empty() const { return n_ == 0; }
-        qint64 operator[](size_t i) const { return consegnate_.empty() ? blocchi_[i >> kBit][i & kMaschera] : consegnate_[i]; }
+    void estrai(ChiaviElenco::Estrazione Estrazione, bool Aggiornamento);
 
-    private:
-        static constexpr size_t kBit = 16, kBlocco = size_t(1) << kBit, kMaschera = kBlocco - 1;
-        std::vector<std::unique_ptr<qint64[]>> blocchi_;
-        std::vector<qint64> consegnate_;
-        size_t n_ = 0;
-    };
-
-    using Riga = std::vector<QVariant>;
-    const Riga *riga(int r) const;
-    void leggiPagina(int primo) const;
-
-    std::vector<QString> campi_;
+    ChiaviElenco elenco_;
     std::vector<QString> titoli_;
     int ruoloCampo_ = -1;
-    DatabasePtr db_;
-    QString estrazione_, pagina_, colonnaChiave_;
-    QVariantList parametri_;
-    Chiavi chiavi_;
-    int pagineTenute_ = 0;
-    mutable std::unordered_map<int, Riga> righe_;
+    Riepilogo riepilogo_;
 };

@@ -195,6 +195,12 @@ void ChiudiMandati() { Lascia(glRsMandati, glApertoMandati); }
 void ChiudiMovimenti() { Lascia(glRsMovimenti, glApertoMovimenti); }
 void ChiudiSquadre() { Lascia(glRsSquadre, glApertoSquadre); }
 
+void ChiudiArchivio()
+{
+    ChiudiRecordset(gmRsArchivio);
+    gmApertoArchivio = false;
+}
+
 void ChiudiRecordset(RecordsetPtr &Rs)
 {
     if (!Rs)

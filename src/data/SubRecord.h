@@ -7,7 +7,7 @@
 
 #include "dao/DaoFwd.h"
 
-// Any table opened by name through ApriArchivio; its users close it themselves.
+// Any table opened by name through ApriArchivio; its users close it with ChiudiArchivio.
 // The main index every table-type opener selects.
 inline const QString kPrimaria = QStringLiteral("primaria");
 
@@ -46,6 +46,8 @@ void ChiudiClientiCollegati();
 void ChiudiMandati();
 void ChiudiMovimenti();
 void ChiudiSquadre();
+// Closes and releases ApriArchivio's table, ignoring a failure to close, and clears its flag.
+void ChiudiArchivio();
 
 // Closes a recordset of one's own when open, ignoring a failure to close, and releases it: for
 // unloads and error paths, where nothing is left to do about such a failure.

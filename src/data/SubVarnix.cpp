@@ -125,39 +125,69 @@ QString Troncato(const QString &Percorso, qint64 Dimensione)
     return QStringLiteral("file troncato (%1 byte su %2)").arg(Dimensione).arg(attesa);
 }
 
-// The files whose checks ControllaDatabase has yet to start, in order: one check at a time, so
+// What a file of the program shows by its size alone: empty when nothing.
+QString DifettoEvidente(const QString &Percorso)
+{
+    const QFileInfo file(Percorso);
+    if (!file.isFile())
+        return {};
+    // SQLite takes an empty file for an empty database; none of the program's files is one.
+    if (file.size() == 0)
+        return QStringLiteral("file vuoto (0 byte)");
+    return Troncato(Percorso, file.size());
+}
+
+// The files whose checks ControllaDatabase has yet to see end, in order: one check at a time, so
 // that the checks take one processor from what the user does, not several.
 std::vector<std::weak_ptr<dao::Database>> gmDaControllare;
 
+// Starts the check of the first file of the list whose check has not ended, unless it runs
+// already. A check that something writing into its file ran first has ended (or will deliver its
+// verdict and come back here), so the files after it are still checked.
 void ControllaProssimo()
 {
     while (!gmDaControllare.empty()) {
         const DatabasePtr db = gmDaControllare.front().lock();
-        gmDaControllare.erase(gmDaControllare.begin());
-        if (db && db->IsOpen()) {
+        if (db && db->IsOpen() && !db->CheckEnded()) {
             db->StartCheck();
             return;
         }
+        gmDaControllare.erase(gmDaControllare.begin());
     }
 }
 
+// The box of a damaged file found while the program runs: the program goes on, the file takes no
+// write. True on Retry.
+bool DannoTrovato(const QString &Percorso, const QString &Motivo)
+{
+    return MsgBox(TestoDanneggiato(Percorso, Motivo) + QLatin1Char('\n') +
+                      QStringLiteral("NESSUNA MODIFICA VERRA' SCRITTA IN QUESTO FILE"),
+                  vb::RetryCancel | vb::Critical, kNomeEseguibile + QStringLiteral(" -ERRORE")) == vb::Retry;
+}
+
 // The structure check of a file that opened, run once the main window is up (ControllaDatabase)
-// or when something is about to write into the file first. A file found damaged is never written;
-// the box names it: Retry checks it again, Cancel ends the program.
+// or when something is about to write into the file first. A file found damaged is never written:
+// the box names it and the program goes on (whatever the user was doing, with nothing lost);
+// Retry checks it again. A file replaced on disk while the program holds the old one (a good copy
+// put over a damaged file) can be used only by a new start: the box says so.
 void ControllaDopo(const DatabasePtr &Db, const QString &Percorso)
 {
     const std::weak_ptr<dao::Database> debole = Db;
-    Db->DeferCheck([debole, Percorso](const QString &Difetto) {
-        const DatabasePtr db = debole.lock();
-        if (!Difetto.isEmpty() && db && db->IsOpen()) {
-            glMessaggio = TestoDanneggiato(Percorso, Difetto);
-            if (!Riprova())
-                return;
-            ControllaDopo(db, Percorso);
-            db->StartCheck();
-            return;
-        }
+    Db->DeferCheck([debole, Percorso](const dao::FileCheck::Verdict &Esito) {
         ControllaProssimo();
+        const DatabasePtr db = debole.lock();
+        if (!db || !db->IsOpen())
+            return;
+        if (Esito.outcome == dao::FileCheck::Outcome::Damaged) {
+            if (DannoTrovato(Percorso, Esito.reason)) {
+                ControllaDopo(db, Percorso);
+                db->StartCheck();
+            }
+        } else if (Esito.replaced) {
+            MsgBox(QStringLiteral("DATABASE ") + Percorso + QStringLiteral(" SOSTITUITO DOPO L'AVVIO") +
+                       QLatin1Char('\n') + QStringLiteral("RIAVVIARE IL PROGRAMMA PER USARLO"),
+                   vb::OKOnly | vb::Exclamation, kNomeEseguibile + QStringLiteral(" -ERRORE"));
+        }
     });
 }
 
@@ -171,20 +201,20 @@ DatabasePtr ApriFile(QLabel *Etichetta, const QString &Percorso, WorkspacePtr &W
     Ws = dao::Workspace::Default();
     Mostra(Etichetta, CaptionDb);
     const QFileInfo file(Percorso);
-    // SQLite takes an empty file for an empty database; none of the program's files is one.
-    if (file.isFile() && file.size() == 0)
-        FileDanneggiato(Percorso, QStringLiteral("file vuoto (0 byte)"));
-    if (file.isFile()) {
-        const QString troncato = Troncato(Percorso, file.size());
-        if (!troncato.isEmpty())
-            FileDanneggiato(Percorso, troncato);
-    }
+    const QString evidente = DifettoEvidente(Percorso);
+    if (!evidente.isEmpty())
+        FileDanneggiato(Percorso, evidente);
     DatabasePtr db;
     try {
         db = Ws->OpenDatabase(Percorso);
     } catch (const dao::Error &e) {
         if (e.Number() == dao::errFileNotFound || e.Number() == dao::errInvalidPath || !file.exists())
             throw;
+        // Another program keeping the file past the wait of a save says nothing against the file.
+        if (e.Number() == dao::errLockedByOther) {
+            glMessaggio = QStringLiteral("DATABASE ") + Percorso;
+            throw;
+        }
         FileDanneggiato(Percorso, e.Reason().isEmpty() ? e.Description() : e.Reason());
     }
     ControllaDopo(db, Percorso);
@@ -202,9 +232,9 @@ void NominaFileDanneggiato()
     for (const auto &[db, percorso] : aperti) {
         if (!*db || !(*db)->IsOpen())
             continue;
-        const QString difetto = (*db)->CheckOutcome();
-        if (!difetto.isEmpty()) {
-            glMessaggio = TestoDanneggiato(percorso, difetto);
+        const dao::FileCheck::Verdict esito = (*db)->CheckOutcome();
+        if (esito.outcome == dao::FileCheck::Outcome::Damaged) {
+            glMessaggio = TestoDanneggiato(percorso, esito.reason);
             // Told by the opening's own box: the check's box would tell it twice.
             (*db)->DeferCheck();
             return;
@@ -267,8 +297,8 @@ void ApriDatabase(QLabel *Etichetta)
                 ApriDatabasePrevidenza(Etichetta);
             return;
         } catch (const dao::Error &e) {
-            // glMessaggio names the step that failed; a base that another program keeps busy past
-            // the wait of a save is told as such, and Retry tries again.
+            // glMessaggio names the step that failed (or the file another program keeps busy past
+            // the wait of a save, told as a save tells it), and Retry tries again.
             if (e.Number() == dao::errLockedByOther)
                 glMessaggio += QLatin1Char('\n') + QString::number(e.Number()) + QStringLiteral(": ") + e.Description();
             else if (e.Number() == dao::errCorrupt)
@@ -421,4 +451,14 @@ void ChiudiDatabase()
     glDbPrevidenza.reset();
     glWsPrevidenza.reset();
     Attendi();
+}
+
+dao::FileCheck::Verdict ControllaFileOra(const QString &Percorso)
+{
+    const QString evidente = DifettoEvidente(Percorso);
+    if (!evidente.isEmpty())
+        return {dao::FileCheck::Outcome::Damaged, evidente, dao::errCorrupt, false};
+    const auto controllo =
+        std::make_shared<dao::FileCheck>(QFileInfo(Percorso).absoluteFilePath(), dao::FileCheck::Identity{}, nullptr);
+    return controllo->wait();
 }

@@ -102,9 +102,37 @@ std::vector<RicercaGriglia::Colonna> ColonneChkCli()
             {"ATT.", 480},            {"REL.", 480},         {"REF.", 480},       {"RIC.", 480}};
 }
 
+namespace {
+
+// The fields of a client found, read when its row shows, and the twenty cells made of them.
+const char *const kCampiChkCli[] = {"CliCodice",   "CliAbbinamento", "CliRagsocEstesa", "CliRagsoc",
+                                    "CliIndirizzo", "CliCap",         "CliLocalita",     "CliProvincia",
+                                    "CliNazione",  "CliSesso",       "CliCodiceFiscale", "CliContoCo",
+                                    "CliAttivita", "CliRelazione",   "CliReferenze",    "CliRiconosci"};
+
+QStringList TestiChkCli(const ElencoPerChiavi &e, int riga)
+{
+    enum { fCodice, fAbbinamento, fEstesa, fRagsoc, fIndirizzo, fCap, fLocalita, fProvincia, fNazione, fSesso,
+           fFiscale, fConto, fAttivita, fRelazione, fReferenze, fRiconosci };
+    auto f = [&](int campo) { return e.valore(riga, campo); };
+    bool numerico = false;
+    const qint64 gruppo = testoCampo(f(fEstesa)).trimmed().toLongLong(&numerico);
+    return QStringList{RiempiSpazi(cancelletto(f(fCodice).toLongLong()), 6),
+                       RiempiSpazi(cancelletto(f(fAbbinamento).toLongLong()), 6),
+                       RiempiSpazi(cancelletto(numerico ? gruppo : 0), 6),
+                       testoCampo(f(fRagsoc)), testoCampo(f(fIndirizzo)), testoCampo(f(fCap)),
+                       testoCampo(f(fLocalita)), testoCampo(f(fProvincia)), bloccoVuoto(f(fNazione)),
+                       bloccoVuoto(f(fSesso)), QString(), QString(), QString(), QString(),
+                       testoCampo(f(fFiscale)), testoCampo(f(fConto)), bloccoVuoto(f(fAttivita)),
+                       bloccoVuoto(f(fRelazione)), bloccoVuoto(f(fReferenze)), bloccoVuoto(f(fRiconosci))};
+}
+
+} // namespace
+
 ChkCli::ChkCli(QWidget *parent)
     : RicercaGriglia(QStringLiteral("ChkCli"), ColonneChkCli(), QStringLiteral("&GRIGLIA"), 3, parent)
 {
+    ImpostaElenco(ElencoPerChiavi::Nomi(kCampiChkCli), TestiChkCli);
     setObjectName(QStringLiteral("ChkCli"));
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
     // ---- Criterion fields, in the design's five rows; each label as wide as its text.
@@ -300,22 +328,13 @@ void ChkCli::EseguiRicerca()
     r.query = QueryRicercaClienti(r.criteri);
     SvuotaGriglia();
     // Only the keys of the rows found are kept; a row's fields are read when it is shown.
-    static const char *const campi[] = {"CliCodice",   "CliAbbinamento", "CliRagsocEstesa", "CliRagsoc",
-                                        "CliIndirizzo", "CliCap",         "CliLocalita",     "CliProvincia",
-                                        "CliNazione",  "CliSesso",       "CliCodiceFiscale", "CliContoCo",
-                                        "CliAttivita", "CliRelazione",   "CliReferenze",    "CliRiconosci"};
-    if (!trovati_) {
-        trovati_ = new ChiaviTrovate(ElencoPerChiavi::Nomi(campi), this);
-        trovati_->TieniPagine(16);
-    }
-    trovati_->Svuota();
     try {
         if (!glDbOperativo)
             throw dao::Error(dao::errReserved, QStringLiteral("database non aperto"));
         const qsizetype da = r.query.selezione.indexOf(QLatin1String(" FROM "), 0, Qt::CaseInsensitive);
-        trovati_->Estrai(glDbOperativo, QStringLiteral("SELECT Clienti.rowid") + r.query.selezione.mid(da) + r.query.ordine,
-                         r.query.parametri, QStringLiteral("SELECT Clienti.rowid AS ChiaveElenco, Clienti.* FROM Clienti"),
-                         QStringLiteral("Clienti.rowid"));
+        modello->Estrai(glDbOperativo, QStringLiteral("SELECT Clienti.rowid") + r.query.selezione.mid(da) + r.query.ordine,
+                        r.query.parametri, QStringLiteral("SELECT Clienti.rowid AS ChiaveElenco, Clienti.* FROM Clienti"),
+                        QStringLiteral("Clienti.rowid"));
         r.eseguita = true;
     } catch (const dao::Error &e) {
         // The window stays usable: the grid keeps its blank row and the user can change the criteria.
@@ -323,21 +342,7 @@ void ChkCli::EseguiRicerca()
                    + e.Description(), vb::Exclamation);
     }
     ultima_ = r;
-    FineRicerca(trovati_, [](const ElencoPerChiavi &e, int riga) {
-        enum { fCodice, fAbbinamento, fEstesa, fRagsoc, fIndirizzo, fCap, fLocalita, fProvincia, fNazione, fSesso,
-               fFiscale, fConto, fAttivita, fRelazione, fReferenze, fRiconosci };
-        auto f = [&](int campo) { return e.valore(riga, campo); };
-        bool numerico = false;
-        const qint64 gruppo = testoCampo(f(fEstesa)).trimmed().toLongLong(&numerico);
-        return QStringList{RiempiSpazi(cancelletto(f(fCodice).toLongLong()), 6),
-                           RiempiSpazi(cancelletto(f(fAbbinamento).toLongLong()), 6),
-                           RiempiSpazi(cancelletto(numerico ? gruppo : 0), 6),
-                           testoCampo(f(fRagsoc)), testoCampo(f(fIndirizzo)), testoCampo(f(fCap)),
-                           testoCampo(f(fLocalita)), testoCampo(f(fProvincia)), bloccoVuoto(f(fNazione)),
-                           bloccoVuoto(f(fSesso)), QString(), QString(), QString(), QString(),
-                           testoCampo(f(fFiscale)), testoCampo(f(fConto)), bloccoVuoto(f(fAttivita)),
-                           bloccoVuoto(f(fRelazione)), bloccoVuoto(f(fReferenze)), bloccoVuoto(f(fRiconosci))};
-    });
+    FineRicerca();
     MouseNormale();
 }
 

@@ -65,6 +65,5 @@ private:
 
     QWidget *criteri_ = nullptr; // the rows of criterion fields
     UltimaRicercaClienti ultima_;
-    ChiaviTrovate *trovati_ = nullptr;
     int meseScelto_ = 0;
 };

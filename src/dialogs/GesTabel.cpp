@@ -36,7 +36,7 @@ const QString kConferma = QStringLiteral("&CONFERMA");
 
 QString Colonna(const QVariant &valore, int larghezza)
 {
-    return valore.toString().left(larghezza).leftJustified(larghezza, QLatin1Char(' '));
+    return AllaLarghezza(valore.toString(), larghezza);
 }
 
 void LarghezzaCaratteri(QLineEdit *casella, int caratteri)

@@ -1,14 +1,15 @@
 #include "dialogs/GrigliaTesti.h"
 
 namespace {
-// Texts made for shown rows that are kept: a few screens' worth.
-constexpr size_t kRigheFatte = 2048;
+// Pages of rows kept read with their texts: a few screens' worth (2,048 rows).
+constexpr int kPagineTesti = 16;
 } // namespace
 
-GrigliaTesti::GrigliaTesti(int Colonne, QObject *parent, const QString &Vuota)
-    : QAbstractTableModel(parent), colonne_(Colonne), vuota_(Vuota), titoli_(size_t(Colonne)),
-      allineamenti_(size_t(Colonne), Qt::AlignLeft | Qt::AlignVCenter)
+GrigliaTesti::GrigliaTesti(std::vector<QString> Campi, int Colonne, TestiRiga Testi, QObject *parent, const QString &Vuota)
+    : ElencoPerChiavi(std::move(Campi), parent), colonne_(Colonne), testi_(std::move(Testi)), vuota_(Vuota),
+      titoli_(size_t(Colonne)), allineamenti_(size_t(Colonne), Qt::AlignLeft | Qt::AlignVCenter)
 {
+    TieniPagine(kPagineTesti);
 }
 
 void GrigliaTesti::Intestazione(int Colonna, const QString &Titolo, Qt::Alignment Allineamento)
@@ -18,55 +19,27 @@ void GrigliaTesti::Intestazione(int Colonna, const QString &Titolo, Qt::Alignmen
     emit headerDataChanged(Qt::Horizontal, Colonna, Colonna);
 }
 
-void GrigliaTesti::Imposta(std::vector<QStringList> Righe)
+QStringList GrigliaTesti::testiRiga(int Riga) const
 {
-    beginResetModel();
-    righe_ = std::move(Righe);
-    elenco_ = nullptr;
-    testi_ = nullptr;
-    fatte_.clear();
-    endResetModel();
-}
-
-void GrigliaTesti::Imposta(const ElencoPerChiavi *Elenco, TestiRiga Testi)
-{
-    beginResetModel();
-    righe_.clear();
-    righe_.shrink_to_fit();
-    elenco_ = Elenco;
-    testi_ = std::move(Testi);
-    fatte_.clear();
-    endResetModel();
-}
-
-int GrigliaTesti::righeTrovate() const { return elenco_ ? elenco_->rowCount() : int(righe_.size()); }
-
-const QStringList *GrigliaTesti::rigaElenco(int Riga) const
-{
-    auto fatta = fatte_.find(Riga);
-    if (fatta == fatte_.end()) {
-        if (fatte_.size() >= kRigheFatte)
-            fatte_.clear();
-        fatta = fatte_.emplace(Riga, testi_(*elenco_, Riga)).first;
-    }
-    return &fatta->second;
+    if (const QStringList *fatti = elenco().testi(Riga))
+        return *fatti;
+    // Made before they are kept: making them may read other rows (the one before it), and a
+    // page read past the pages kept forgets every row, this one included.
+    QStringList fatti = testi_(*this, Riga);
+    elenco().TieniTesti(Riga, fatti);
+    return fatti;
 }
 
 QString GrigliaTesti::cella(int Riga, int Colonna) const
 {
     if (Riga < 0 || Riga >= rowCount() || Colonna < 0 || Colonna >= colonne_)
         return {};
-    if (righeTrovate() == 0)
+    if (!conRighe())
         return Colonna == 0 ? vuota_ : QString();
-    if (elenco_)
-        return rigaElenco(Riga)->value(Colonna);
-    return righe_[size_t(Riga)].value(Colonna);
+    return testiRiga(Riga).value(Colonna);
 }
 
-int GrigliaTesti::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : qMax(1, righeTrovate());
-}
+int GrigliaTesti::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : qMax(1, righe()); }
 
 int GrigliaTesti::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : colonne_; }
 

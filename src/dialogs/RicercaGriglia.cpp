@@ -23,6 +23,12 @@ RicercaGriglia::RicercaGriglia(const QString &Chiave, std::vector<Colonna> Colon
 {
 }
 
+void RicercaGriglia::ImpostaElenco(std::vector<QString> Campi, GrigliaTesti::TestiRiga Testi)
+{
+    // The blank row of the empty grid starts with a space, as the grid always showed it.
+    modello = new GrigliaTesti(std::move(Campi), int(colonne_.size()), std::move(Testi), this, QStringLiteral(" "));
+}
+
 RicercaGriglia::~RicercaGriglia() = default;
 
 namespace {
@@ -52,8 +58,6 @@ void RicercaGriglia::RegistraComandi()
     GridRic = new QTableView(this);
     GridRic->setObjectName(QStringLiteral("GridRic"));
     GridRic->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // The blank row of the empty grid starts with a space, as the grid always showed it.
-    modello = new GrigliaTesti(int(colonne_.size()), this, QStringLiteral(" "));
     GridRic->setModel(modello);
     GridRic->verticalHeader()->hide();
     GridRic->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -89,21 +93,9 @@ void RicercaGriglia::IntestaGriglia()
     CaricaLayoutGriglia(GridRic, chiave_, mappa, numero);
 }
 
-void RicercaGriglia::SvuotaGriglia() { modello->Imposta({}); }
+void RicercaGriglia::SvuotaGriglia() { modello->Svuota(); }
 
-void RicercaGriglia::FineRicerca(std::vector<QStringList> Trovate)
-{
-    modello->Imposta(std::move(Trovate));
-    MostraTrovate();
-}
-
-void RicercaGriglia::FineRicerca(const ElencoPerChiavi *Elenco, GrigliaTesti::TestiRiga Testi)
-{
-    modello->Imposta(Elenco, std::move(Testi));
-    MostraTrovate();
-}
-
-void RicercaGriglia::MostraTrovate()
+void RicercaGriglia::FineRicerca()
 {
     cercato_ = true;
     // Every search leaves the first row current, so that Enter (or a click made while the rows

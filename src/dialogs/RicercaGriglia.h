@@ -8,8 +8,10 @@
 // results and grid position as they were; the activation that searches again after an editor
 // changed the rows (glClientiModificati) and whenever the window is shown again after a search.
 //
-// A window derives from it, creates its criterion fields and buttons (CmdR(0) the exit, CmdR(1)
-// the toggle), builds its query in EseguiRicerca and loads the chosen code in CaricaScelta.
+// A window derives from it, gives the grid's list the fields its rows are read with and the texts
+// of a row made of them, creates its criterion fields and buttons (CmdR(0) the exit, CmdR(1) the
+// toggle), runs its query into the grid's list in EseguiRicerca and loads the chosen code in
+// CaricaScelta.
 #include "dialogs/GrigliaTesti.h"
 #include "shell/EntryForm.h"
 
@@ -61,15 +63,17 @@ protected:
     RicercaGriglia(const QString &Chiave, std::vector<Colonna> Colonne, const QString &Seleziona, int ColonnaGriglia,
                    QWidget *parent = nullptr);
 
+    // The grid's list (before RegistraComandi): the fields a row found is read with, and its
+    // texts made of them.
+    void ImpostaElenco(std::vector<QString> Campi, GrigliaTesti::TestiRiga Testi);
+
     // Captions and widths of the columns, one blank row, then the widths the user left.
     void IntestaGriglia();
     // Before a search: the header and one blank row.
     void SvuotaGriglia();
-    // After a search: its rows fill the grid and the toggle shows; without any the blank row
-    // stays and the toggle hides.
-    void FineRicerca(std::vector<QStringList> Trovate);
-    // The same for rows found as the keys of Elenco, shown through Testi.
-    void FineRicerca(const ElencoPerChiavi *Elenco, GrigliaTesti::TestiRiga Testi);
+    // After a search has filled the grid's list: the first row current and the toggle shown;
+    // without rows the blank row stays and the toggle hides.
+    void FineRicerca();
     // The choice of the grid's current row: its position is kept, CaricaScelta gets the number
     // in column 0 (0 when blank), then the window exits.
     void Scegli();
@@ -102,8 +106,6 @@ protected:
     bool modoGriglia_ = false;
 
 private:
-    void MostraTrovate();
-
     QString chiave_;
     std::vector<Colonna> colonne_;
     QString seleziona_;

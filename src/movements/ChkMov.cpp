@@ -142,7 +142,7 @@ void ChkMov::creaControlli()
     Grid1->setFocusPolicy(Qt::ClickFocus);
     Grid1->verticalHeader()->hide();
     Grid1->horizontalHeader()->setSectionsClickable(false);
-    modello = new GrigliaTesti(NumColonne, this);
+    ImpostaElenco();
     Grid1->setModel(modello);
     Grid1->viewport()->installEventFilter(this);
     Grid1->horizontalHeader()->viewport()->installEventFilter(this);
@@ -402,6 +402,9 @@ void ChkMov::Ricerca(int index)
     default:
         break;
     }
+    // A lookup window may have written what the lines show (the causals window changes and
+    // deletes causals).
+    RileggiRicerca();
 }
 
 void ChkMov::ListaMandatiCliente()

@@ -11,10 +11,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
-#include <unordered_map>
-#include <vector>
 
-class ChiaviTrovate;
 class GrigliaTesti;
 class QLabel;
 class QListWidget;
@@ -90,8 +87,12 @@ private:
     void LasciaLista();
     void Calendario(int indice);
     void Form_Unload();
-    // The name of a holder, read when a line of its first shows.
-    QString NomeCliente(qint32 codice);
+    // The grid's list: the lines' fields and texts, and the counter and totals of the status bar
+    // made again by every extraction of its keys.
+    void ImpostaElenco();
+    // The lines of the last search read again, with their counter and totals, when the program
+    // wrote to the database since they were found.
+    void RileggiRicerca();
 
     bool InCaricamento = false;
     bool ListaAttiva = false;
@@ -103,9 +104,15 @@ private:
     int NumeroClienti = 0;
     bool sceltaLista_ = false;  // a line of the popup list was chosen (double click, Enter)
     bool scaricato_ = false;
-    // The lines found: the movement of each as a key, its holder alongside; the fields of a line
-    // are read when it shows.
-    ChiaviTrovate *trovati_ = nullptr;
-    std::vector<qint32> clientiRighe_;
-    std::unordered_map<qint32, QString> nomiClienti_;
+    // What the lines found add up to, for the status bar.
+    struct TotaliRicerca {
+        qint32 contatore = 0;
+        double importo = 0, quote = 0, spese = 0, commissioni = 0;
+        QString prodotto;  // the lines' product, "#" when they have several
+    };
+    TotaliRicerca totali_;
+    // The question every 1000 rows is asked by a search, not by the list read again; a search the
+    // user stopped stops at the same row when read again.
+    bool chiedi_ = false;
+    qint32 fermata_ = 0;
 };

@@ -1,12 +1,10 @@
 // The movement search proper: the query over the movements, their mandates, holders and causals,
-// the lines of the grid, the question every 1000 rows and the totals of the status bar.
+// the lines of the grid, the question every 1000 rows and the totals of the status bar, made again
+// whenever the list is read again.
 #include "movements/ChkMov.h"
 
-#include "dao/Database.h"
 #include "dao/DaoError.h"
 #include "dao/DaoTypes.h"
-#include "dao/Field.h"
-#include "dao/Recordset.h"
 #include "data/Cambi.h"
 #include "data/SubRecord.h"
 #include "dialogs/GrigliaTesti.h"
@@ -18,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableView>
+#include <optional>
 
 namespace {
 
@@ -54,6 +54,12 @@ QDate OggiRicerca()
     return oggi.isValid() ? oggi : Clock::oggi();
 }
 
+void ErroreRicerca(const dao::Error &e)
+{
+    MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
+           kNomeEseguibile + QStringLiteral(" -ERRORE"));
+}
+
 QString Formattato(const QVariant &v, int decimali, int larghezza)
 {
     const std::optional<double> n = NumeroColonna(v);
@@ -63,6 +69,111 @@ QString Formattato(const QVariant &v, int decimali, int larghezza)
 } // namespace
 
 QString ChkMov::Campo(int index) const { return Txt[size_t(index)]->text().trimmed(); }
+
+void ChkMov::ImpostaElenco()
+{
+    // The fields of a line, read by its movement and holder when the line shows.
+    static const char *const campi[] = {"MovCodice", "MovMandato", "ManProdotto", "CauDescrizione", "Segno",
+                                        "MovImporto", "MovQuote", "MovData", "MovIndice", "MovSpese",
+                                        "MovCommissioni", "CliRagsoc"};
+    modello = new GrigliaTesti(
+        ElencoPerChiavi::Nomi(campi), NumColonne,
+        [](const ElencoPerChiavi &e, int riga) {
+            enum { fCodice, fMandato, fProdotto, fDescrizione, fSegno, fImporto, fQuote, fData, fIndice, fSpese,
+                   fCommissioni, fRagsoc };
+            auto f = [&](int campo) { return e.valore(riga, campo); };
+            const QVariant data = f(fData);
+            const QVariant indice = f(fIndice);
+            const bool senzaIndice = NumeroColonna(indice).value_or(0) == 1;
+            QStringList testi;
+            testi.reserve(NumColonne);
+            testi << RiempiSpazi(QString::number(riga + 1), 4) << TestoDiValore(f(fCodice)) << f(fMandato).toString()
+                  << (data.isNull() ? QString() : FormattaDataBreve(dao::dateFromDayNumber(data.toDouble())))
+                  << f(fRagsoc).toString() << f(fProdotto).toString() << f(fDescrizione).toString()
+                  << f(fSegno).toString() << Formattato(f(fImporto), 2, 15);
+            if (senzaIndice) {
+                testi << RiempiSpazi(QStringLiteral("="), 7) << RiempiSpazi(QStringLiteral("="), 6);
+            } else {
+                const std::optional<double> n = NumeroColonna(indice);
+                testi << RiempiSpazi(n ? FormattaConFormatoImporto(*n) : QString(), 13) << Formattato(f(fQuote), 3, 10);
+            }
+            testi << Formattato(f(fSpese), 2, 13) << Formattato(f(fCommissioni), 2, 13);
+            return testi;
+        },
+        this);
+
+    ElencoPerChiavi::Riepilogo riepilogo;
+    riepilogo.Inizia = [this](bool aggiornamento) {
+        InCaricamento = true;
+        totali_ = {};
+        chiedi_ = !aggiornamento;
+        if (!aggiornamento)
+            fermata_ = 0;
+    };
+    // Each row of the extraction: the key, the holder, then what the totals need.
+    riepilogo.Riga = [this](const RigaEstratta &r) {
+        enum { fChiave, fCliente, fProdotto, fTipo, fSegno, fImporto, fQuote, fSpese, fCommissioni };
+        TotaliRicerca &t = totali_;
+        ++t.contatore;
+        if (t.contatore % 1000 == 0) {
+            bool basta = t.contatore == fermata_;
+            if (chiedi_) {
+                glMessaggio = QStringLiteral("ESTRATTI ") + QString::number(t.contatore) + QStringLiteral(" MOVIMENTI: CONTINUO");
+                glRisposta = MsgBox(glMessaggio, vb::YesNo | vb::Question | vb::DefaultButton2,
+                                    kNomeEseguibile + QStringLiteral(" -MOVIMENTI"));
+                basta = glRisposta == vb::No;
+                if (basta)
+                    fermata_ = t.contatore;
+            }
+            if (basta)
+                return false;
+        }
+
+        const QString prodottoRiga = r.valore(fProdotto).toString();
+        if (t.prodotto.isEmpty())
+            t.prodotto = prodottoRiga;
+        else if (prodottoRiga != t.prodotto)
+            t.prodotto = QStringLiteral("#");
+
+        const QString segno = r.valore(fSegno).toString();
+        const QString tipo = r.valore(fTipo).toString();
+        const bool uscita = segno == QLatin1String("-") &&
+                            (tipo == QLatin1String("P") || tipo == QLatin1String("T") || tipo == QLatin1String("S"));
+        const bool entrata = segno != QLatin1String("-") &&
+                             (tipo == QLatin1String("V") || tipo == QLatin1String("T") || tipo == QLatin1String("S"));
+        if (uscita || entrata) {
+            const double verso = uscita ? -1 : 1;
+            if (const auto v = NumeroColonna(r.valore(fImporto)))
+                t.importo += verso * *v;
+            if (const auto v = NumeroColonna(r.valore(fQuote)))
+                t.quote += verso * *v;
+            if (const auto v = NumeroColonna(r.valore(fCommissioni)))
+                t.commissioni += *v;
+            if (const auto v = NumeroColonna(r.valore(fSpese)))
+                t.spese += *v;
+        }
+        return true;
+    };
+    riepilogo.Mostra = [this] {
+        InCaricamento = false;
+        const TotaliRicerca &t = totali_;
+        if (t.contatore > 0)
+            Grid1->setCurrentIndex(modello->index(0, ColCodice));
+        double costoMedio = t.quote != 0 ? (t.importo - t.commissioni - t.spese) / t.quote : 0;
+        if (costoMedio < 0)
+            costoMedio = 0;
+        Pannello[1]->setText(QStringLiteral("Mov.  ") + QString::number(t.contatore));
+        Pannello[2]->setText(QStringLiteral("Imp.  ") + InteroSenzaZero(t.importo));
+        Pannello[3]->setText(QStringLiteral("Quote  ") + FormattaNumero(t.quote, 3));
+        Pannello[4]->setText(t.prodotto == QLatin1String("#")
+                                 ? QString()
+                                 : QStringLiteral("Cst medio  ") + FormattaNumero(costoMedio, 3));
+        Pannello[5]->setText(QStringLiteral("Sp./Comm.  ") + InteroSenzaZero(t.spese + t.commissioni));
+        CmdR[1]->setText(QStringLiteral("&X SELEZIONA"));
+        CmdR[1]->setVisible(t.contatore > 0);
+    };
+    modello->ImpostaRiepilogo(std::move(riepilogo));
+}
 
 void ChkMov::EseguiRicerca()
 {
@@ -74,8 +185,9 @@ void ChkMov::EseguiRicerca()
     const qint64 primo = dal.isValid() ? dao::dayNumber(dal) : 0;
     const qint64 ultimo = dao::dayNumber(al);
 
-    // The extraction reads, besides each line's key and holder, only what the totals need; the
-    // texts of a line are made from its movement, read again by key when the line shows.
+    // The extraction reads, besides each line's movement and holder (its keys), only what the
+    // totals need; the texts of a line are made from its movement and holder, read again by key
+    // when the line shows.
     QString sql, pagina;
     QVariantList parametri{primo, ultimo};
     try {
@@ -88,10 +200,13 @@ void ChkMov::EseguiRicerca()
               t + QStringLiteral(" AS T ON Mandati.ManMandato = T.MovMandato"
                                  " INNER JOIN TabCausali ON TabCausali.Codice = T.MovCausale"
                                  " WHERE T.MovData BETWEEN ? AND ?");
-        pagina = QStringLiteral("SELECT T.rowid AS ChiaveElenco, T.MovCodice, T.MovMandato, Mandati.ManProdotto,"
-                                " TabCausali.Descrizione AS CauDescrizione, TabCausali.Segno, T.MovImporto, T.MovQuote,"
-                                " T.MovData, T.MovIndice, T.MovSpese, T.MovCommissioni FROM ") +
+        pagina = QStringLiteral("SELECT T.rowid AS ChiaveElenco, Clienti.CliCodice AS ChiaveCliente, T.MovCodice,"
+                                " T.MovMandato, Mandati.ManProdotto, TabCausali.Descrizione AS CauDescrizione,"
+                                " TabCausali.Segno, T.MovImporto, T.MovQuote, T.MovData, T.MovIndice, T.MovSpese,"
+                                " T.MovCommissioni, Clienti.CliRagsoc FROM ") +
                  t + QStringLiteral(" AS T INNER JOIN Mandati ON Mandati.ManMandato = T.MovMandato"
+                                    " INNER JOIN Cointestatari ON Cointestatari.CoMandato = Mandati.ManMandato"
+                                    " INNER JOIN Clienti ON Clienti.CliCodice = Cointestatari.CoCliente"
                                     " INNER JOIN TabCausali ON TabCausali.Codice = T.MovCausale");
         // Typed texts are values: "%" or "_" in the mandate are plain characters.
         if (!Campo(1).isEmpty()) {
@@ -120,138 +235,29 @@ void ChkMov::EseguiRicerca()
         sql.clear();
     }
 
-    static const char *const campi[] = {"MovCodice", "MovMandato", "ManProdotto", "CauDescrizione", "Segno", "MovImporto",
-                                        "MovQuote",  "MovData",    "MovIndice",   "MovSpese",       "MovCommissioni"};
-    if (!trovati_) {
-        trovati_ = new ChiaviTrovate(ElencoPerChiavi::Nomi(campi), this);
-        trovati_->TieniPagine(16);
-    }
-
     // Until the extraction ends the grid keeps showing the lines of the last search.
-    InCaricamento = true;
-    std::vector<qint64> chiavi;
-    std::vector<qint32> clienti;
-    double importo = 0, quote = 0, spese = 0, commissioni = 0;
-    QString prodotto;
-    qint32 contatore = 0;
     try {
         if (sql.isEmpty())
             dao::raise(dao::errObjectInvalid);
-        RecordsetPtr rs = glDbOperativo->OpenRecordset(sql, dao::dbOpenForwardOnly, parametri);
-        enum { fChiave, fCliente, fProdotto, fTipo, fSegno, fImporto, fQuote, fSpese, fCommissioni };
-        for (; !rs->Eof(); rs->MoveNext()) {
-            ++contatore;
-            if (contatore % 1000 == 0) {
-                glMessaggio = QStringLiteral("ESTRATTI ") + QString::number(contatore) + QStringLiteral(" MOVIMENTI: CONTINUO");
-                glRisposta = MsgBox(glMessaggio, vb::YesNo | vb::Question | vb::DefaultButton2,
-                                    kNomeEseguibile + QStringLiteral(" -MOVIMENTI"));
-                if (glRisposta == vb::No)
-                    break;
-            }
-            chiavi.push_back(rs->Fields(fChiave).Value().toLongLong());
-            clienti.push_back(rs->Fields(fCliente).Value().toInt());
-
-            const QString prodottoRiga = rs->Fields(fProdotto).Value().toString();
-            if (prodotto.isEmpty())
-                prodotto = prodottoRiga;
-            else if (prodottoRiga != prodotto)
-                prodotto = QStringLiteral("#");
-
-            const QString segno = rs->Fields(fSegno).Value().toString();
-            const QString tipo = rs->Fields(fTipo).Value().toString();
-            const bool uscita = segno == QLatin1String("-") &&
-                                (tipo == QLatin1String("P") || tipo == QLatin1String("T") || tipo == QLatin1String("S"));
-            const bool entrata = segno != QLatin1String("-") &&
-                                 (tipo == QLatin1String("V") || tipo == QLatin1String("T") || tipo == QLatin1String("S"));
-            if (uscita || entrata) {
-                const double verso = uscita ? -1 : 1;
-                if (const auto v = NumeroColonna(rs->Fields(fImporto).Value()))
-                    importo += verso * *v;
-                if (const auto v = NumeroColonna(rs->Fields(fQuote).Value()))
-                    quote += verso * *v;
-                if (const auto v = NumeroColonna(rs->Fields(fCommissioni).Value()))
-                    commissioni += *v;
-                if (const auto v = NumeroColonna(rs->Fields(fSpese).Value()))
-                    spese += *v;
-            }
-        }
-        rs->Close();
+        modello->Estrai(glDbOperativo, sql, parametri, pagina, QStringLiteral("T.rowid"), 1);
     } catch (const dao::Error &e) {
         // A search that the database refuses lists nothing.
-        chiavi.clear();
-        clienti.clear();
-        importo = quote = spese = commissioni = 0;
-        prodotto.clear();
-        contatore = 0;
-        MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
-               kNomeEseguibile + QStringLiteral(" -ERRORE"));
+        if (sql.isEmpty())
+            modello->Svuota();
+        ErroreRicerca(e);
     }
-    InCaricamento = false;
-    clientiRighe_ = std::move(clienti);
-    nomiClienti_.clear();
-    if (chiavi.empty())
-        trovati_->Svuota();
-    else
-        trovati_->ImpostaChiavi(glDbOperativo, std::move(chiavi), pagina, QStringLiteral("T.rowid"));
-
-    modello->Imposta(trovati_, [this](const ElencoPerChiavi &e, int riga) {
-        enum { fCodice, fMandato, fProdotto, fDescrizione, fSegno, fImporto, fQuote, fData, fIndice, fSpese,
-               fCommissioni };
-        auto f = [&](int campo) { return e.valore(riga, campo); };
-        const QVariant data = f(fData);
-        const QVariant indice = f(fIndice);
-        const bool senzaIndice = NumeroColonna(indice).value_or(0) == 1;
-        const qint32 cliente = size_t(riga) < clientiRighe_.size() ? clientiRighe_[size_t(riga)] : 0;
-        QStringList testi;
-        testi.reserve(NumColonne);
-        testi << RiempiSpazi(QString::number(riga + 1), 4) << TestoDiValore(f(fCodice)) << f(fMandato).toString()
-              << (data.isNull() ? QString() : FormattaDataBreve(dao::dateFromDayNumber(data.toDouble())))
-              << NomeCliente(cliente) << f(fProdotto).toString() << f(fDescrizione).toString() << f(fSegno).toString()
-              << Formattato(f(fImporto), 2, 15);
-        if (senzaIndice) {
-            testi << RiempiSpazi(QStringLiteral("="), 7) << RiempiSpazi(QStringLiteral("="), 6);
-        } else {
-            const std::optional<double> n = NumeroColonna(indice);
-            testi << RiempiSpazi(n ? FormattaConFormatoImporto(*n) : QString(), 13) << Formattato(f(fQuote), 3, 10);
-        }
-        testi << Formattato(f(fSpese), 2, 13) << Formattato(f(fCommissioni), 2, 13);
-        return testi;
-    });
-    if (contatore > 0)
-        Grid1->setCurrentIndex(modello->index(0, ColCodice));
-
-    double costoMedio = quote != 0 ? (importo - commissioni - spese) / quote : 0;
-    if (costoMedio < 0)
-        costoMedio = 0;
-    Pannello[1]->setText(QStringLiteral("Mov.  ") + QString::number(contatore));
-    Pannello[2]->setText(QStringLiteral("Imp.  ") + InteroSenzaZero(importo));
-    Pannello[3]->setText(QStringLiteral("Quote  ") + FormattaNumero(quote, 3));
-    Pannello[4]->setText(prodotto == QLatin1String("#") ? QString()
-                                                         : QStringLiteral("Cst medio  ") + FormattaNumero(costoMedio, 3));
-    Pannello[5]->setText(QStringLiteral("Sp./Comm.  ") + InteroSenzaZero(spese + commissioni));
-    CmdR[1]->setText(QStringLiteral("&X SELEZIONA"));
-    CmdR[1]->setVisible(contatore > 0);
     MouseNormale();
 }
 
-QString ChkMov::NomeCliente(qint32 codice)
+void ChkMov::RileggiRicerca()
 {
-    auto trovato = nomiClienti_.find(codice);
-    if (trovato != nomiClienti_.end())
-        return trovato->second;
-    // A few screens' worth of holders are kept.
-    if (nomiClienti_.size() >= 4096)
-        nomiClienti_.clear();
-    QString nome;
+    if (!modello->DatiCambiati())
+        return;
+    MouseAttesa();
     try {
-        RecordsetPtr rs = glDbOperativo->OpenRecordset(QStringLiteral("SELECT CliRagsoc FROM Clienti WHERE CliCodice = ?"),
-                                                       dao::dbOpenForwardOnly, QVariantList{codice});
-        if (!rs->Eof())
-            nome = rs->Fields(0).Value().toString();
-        rs->Close();
-    } catch (const dao::Error &) {
-        // A holder that cannot be read shows no name.
+        modello->Aggiorna();
+    } catch (const dao::Error &e) {
+        ErroreRicerca(e);
     }
-    nomiClienti_.emplace(codice, nome);
-    return nome;
+    MouseNormale();
 }

@@ -4,6 +4,7 @@
 #include "dao/DaoTypes.h"
 #include "dao/Field.h"
 #include "dao/Recordset.h"
+#include "data/ArchivioAperto.h"
 #include "data/Cambi.h"
 #include "data/ClienteCorrente.h"
 #include "data/SubRecord.h"
@@ -31,6 +32,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -293,15 +297,22 @@ void GesMovim::ImpostaTipiCampo()
 bool GesMovim::Form_Load()
 {
     glDatiModificati = 0;
-    ApriMovimenti();
-    if (!glApertoMovimenti)
-        return false;
-    ApriCointestatari();
-    if (!glApertoCointestatari)
-        return false;
-    ApriMandati();
-    if (!glApertoMandati)
-        return false;
+    // The window works on three shared tables: one that cannot be opened lets go of those taken
+    // before it.
+    const struct {
+        void (*apri)();
+        void (*chiudi)();
+        const bool &aperto;
+    } condivise[] = {{ApriMovimenti, ChiudiMovimenti, glApertoMovimenti},
+                     {ApriCointestatari, ChiudiCointestatari, glApertoCointestatari},
+                     {ApriMandati, ChiudiMandati, glApertoMandati}};
+    std::vector<ArchivioAperto> tabelle;
+    for (const auto &t : condivise) {
+        tabelle.emplace_back(t.apri, t.chiudi, t.aperto);
+        if (!tabelle.back().aperto())
+            return false;
+    }
+    tabelle_ = std::move(tabelle);
     caricato_ = true;
     FormCaricato(this);
     // Placed at its laid-out size, so that it is kept whole inside the screen.
@@ -346,9 +357,7 @@ void GesMovim::Form_Unload()
     if (scaricato_ || !caricato_)
         return;
     scaricato_ = true;
-    ChiudiMovimenti();
-    ChiudiCointestatari();
-    ChiudiMandati();
+    tabelle_.clear();
 }
 
 void GesMovim::resizeEvent(QResizeEvent *event)
@@ -362,6 +371,14 @@ void GesMovim::resizeEvent(QResizeEvent *event)
 // The card
 
 QString GesMovim::Campo(int index) const { return Txt[size_t(index)]->text().trimmed(); }
+
+double GesMovim::ImportoCampo(int index) const { return TestoInDouble(Campo(index), DecimaliImporto(Campo(10))); }
+
+double GesMovim::ValoreQuoteMostrato() const
+{
+    return TestoInDouble(ValQuote->text().trimmed(),
+                         ValQuote->isEnabled() ? DecimaliFormatoImporto() : DecimaliImporto(Campo(14)));
+}
 
 QString GesMovim::ComponiData() const
 {

@@ -7,12 +7,14 @@
 //
 // Opened on glCodiceMovimento > 0 it shows that movement and closes after a save or a deletion,
 // leaving glDatiModificati = 1; otherwise it starts empty and takes movements one after another.
+#include "data/ArchivioAperto.h"
 #include "shell/EntryForm.h"
 
 #include <QString>
 #include <QtGlobal>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -111,6 +113,10 @@ private:
     void creaControlli();
     void Form_Unload();
     QString Campo(int index) const;
+    // Amount field 11, 12 or 13 read in the movement's currency (field 10), as it shows it.
+    double ImportoCampo(int index) const;
+    // The index value read as ValQuote shows it (the amount format, or the index currency's).
+    double ValoreQuoteMostrato() const;
     // Trim(day) & "/" & Trim(month) & "/" & Trim(year).
     QString ComponiData() const;
     // Day, month and year of the date into fields 7, 8 and 9.
@@ -155,4 +161,5 @@ private:
     bool sceltaLista_ = false;  // a line of the holders list was chosen (double click, Enter)
     bool scaricato_ = false;
     bool caricato_ = false;
+    std::vector<ArchivioAperto> tabelle_;  // the shared tables held from the load to the unload
 };

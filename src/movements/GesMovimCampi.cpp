@@ -259,7 +259,7 @@ void GesMovim::DopoControlloMovimento(int index)
     if (Campo(index) != glValorePrecedente && (index == 4 || index >= 7))
         CalcolaQuote();
     if (index >= 11 && index <= 13)
-        ScriviCampo(index, FormattaImporto(Campo(10), TestoInDouble(Campo(index)), QStringLiteral("0")));
+        ScriviCampo(index, FormattaImporto(Campo(10), ImportoCampo(index), QStringLiteral("0")));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -154,7 +154,7 @@ void GesMovim::CalcolaQuote()
         ValQuote->setText(QStringLiteral("1"));
         valore = 1;
     }
-    if (DataVista != DataPrecedente || ProdottoVisto != ProdottoPrecedente || TestoInDouble(ValQuote->text()) == 0) {
+    if (DataVista != DataPrecedente || ProdottoVisto != ProdottoPrecedente || ValoreQuoteMostrato() == 0) {
         valore = LeggiValoreIndice(ProdottoVisto, giorno);
         Txt[14]->setText(gmMonetaIndice);
         if (Campo(10).isEmpty()) {
@@ -166,7 +166,7 @@ void GesMovim::CalcolaQuote()
         ControllaCampo(14);
         glEsito = esito;
     } else {
-        valore = TestoInDouble(ValQuote->text());
+        valore = ValoreQuoteMostrato();
     }
     if (valore == 0) {
         MsgBox(QStringLiteral("AL PRODOTTO '") + ProdottoVisto + QStringLiteral("' MANCANO GLI INDICI"), vb::OKOnly);
@@ -181,12 +181,12 @@ void GesMovim::CalcolaQuote()
     if (Campo(14).isEmpty())
         Txt[14]->setText(MonetaDefault);
 
-    double importo = TestoInDouble(Campo(11));
+    double importo = ImportoCampo(11);
     if (SegnoCausale == QLatin1String("+")) {
         // Only costs whose text sorts above "0" are taken off: a negative or zero figure stays.
         for (int i : {12, 13})
             if (Campo(i) > QLatin1String("0"))
-                importo -= TestoInDouble(Campo(i));
+                importo -= ImportoCampo(i);
     }
     bool convertito = false;
     if (Campo(10) != Campo(14) && !senzaIndice) {

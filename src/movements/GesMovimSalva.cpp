@@ -123,7 +123,7 @@ void GesMovim::Conferma()
         if (glRisposta == vb::Yes)
             Check1->setChecked(true);
     }
-    ImportoMovimento = TestoInDouble(Campo(11));
+    ImportoMovimento = ImportoCampo(11);
     GiornoMovimento = giorno;
 
     const quint8 modoPrima = ModoMovimento;
@@ -147,7 +147,7 @@ void GesMovim::Conferma()
         }
         const QString monetaImporto = Campo(10).isEmpty() ? glCodiceEuro : Campo(10);
         const QString monetaIndice = Campo(14).isEmpty() ? glCodiceEuro : Campo(14);
-        const double indiceMon = TestoInDouble(ValQuote->text().trimmed());
+        const double indiceMon = ValoreQuoteMostrato();
         const double cambioCampo = TestoInDouble(Campo(15));
         const double cambioIndice = cambioCampo == 0 ? 1 : cambioCampo;
         mov.Fields("MovMandato") = Campo(2);
@@ -157,8 +157,8 @@ void GesMovim::Conferma()
         mov.Fields("MovQuote") = QuoteMovimento;
         mov.Fields("MovMonetaImp") = monetaImporto;
         mov.Fields("MovImportoMon") = ImportoMovimento;
-        mov.Fields("MovSpese") = TestoInDouble(Campo(12));
-        mov.Fields("MovCommissioni") = TestoInDouble(Campo(13));
+        mov.Fields("MovSpese") = ImportoCampo(12);
+        mov.Fields("MovCommissioni") = ImportoCampo(13);
         mov.Fields("MovMonetaInd") = monetaIndice;
         mov.Fields("MovIndiceMon") = indiceMon;
         mov.Fields("MovIndiceCmb") = cambioIndice;

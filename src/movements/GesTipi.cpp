@@ -69,7 +69,7 @@ public:
         if (role != Qt::EditRole || !index.isValid())
             return false;
         // A pasted text may be longer than the field.
-        const QString testo = value.toString().left(lunghezza);
+        const QString testo = PrimiCaratteri(value.toString(), lunghezza);
         const int r = index.row();
         if (r == int(righe_.size())) {
             if (testo.isEmpty())

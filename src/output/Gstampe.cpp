@@ -77,6 +77,10 @@ int Gstampe::StampaReportMan()
                                         + QStringLiteral(";Persist Security Info=False"));
     // The printer dialog starts from the printer chosen for the print, else from its last pick.
     const bool dialogo = glTipoStampa == QLatin1String("P");
+    // A printer is chosen in a dialog (the printer dialog, the preview's): when it can offer the PDF
+    // printer alone, it is said.
+    if (glTipoStampa != QLatin1String("D"))
+        SegnalaStampantiNonRaggiungibili();
     if (dialogo && plStampante.trimmed().isEmpty())
         ProponiStampante(StampanteSceltaNelDialogo());
     int esito = 0;

@@ -6,7 +6,6 @@
 #include "platform/SistemaStampa.h"
 
 #include <QDialog>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -58,13 +57,14 @@ void ReportEngine::toPdf(const ReportData &data, const QString &path, const QStr
     writer.setCreator(QStringLiteral("Quorvan"));
     writer.setTitle(title);
     writer.setResolution(600);
-    const bool dipinto = paintStreamed(m_def, data, writer);
+    // A report that stops midway (a page that cannot be added, a read of its rows that fails and
+    // throws) leaves an earlier file of that name as it was.
+    if (!paintStreamed(m_def, data, writer)) {
+        file.abbandona();
+        throw ReportError(file.messaggio());
+    }
     if (!file.chiudi())
         throw ReportError(file.messaggio());
-    if (!dipinto) {
-        QFile::remove(path);
-        throw ReportError(QStringLiteral("IMPOSSIBILE SCRIVERE IL FILE %1").arg(path));
-    }
 }
 
 void ReportEngine::print(const ReportData &data, DispositivoStampa &printer) const

@@ -27,7 +27,8 @@ public:
 
     // The PDF file and the printer are painted a page at a time as the layout completes each page,
     // so that a report holds no more than one page (the body rows of data.rows read as it goes).
-    // Throws ReportError naming the file when it cannot be written whole (nothing is left then).
+    // Throws ReportError naming the file when it cannot be written whole; an earlier file of that
+    // name is then left as it was.
     void toPdf(const ReportData &data, const QString &path, const QString &title = QString()) const;
     // On a printer the caller has chosen and set up (name, copies); throws ReportError on failure.
     void print(const ReportData &data, DispositivoStampa &printer) const;

@@ -25,6 +25,7 @@ struct LavoroGrafico {
     std::unique_ptr<DispositivoStampa> stampante;
     std::unique_ptr<PdfSuFile> pdf;       // the job's PDF file on the PDF printer
     bool pdfScritto = false;              // the last job's PDF reached its file whole
+    bool apriPdf = false;                 // its file lies where the user has no folder to look in
     QPainter painter;
     double dpi = 600;
     float dimensione = 0;      // font size, points
@@ -47,10 +48,10 @@ LavoroGrafico &lavoro()
 
 bool suPdf() { return gmStampanteGrafica.toUpper() == QLatin1String("PDFCREATOR"); }
 
-void scriviNomePdf(const QString &valore)
+bool scriviNomePdf(const QString &valore)
 {
-    ScriviValoreRegistro(RadiceRegistro::CurrentUser, kChiaveStampantePdf, QStringLiteral("AutosaveFilename"), valore,
-                         TipoValore::Testo);
+    return ScriviValoreRegistro(RadiceRegistro::CurrentUser, kChiaveStampantePdf, QStringLiteral("AutosaveFilename"),
+                                valore, TipoValore::Testo);
 }
 
 double twipsDaPixel(double pixel) { return pixel * kTwipsPerPollice / lavoro().dpi; }
@@ -148,10 +149,12 @@ void ApriStampaGrafica()
     l.pdfScritto = false;
     QPagedPaintDevice *dispositivo = nullptr;
     if (suPdf()) {
-        scriviNomePdf(gmFilePdf);
-        if (!gmPdfCartella.isEmpty())
-            CancellaFile(gmPdfCartella + QLatin1Char('/') + gmFilePdf);
-        l.filePdf = FileStampantePdf(gmFilePdf);
+        // The PDF printer takes the job's name from the settings store: a store that cannot be
+        // written (which has just been said) gives no job.
+        if (!scriviNomePdf(gmFilePdf))
+            return;
+        // An earlier file of that name stays until the new one is whole: a job that fails keeps it.
+        l.filePdf = FileStampantePdf(gmFilePdf, &l.apriPdf);
         l.pdf = std::make_unique<PdfSuFile>(l.filePdf);
         if (!l.pdf->aperto()) {
             MsgBox(l.pdf->messaggio(), vb::Exclamation);
@@ -177,10 +180,16 @@ void ApriStampaGrafica()
         dispositivo = &l.stampante->pagine();
     }
     if (!l.painter.begin(dispositivo)) {
-        // Nothing can be drawn: said now, not discovered later as a missing page.
+        // Nothing can be drawn: said now, not discovered later as a missing page. On the PDF
+        // printer it is its file that failed, and nothing of it is left.
+        if (l.pdf) {
+            l.pdf->abbandona();
+            MsgBox(l.pdf->messaggio(), vb::Exclamation);
+        } else {
+            MsgBox(TestoStampanteNonDisponibile(l.stampante->stampante()), vb::Exclamation);
+        }
         l.pdf.reset();
         l.stampante.reset();
-        MsgBox(TestoStampanteNonDisponibile(gmStampanteGrafica), vb::Exclamation);
         return;
     }
     // Positions in twips from here on.
@@ -361,17 +370,17 @@ void ChiudiStampaGrafica(bool ApriPdf)
     l.penna = l.tratto = l.riempimento = -1;
 
     if (suPdf()) {
-        if (ApriPdf && l.pdfScritto && !gmPdfCartella.isEmpty()) {
-            const QString file = gmPdfCartella + QLatin1Char('/') + gmFilePdf;
-            if (AttendiFile(file)) {
-                const LaunchResult aperto = Launcher::apri(file);
-                if (!aperto.ok)
-                    MsgBox(aperto.error, vb::Exclamation);
-            }
+        // The file written is the one opened: in the auto-save folder, or the temporary folder
+        // when the printer has none.
+        if (ApriPdf && l.pdfScritto && (!gmPdfCartella.isEmpty() || l.apriPdf) && AttendiFile(l.filePdf)) {
+            const LaunchResult aperto = Launcher::apri(l.filePdf);
+            if (!aperto.ok)
+                MsgBox(aperto.error, vb::Exclamation);
         }
         scriviNomePdf(QStringLiteral("<Title>"));
     }
     l.filePdf.clear();
+    l.apriPdf = false;
     gmFilePdf.clear();
     ImpostaStampantePredefinita(gmStampantePrecedente);
     QCoreApplication::processEvents();

@@ -2,8 +2,9 @@
 // Graphic printing: one page drawn on a printer named by the caller, in twips from the top-left
 // corner of the printable area (line widths in printer pixels, 600 to the inch on the PDF
 // printer). On the built-in PDF printer "PDFCreator" the page is saved as gmFilePdf in the
-// printer's auto-save folder, and can be opened afterwards; a PDF that cannot be written whole
-// (a full or read-only folder) is reported with its path and neither kept nor opened. A printer
+// printer's auto-save folder (the temporary folder when it has none, and then it is opened), and
+// can be opened afterwards; a PDF that cannot be written whole (a full or read-only folder) is
+// reported with its path and not opened, an earlier file of that name staying as it was. A printer
 // that is not installed, or cannot take the job, is reported ("STAMPA NON ESEGUITA") and nothing
 // is drawn.
 //

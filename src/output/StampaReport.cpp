@@ -100,6 +100,8 @@ void StampaReport::lancioStampa()
             glStampantePorta.clear();
         };
         if (stTipoStampa == QLatin1String("P")) {
+            // The dialog offers what can be reached: when that is the PDF printer alone, it is said.
+            SegnalaStampantiNonRaggiungibili();
             // The dialog starts from the printer chosen for the print, else from its own last pick.
             ProponiStampante(!stStampante.trimmed().isEmpty() ? stStampante : StampanteSceltaNelDialogo());
             const bool scelta = motore.dialogoStampante(stMask, stNomeModuloStampa);
@@ -113,7 +115,9 @@ void StampaReport::lancioStampa()
             // The preview's print dialog starts from the printer of the print.
             const QString scelta = !stStampante.trimmed().isEmpty() ? stStampante : glStampante;
             if (!scelta.trimmed().isEmpty() && StampanteInstallata(scelta).isEmpty())
-                MsgBox(QStringLiteral("STAMPANTE %1 NON DISPONIBILE").arg(scelta.trimmed()), vb::Exclamation);
+                MsgBox(StampanteNonDisponibile(scelta), vb::Exclamation);
+            else if (scelta.trimmed().isEmpty())
+                SegnalaStampantiNonRaggiungibili();
             ProponiStampante(scelta);
             LeggiBarraApplicazioni();
             Schermo s;

@@ -1,5 +1,6 @@
 #include "output/StampantePredefinita.h"
 
+#include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/SistemaStampa.h"
 #include "shell/GestReg.h"
@@ -82,15 +83,27 @@ ElencoStampanti ImpostaElencoStampanti(ElencoStampanti nuovo)
 
 QString StampanteDiSistema()
 {
-    const QString sistema = elenco() ? QString() : SistemaStampa::attuale().predefinita();
-    return !sistema.isEmpty() ? sistema : StampantiInstallate().value(0);
+    if (elenco())
+        return StampantiInstallate().value(0);
+    SistemaStampa &sistema = SistemaStampa::attuale();
+    if (const QString predefinita = sistema.predefinita(); !predefinita.isEmpty())
+        return predefinita;
+    // A system that cannot be reached lists none of its printers, its default among them: the
+    // first printer left (the program's own PDF printer) is not the default then.
+    if (!sistema.guasto().isEmpty())
+        return QString();
+    return StampantiInstallate().value(0);
 }
 
 QString StampanteCorrente()
 {
-    if (!corrente())
-        corrente() = StampanteDiSistema();
-    return *corrente();
+    if (corrente())
+        return *corrente();
+    // Not known while the print system does not answer: asked again next time.
+    const QString sistema = StampanteDiSistema();
+    if (!sistema.isEmpty())
+        corrente() = sistema;
+    return sistema;
 }
 
 void ImpostaStampantePredefinita(const QString &Nome)
@@ -160,17 +173,18 @@ QString FileStampantePdf(const QString &Titolo, bool *Aprire)
     const bool automatico = ValoreNumerico(leggiPdf("UseAutosave")).toDouble() != 0;
     const QString cartella = leggiPdf("AutosaveDirectory").trimmed();
     QString nome = leggiPdf("AutosaveFilename").trimmed();
+    // A title that names its file already (a graphic job's "TestGrafica.pdf") keeps its extension.
+    const auto conPdf = [](QString n) {
+        return n.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? n : n + QStringLiteral(".pdf");
+    };
     if (Aprire)
         *Aprire = !automatico || cartella.isEmpty();
     if (!automatico || cartella.isEmpty())
-        return Paths::cartellaTemporanea() + nomeSicuro(Titolo) + QStringLiteral(".pdf");
+        return Paths::cartellaTemporanea() + conPdf(nomeSicuro(Titolo));
     if (nome.isEmpty())
         nome = QStringLiteral("<Title>");
     nome.replace(QLatin1String("<Title>"), sostituisci(Titolo));
-    nome = nomeSicuro(nome);
-    if (!nome.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        nome += QStringLiteral(".pdf");
-    return Paths::conBarra(cartella) + nome;
+    return Paths::conBarra(cartella) + conPdf(nomeSicuro(nome));
 }
 
 QString StampanteInstallata(const QString &Nome)
@@ -188,11 +202,25 @@ QString TestoStampanteNonDisponibile(const QString &Nome)
 
 QString StampanteNonDisponibile(const QString &Nome)
 {
-    QString testo = QStringLiteral("STAMPANTE %1 NON DISPONIBILE").arg(Nome.trimmed());
     const QString guasto = SistemaStampa::attuale().guasto();
+    if (Nome.trimmed().isEmpty() && !guasto.isEmpty())
+        return guasto;
+    QString testo = Nome.trimmed().isEmpty() ? QStringLiteral("STAMPANTE NON DISPONIBILE")
+                                             : QStringLiteral("STAMPANTE %1 NON DISPONIBILE").arg(Nome.trimmed());
     if (!guasto.isEmpty())
         testo += QLatin1Char('\n') + guasto;
     return testo;
+}
+
+bool SegnalaStampantiNonRaggiungibili()
+{
+    if (elenco())
+        return false;
+    const QString guasto = SistemaStampa::attuale().guasto();
+    if (guasto.isEmpty())
+        return false;
+    MsgBox(guasto + QStringLiteral("\nSOLO LA STAMPANTE %1 È DISPONIBILE").arg(kStampantePdf), vb::Exclamation);
+    return true;
 }
 
 std::unique_ptr<DispositivoStampa> ApriStampante(const QString &Nome, const QString &Lavoro, int Copie)

@@ -23,9 +23,12 @@ QStringList StampantiInstallate();
 using ElencoStampanti = std::function<QStringList()>;
 ElencoStampanti ImpostaElencoStampanti(ElencoStampanti elenco);
 
-// The system's default printer (platform/SistemaStampa.h), else the first installed one.
+// The system's default printer (platform/SistemaStampa.h), else the first installed one; "" when
+// the print system does not answer (its default is not known then, and no other printer is taken
+// in its place).
 QString StampanteDiSistema();
-// The device name of the program's current printer: at first the system's default printer.
+// The device name of the program's current printer: at first the system's default printer ("" as
+// long as that is not known).
 QString StampanteCorrente();
 
 // Makes the installed printer named exactly Nome the current one; an empty or unknown name, or
@@ -47,9 +50,13 @@ QString FileStampantePdf(const QString &Titolo, bool *Aprire = nullptr);
 // is none (a printer removed, or the print system down).
 QString StampanteInstallata(const QString &Nome);
 // What a print that cannot reach its printer says, and why when no printer of the system can be
-// reached at all; the second without the words that the print was not done.
+// reached at all (the print system not answering); the second without the words that the print
+// was not done. With no printer named, the reason alone.
 QString TestoStampanteNonDisponibile(const QString &Nome);
 QString StampanteNonDisponibile(const QString &Nome);
+// Before a choice of printer: when the system's printers cannot be reached, says so and that only
+// the PDF printer is left to choose (true); false, saying nothing, otherwise.
+bool SegnalaStampantiNonRaggiungibili();
 // The device of a job named Lavoro on the system printer Nome; nullptr when Nome is not installed,
 // is the PDF printer, or cannot take the job now.
 std::unique_ptr<DispositivoStampa> ApriStampante(const QString &Nome, const QString &Lavoro, int Copie = 1);

@@ -13,6 +13,8 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTextBoundaryFinder>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -73,10 +75,11 @@ int keyAsciiOf(const QKeyEvent *e)
     }
     if (alt && !ctrl)
         return 0; // accelerators type nothing
-    const QString text = e->text();
-    if (text.size() != 1)
+    // One character, inside the basic plane or outside it (a surrogate pair).
+    const QList<uint> punti = e->text().toUcs4();
+    if (punti.size() != 1)
         return 0;
-    const int c = text.at(0).unicode();
+    const int c = int(punti.front());
     if (c == 8 || c == 27)
         return c;
     if (c < 32 || c == 127)
@@ -88,6 +91,17 @@ int keyAsciiOf(const QKeyEvent *e)
 bool isAccessKeyPress(const QKeyEvent *e)
 {
     return (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::AltModifier;
+}
+
+QString textOfChar(int c)
+{
+    const char32_t u = char32_t(c);
+    return QString::fromUcs4(&u, 1);
+}
+
+bool printable(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 32 && c.unicode() != 127; });
 }
 
 int qtKeyOfChar(int c)
@@ -674,7 +688,11 @@ bool FormBase::onKeyPress(QWidget *control, Role role, QKeyEvent *event)
     if (ascii == 0) {
         // An Alt combination that no button takes types nothing, as an access key never does.
         const auto mods = event->modifiers();
-        return (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !event->text().isEmpty();
+        if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !event->text().isEmpty())
+            return true;
+        // A key typing several characters at once goes in whole or not at all.
+        return role == Role::Field && !(mods & (Qt::ControlModifier | Qt::AltModifier)) && printable(event->text())
+               && SuperaLimite(static_cast<QLineEdit *>(control), event->text());
     }
     int typed = ascii;
     KeyPress(control, typed);
@@ -683,13 +701,13 @@ bool FormBase::onKeyPress(QWidget *control, Role role, QKeyEvent *event)
     if (typed == 0)
         return true;
     // The field's typing limit, judged once the key has gone where it belongs.
-    if (role == Role::Field && typed >= 32 && typed != 127 && SuperaLimite(static_cast<QLineEdit *>(control), 1))
+    if (role == Role::Field && typed >= 32 && typed != 127 && SuperaLimite(static_cast<QLineEdit *>(control), textOfChar(typed)))
         return true;
     if (typed == ascii)
         return false;
     // Swallow the key and type the transformed character in its place.
     QKeyEvent replacement(QEvent::KeyPress, qtKeyOfChar(typed), event->modifiers(),
-                          QString(QChar(typed)), event->isAutoRepeat(), event->count());
+                          textOfChar(typed), event->isAutoRepeat(), event->count());
     resending_ = control;
     QCoreApplication::sendEvent(control, &replacement);
     if (self)
@@ -797,17 +815,25 @@ void FormBase::pasteInto(QLineEdit *field, const QString &text)
         return;
     QPointer<FormBase> self(this);
     QPointer<QLineEdit> target(field);
-    for (const QChar c : text) {
-        if (c.unicode() < 32 || c.unicode() == 127)
-            continue; // line breaks and other control characters type nothing in a one-line field
-        if (SuperaLimite(field, 1))
+    // Whole characters as the user sees them, each through the key filter one code at a time.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0, to = characters.toNextBoundary(); to > 0; from = to, to = characters.toNextBoundary()) {
+        QString character;
+        for (const QChar c : text.mid(from, to - from))
+            if (c.unicode() >= 32 && c.unicode() != 127)
+                character += c; // line breaks and other control characters type nothing in a one-line field
+        if (character.isEmpty())
+            continue;
+        if (SuperaLimite(field, character))
             return; // one field's worth: the rest is dropped, as typing would drop it
-        int typed = c.unicode();
-        KeyPress(field, typed);
-        if (!self || !target)
-            return;
-        if (typed > 0 && typed != 13)
-            field->insert(QString(QChar(typed)));
+        for (const uint code : character.toUcs4()) {
+            int typed = int(code);
+            KeyPress(field, typed);
+            if (!self || !target)
+                return;
+            if (typed > 0 && typed != 13)
+                field->insert(textOfChar(typed));
+        }
     }
 }
 

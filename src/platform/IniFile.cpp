@@ -1,12 +1,11 @@
 #include "platform/IniFile.h"
 
+#include "platform/FileIntero.h"
 #include "platform/Paths.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -318,7 +317,8 @@ std::optional<QString> Leggi(const QString &nomeFile, const QString &sezione, co
     return valore;
 }
 
-bool Scrivi(const QString &nomeFile, const QString &sezione, const QString &chiave, const QString &valoreDato)
+bool Scrivi(const QString &nomeFile, const QString &sezione, const QString &chiave, const QString &valoreDato,
+           int *errore)
 {
     FileIni f = Carica(nomeFile);
     const Posizione p = Trova(f, sezione, chiave);
@@ -350,19 +350,12 @@ bool Scrivi(const QString &nomeFile, const QString &sezione, const QString &chia
     for (size_t i = 0; i < f.righe.size(); ++i)
         dati += f.righe[i] + f.fini[i];
     Cache().dimentica(nomeFile);
-    const bool nuovo = !QFileInfo::exists(nomeFile);
-    QSaveFile file(nomeFile);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // A settings file may hold the mail password: one made here is its owner's alone, before a
-    // byte is written. A file that exists keeps its mode.
-    if (nuovo && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
-        file.cancelWriting();
-        return false;
-    }
-    file.write(dati);
-    return file.commit();
+    // A settings file may hold the mail password: one made here is its owner's alone. A file that
+    // exists keeps its mode. The old file stays whole unless the new one was written whole.
+    const int codice = SostituisciFile(nomeFile, dati, FileIntero::Permessi::SoloProprietario);
+    if (errore)
+        *errore = codice;
+    return codice == 0;
 }
 
 } // namespace ini
@@ -377,8 +370,8 @@ QString RegistryLeggi(const QString &percorso, const QString &nome, const QStrin
     return ini::Leggi(RegistryFile(), percorso, nome, 0).value_or(predefinito);
 }
 
-bool RegistryScrivi(const QString &percorso, const QString &nome, const QString &valore)
+bool RegistryScrivi(const QString &percorso, const QString &nome, const QString &valore, int *errore)
 {
     QDir().mkpath(Paths::cartellaWindows());
-    return ini::Scrivi(RegistryFile(), percorso, nome, valore);
+    return ini::Scrivi(RegistryFile(), percorso, nome, valore, errore);
 }

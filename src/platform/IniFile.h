@@ -23,8 +23,10 @@ constexpr int LunghezzaValore = 149;
 std::optional<QString> Leggi(const QString &nomeFile, const QString &sezione, const QString &chiave,
                              int lunghezzaMassima = LunghezzaValore);
 
-// Writes Chiave=Valore in Sezione; false when the file cannot be written.
-bool Scrivi(const QString &nomeFile, const QString &sezione, const QString &chiave, const QString &valore);
+// Writes Chiave=Valore in Sezione. The file is replaced by a whole new one or left as it was: false
+// when it could not be written, with the system's reason (errno) in `errore` when one is given.
+bool Scrivi(const QString &nomeFile, const QString &sezione, const QString &chiave, const QString &valore,
+            int *errore = nullptr);
 
 } // namespace ini
 
@@ -32,6 +34,6 @@ bool Scrivi(const QString &nomeFile, const QString &sezione, const QString &chia
 // configuration folder: the key path is the section, the value name the key. Values are not cut
 // and not trimmed.
 QString RegistryLeggi(const QString &percorso, const QString &nome, const QString &predefinito = QString());
-bool RegistryScrivi(const QString &percorso, const QString &nome, const QString &valore);
+bool RegistryScrivi(const QString &percorso, const QString &nome, const QString &valore, int *errore = nullptr);
 // The file behind them.
 QString RegistryFile();

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <memory>
 
@@ -83,7 +84,7 @@ private:
         if (testo.isEmpty() || SoloStampabili(testo) != testo
             || ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)))
             return false;
-        return SuperaLimite(campo_, int(testo.size()));
+        return SuperaLimite(campo_, testo);
     }
 
     bool inputMethod(QInputMethodEvent *e)
@@ -128,19 +129,70 @@ int LimiteDigitazione(const QLineEdit *campo)
     return limite > 0 ? limite : campo->maxLength();
 }
 
+int CaratteriVisti(const QString &testo)
+{
+    QTextBoundaryFinder confini(QTextBoundaryFinder::Grapheme, testo);
+    int n = 0;
+    while (confini.toNextBoundary() > 0)
+        ++n;
+    return n;
+}
+
+QString PrimiCaratteri(const QString &testo, int caratteri)
+{
+    if (caratteri <= 0)
+        return QString();
+    QTextBoundaryFinder confini(QTextBoundaryFinder::Grapheme, testo);
+    qsizetype fine = 0;
+    for (int n = 0; n < caratteri; ++n) {
+        const qsizetype p = confini.toNextBoundary();
+        if (p < 0)
+            break;
+        fine = p;
+    }
+    return testo.left(fine);
+}
+
+QString AllaLarghezza(const QString &testo, int caratteri)
+{
+    const QString parte = PrimiCaratteri(testo, caratteri);
+    return parte + QString(std::max(0, caratteri - CaratteriVisti(parte)), QLatin1Char(' '));
+}
+
 QString ParteCheCiSta(const QLineEdit *campo, const QString &testo)
 {
     const int limite = campo->property(kLimite).toInt();
-    if (limite <= 0)
+    if (limite <= 0 || testo.isEmpty())
         return testo;
-    const int resto = int(campo->text().size()) - campo->selectionLength();
-    const int spazio = std::max(limite, int(campo->text().size())) - resto;
-    return spazio <= 0 ? QString() : testo.left(spazio);
+    const QString attuale = campo->text();
+    const int lunghezza = campo->selectionLength();
+    const int inizio = lunghezza > 0 ? campo->selectionStart() : campo->cursorPosition();
+    const QString prima = attuale.left(inizio);
+    const QString dopo = attuale.mid(inizio + lunghezza);
+    const int massimo = std::max(limite, CaratteriVisti(attuale));
+    if (CaratteriVisti(prima + testo + dopo) <= massimo)
+        return testo;
+    // What goes in may join what stands beside it (an accent after its letter), so the fit is
+    // counted on the text it makes, one whole character of `testo` more at a time.
+    QTextBoundaryFinder confini(QTextBoundaryFinder::Grapheme, testo);
+    qsizetype entra = 0;
+    for (qsizetype p = confini.toNextBoundary(); p > 0; p = confini.toNextBoundary()) {
+        if (CaratteriVisti(prima + testo.left(p) + dopo) > massimo)
+            break;
+        entra = p;
+    }
+    return testo.left(entra);
 }
 
-bool SuperaLimite(const QLineEdit *campo, int caratteri)
+bool SuperaLimite(const QLineEdit *campo, const QString &testo)
 {
-    return ParteCheCiSta(campo, QString(caratteri, QLatin1Char(' '))).size() < caratteri;
+    return ParteCheCiSta(campo, testo).size() < testo.size();
+}
+
+bool CampoPieno(const QLineEdit *campo)
+{
+    const int massimo = LimiteDigitazione(campo);
+    return massimo > 0 && massimo < kSenzaLunghezzaMassima && CaratteriVisti(campo->text()) == massimo;
 }
 
 void SegnaCampoDelModulo(QLineEdit *campo) { campo->setProperty(kDelModulo, true); }

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMetaObject>
 #include <QPointer>
+
+#include <utility>
 
 namespace {
 int gmModali = 0;
@@ -19,4 +22,11 @@ int EseguiModale(QDialog *dialog, QWidget *owner)
     if (back && back->isVisible() && !back->isActiveWindow())
         back->window()->activateWindow();
     return result;
+}
+
+void DopoIlCommit(const QObject *contesto, std::function<void()> azione)
+{
+    // The context only bounds the call's life; nothing of it is changed here.
+    if (contesto && azione)
+        QMetaObject::invokeMethod(const_cast<QObject *>(contesto), std::move(azione), Qt::QueuedConnection);
 }

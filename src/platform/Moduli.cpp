@@ -4,9 +4,24 @@
 #include <QFileInfo>
 #include <QLibrary>
 
+namespace {
+
+QString &cartellaScelta()
+{
+    static QString c;
+    return c;
+}
+
+} // namespace
+
 QStringList CartelleModuli()
 {
-    return {QCoreApplication::applicationDirPath(), QStringLiteral(QUORVAN_CARTELLA_MODULI)};
+    return {cartellaScelta().isEmpty() ? QCoreApplication::applicationDirPath() : cartellaScelta()};
+}
+
+void ImpostaCartellaModuli(const QString &cartella)
+{
+    cartellaScelta() = cartella;
 }
 
 const void *CaricaModulo(const QString &nome, const char *entrata, const std::function<bool(const void *)> &accetta,

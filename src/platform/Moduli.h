@@ -6,9 +6,12 @@
 #include <QStringList>
 #include <functional>
 
-// Where modules are looked for: beside the program, then where they were built (programs built
-// elsewhere in the build tree, such as tests, find them there).
+// Where modules are looked for: the program's own folder, and no other. Code is never loaded from
+// a folder the program was not installed in (the folder it was built in may be anyone's later).
 QStringList CartelleModuli();
+// Programs that do not stand beside the modules (tests, benchmarks) name the folder that holds
+// them; an empty name goes back to the program's own folder.
+void ImpostaCartellaModuli(const QString &cartella);
 
 // The table that the entry point `entrata` of the module file `nome` returns, from the first of
 // `cartelle` that holds one `accetta` takes (the right version); nullptr otherwise, with the reason

@@ -66,7 +66,10 @@ struct ModuloStampa {
     // The print dialog over the settings given, not run yet; leggiDialogo reads an accepted one.
     QDialog *(*dialogoStampante)(QWidget *proprietario, const ImpostazioniStampante &impostazioni);
     void (*leggiDialogo)(QDialog *dialogo, ImpostazioniStampante &impostazioni);
+    // Whether the system's print server answers now (a short wait at most). When it does not,
+    // its printers are not listed, though they may all still be there.
+    bool (*serverRisponde)();
 };
 
-constexpr int kVersioneModuloStampa = 1;
+constexpr int kVersioneModuloStampa = 2;
 #define QUORVAN_ENTRATA_MODULO_STAMPA "quorvan_modulo_stampa"

@@ -4,12 +4,14 @@
 
 #include <QChildEvent>
 #include <QComboBox>
+#include <QLibrary>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <memory>
+#include <sys/socket.h>
 
 namespace {
 
@@ -26,7 +28,43 @@ private:
 };
 
 QStringList Stampanti() { return QPrinterInfo::availablePrinterNames(); }
+
 QString Predefinita() { return QPrinterInfo::defaultPrinterName(); }
+
+// Qt's print support lists the printers of CUPS, and lists none, without a word, when the CUPS
+// server does not answer. The server is asked with the calls of the CUPS library itself (the one
+// Qt's support loads), so that it is found where Qt finds it (CUPS_SERVER, the client settings,
+// the local socket). Without that library Qt has no server to ask either.
+bool ServerRisponde()
+{
+    struct Cups {
+        const char *(*server)() = nullptr;
+        int (*porta)() = nullptr;
+        void *(*connetti)(const char *, int, void *, int, int, int, int, int *) = nullptr;
+        void (*chiudi)(void *) = nullptr;
+    };
+    static const Cups cups = [] {
+        Cups c;
+        QLibrary libreria(QStringLiteral("cups"), 2);
+        if (libreria.load()) {
+            c.server = reinterpret_cast<decltype(c.server)>(libreria.resolve("cupsServer"));
+            c.porta = reinterpret_cast<decltype(c.porta)>(libreria.resolve("ippPort"));
+            c.connetti = reinterpret_cast<decltype(c.connetti)>(libreria.resolve("httpConnect2"));
+            c.chiudi = reinterpret_cast<decltype(c.chiudi)>(libreria.resolve("httpClose"));
+        }
+        return c;
+    }();
+    if (!cups.server || !cups.porta || !cups.connetti || !cups.chiudi)
+        return true;
+    // Only whether it answers: a plain connection (no encryption asked), waiting 3 s at most.
+    constexpr int kNessunaCifratura = 0, kAttesaMs = 3000;
+    void *connessione =
+        cups.connetti(cups.server(), cups.porta(), nullptr, AF_UNSPEC, kNessunaCifratura, 1, kAttesaMs, nullptr);
+    if (!connessione)
+        return false;
+    cups.chiudi(connessione);
+    return true;
+}
 
 DispositivoStampa *Dispositivo(const QString &nome, const QString &lavoro, int copie)
 {
@@ -126,8 +164,8 @@ void LeggiDialogo(QDialog *dialogo, ImpostazioniStampante &imp)
     imp.cassetto = int(printer->paperSource());
 }
 
-const ModuloStampa kModuloStampa{kVersioneModuloStampa, &Stampanti,   &Predefinita,  &Dispositivo,
-                                 &Anteprima,            &DialogoStampante, &LeggiDialogo};
+const ModuloStampa kModuloStampa{kVersioneModuloStampa, &Stampanti,        &Predefinita,  &Dispositivo,
+                                 &Anteprima,            &DialogoStampante, &LeggiDialogo, &ServerRisponde};
 
 } // namespace
 

@@ -37,7 +37,10 @@ public:
     QString guasto() override
     {
         QString motivo;
-        return ModuloDiStampa(&motivo) ? QString() : motivo;
+        const ModuloStampa *m = ModuloDiStampa(&motivo);
+        if (!m)
+            return motivo;
+        return m->serverRisponde() ? QString() : kSistemaStampaNonRisponde;
     }
 };
 

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <memory>
 
+inline const QString kSistemaStampaNonRisponde = QStringLiteral("IL SISTEMA DI STAMPA NON RISPONDE");
+
 class SistemaStampa {
 public:
     virtual ~SistemaStampa() = default;
@@ -23,7 +25,8 @@ public:
     // named `lavoro`, with the copies given (at least one). nullptr when that printer cannot take
     // a job now: the job is never moved to another printer or into a file.
     virtual std::unique_ptr<DispositivoStampa> dispositivo(const QString &nome, const QString &lavoro, int copie) = 0;
-    // Why no printer of the system can be reached at all, in Italian; "" when nothing is known.
+    // Why no printer of the system can be reached at all, in Italian (kSistemaStampaNonRisponde
+    // when its server does not answer); "" when the system answers.
     virtual QString guasto() { return QString(); }
 
     // The system in use; tests install their own (nullptr restores the real one) and get the

@@ -64,7 +64,8 @@ QString QueryValori(int colonna)
 }
 
 // What still refers to the product, as the refusal names it ("2 MANDATI", ...); empty when
-// nothing does. Movements and holders hang on the mandates, so the mandates speak for them.
+// nothing does. Movements and holders hang on the mandates, so the mandates speak for them. The
+// base index row the product card writes with the product (day 2) is no use: it goes with it.
 QStringList RiferimentiProdotto(const QString &codice)
 {
     struct Riferimento {
@@ -75,7 +76,7 @@ QStringList RiferimentiProdotto(const QString &codice)
     const Riferimento riferimenti[] = {
         {glDbOperativo, "SELECT Count(*) FROM Mandati WHERE ManProdotto = ?", "MANDATI"},
         {glDbOperativo, "SELECT Count(*) FROM TabMultiPartner WHERE MpProdotto = ?", "RIPARTIZIONI"},
-        {glDbIndici, "SELECT Count(*) FROM Indici WHERE IndProdotto = ?", "VALORI DI INDICE"},
+        {glDbIndici, "SELECT Count(*) FROM Indici WHERE IndProdotto = ? AND IndData <> 2", "VALORI DI INDICE"},
     };
     QStringList trovati;
     for (const Riferimento &r : riferimenti) {
@@ -617,8 +618,8 @@ void AggProd::CancellaProdotto()
     const QString codice = Data1->valore(riga, 0).toString().trimmed();
     const QString descrizione = Data1->valore(riga, 1).toString().trimmed();
     glUltimoProdotto = codice;
-    // Only the product row goes: a product still in use is refused, never taken down with what
-    // refers to it.
+    // Only the product row (with its base index row) goes: a product still in use is refused,
+    // never taken down with what refers to it.
     try {
         if (const QStringList usato = RiferimentiProdotto(codice); !usato.isEmpty()) {
             RifiutaCancellazione(codice, usato);
@@ -637,8 +638,11 @@ void AggProd::CancellaProdotto()
     try {
         glWsOperativo->BeginTrans();
         usato = RiferimentiProdotto(codice);
-        if (usato.isEmpty())
+        if (usato.isEmpty()) {
             glDbOperativo->Execute(QStringLiteral("DELETE FROM TabProdotti WHERE Codice = ?"), {codice});
+            if (glDbIndici)
+                glDbIndici->Execute(QStringLiteral("DELETE FROM Indici WHERE IndProdotto = ? AND IndData = 2"), {codice});
+        }
         glWsOperativo->CommitTrans();
     } catch (const dao::Error &e) {
         try {

@@ -468,7 +468,7 @@ void AggRecord::KeyPress(QWidget *control, int &keyAscii)
     // Only a key typed into the field itself fills it (the window's own lists take keys too).
     if (m_campoCorrente >= 1 && m_campoCorrente < int(Btxt.size()) && control == Btxt[size_t(m_campoCorrente)]) {
         QLineEdit *f = Btxt[size_t(m_campoCorrente)];
-        if (f->text().size() == LimiteDigitazione(f) - 1)
+        if (CaratteriVisti(f->text()) == LimiteDigitazione(f) - 1)
             sendTab();
     }
 }

@@ -1,37 +1,30 @@
+// The exchange-rate window: its controls, opening, loads and display, and its buttons.
 #include "products/GesCambi.h"
 
 #include "dao/DaoError.h"
 #include "dao/DaoTypes.h"
 #include "dao/Database.h"
 #include "dao/Recordset.h"
-#include "dao/Workspace.h"
-#include "data/ListeFisse.h"
 #include "data/SubRecord.h"
-#include "data/TabellaComune.h"
-#include "dialogs/Datario.h"
 #include "platform/Clock.h"
-#include "platform/KeyCodes.h"
 #include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "products/AggNazioni.h"
+#include "products/ModelloCambi.h"
 #include "products/VValute.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
-#include "shell/SubFile.h"
 #include "shell/SubRoutines.h"
 
-#include <QAbstractTableModel>
-#include <QApplication>
-#include <QFile>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -39,42 +32,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
-constexpr int kColonneCambi = 6;
-constexpr int kColonnaCambio = 3;
-
-GesCambi::Finestre &finestre()
-{
-    static GesCambi::Finestre f;
-    return f;
-}
-
 QString FormatoCambio(double v) { return FormattaNumero(v, 6); }
-
-// The date of a day/month/year text, when it is one.
-std::optional<DataGiorno> DataDi(const QString &testo)
-{
-    if (testo.count(QLatin1Char('/')) != 2)
-        return std::nullopt;
-    try {
-        return ValoreNumerico(testo).toDouble();
-    } catch (const ErroreRuntime &) {
-        return std::nullopt;
-    }
-}
-
-int NumeroIniziale(const QString &testo)
-{
-    // The leading number of a text, as the platform's Val reads it; -1 when there is none.
-    const QString t = testo.trimmed();
-    int i = 0;
-    while (i < t.size() && t[i].isDigit())
-        ++i;
-    if (i == 0)
-        return -1;
-    return t.left(i).toInt();
-}
 
 // The rate cell's editor: at most 11 characters, selected whole, typed keys through the decimal
 // filter.
@@ -128,66 +90,23 @@ protected:
 
 } // namespace
 
-// The grid over the rate array.
-class ModelloCambi : public QAbstractTableModel {
-public:
-    explicit ModelloCambi(GesCambi *w) : QAbstractTableModel(w), m_w(w) {}
-    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : m_w->RigheCambi(); }
-    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : kColonneCambi; }
-    QVariant data(const QModelIndex &i, int role) const override
-    {
-        if (!i.isValid())
-            return {};
-        const auto &r = m_w->m_righe[size_t(i.row() + 1)];
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole: {
-            const QVariant &v = r[size_t(i.column() + 1)];
-            return v.typeId() == QMetaType::Int ? QVariant(QString::number(v.toInt())) : v;
-        }
-        case Qt::ForegroundRole:
-            return r[4].toString() == QLatin1String("N") ? QColor(Qt::red) : QColor(Qt::black);
-        case Qt::TextAlignmentRole:
-            return i.column() >= 2 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-        default:
-            return {};
-        }
-    }
-    QVariant headerData(int s, Qt::Orientation o, int role) const override
-    {
-        static const char *titoli[kColonneCambi] = {"COD.", "DESCRIZIONE", "RAPPORTO", "", "VAR. %", "RAPP. ORIGIN."};
-        if (o == Qt::Horizontal && role == Qt::DisplayRole && s >= 0 && s < kColonneCambi)
-            return QString::fromLatin1(titoli[s]);
-        return QAbstractTableModel::headerData(s, o, role);
-    }
-    Qt::ItemFlags flags(const QModelIndex &i) const override
-    {
-        Qt::ItemFlags f = QAbstractTableModel::flags(i);
-        if (i.column() == kColonnaCambio - 1 && !m_w->m_solaLettura)
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-    bool setData(const QModelIndex &i, const QVariant &v, int role) override
-    {
-        if (role != Qt::EditRole || i.column() != kColonnaCambio - 1)
-            return false;
-        m_w->m_righe[size_t(i.row() + 1)][kColonnaCambio] = v.toString();
-        m_w->CellaModificata(i.row() + 1);
-        return true;
-    }
-    void rilegge()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-    void ridisegna(int riga)
-    {
-        emit dataChanged(index(riga - 1, 0), index(riga - 1, kColonneCambi - 1));
-    }
+GesCambi::Finestre &GesCambi::finestre()
+{
+    static GesCambi::Finestre f;
+    return f;
+}
 
-private:
-    GesCambi *m_w;
-};
+// The date of a day/month/year text, when it is one.
+std::optional<DataGiorno> GesCambi::DataDi(const QString &testo)
+{
+    if (testo.count(QLatin1Char('/')) != 2)
+        return std::nullopt;
+    try {
+        return ValoreNumerico(testo).toDouble();
+    } catch (const ErroreRuntime &) {
+        return std::nullopt;
+    }
+}
 
 GesCambi::GesCambi(QWidget *parent) : FormBase(parent)
 {
@@ -553,406 +472,6 @@ void GesCambi::CellaModificata(int riga)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Store
-
-bool GesCambi::SalvaCambi()
-{
-    if (!m_apertoCambi || !m_rsCambi)
-        return false;
-    dao::Workspace &ws = *glWsOperativo;
-    bool inTransazione = false;
-    try {
-        ws.BeginTrans();
-        inTransazione = true;
-        for (int i = 1; i <= RigheCambi(); ++i) {
-            const auto &r = m_righe[size_t(i)];
-            const QString codice = r[1].toString();
-            const QVariant cella = r[kColonnaCambio];
-            double cambio = 0;
-            if (cella.typeId() == QMetaType::Int || cella.typeId() == QMetaType::Double) {
-                cambio = cella.toDouble();
-            } else {
-                const auto n = NumeroDaTesto(cella.toString());
-                if (!n)
-                    throw ErroreRuntime(kErroreTipo, QStringLiteral("Tipo non corrispondente"));
-                cambio = *n;
-            }
-            m_rsCambi->Seek(QStringLiteral("="), codice, m_dataCambio);
-            const bool trovato = !m_rsCambi->NoMatch();
-            if (cambio > 0) {
-                if (trovato)
-                    m_rsCambi->Edit();
-                else
-                    m_rsCambi->AddNew();
-                m_rsCambi->Fields("CmbMoneta") = codice;
-                m_rsCambi->Fields("CmbData") = m_dataCambio;
-                m_rsCambi->Fields("CmbValore") = cambio;
-                m_rsCambi->Update();
-            } else if (trovato) {
-                m_rsCambi->Delete();
-            }
-        }
-        ws.CommitTrans();
-        m_change = true;
-        return true;
-    } catch (const std::exception &e) {
-        int numero = kErroreTipo;
-        QString descrizione = QString::fromStdString(e.what());
-        if (const auto *d = dynamic_cast<const dao::Error *>(&e)) {
-            numero = d->Number();
-            descrizione = d->Description();
-        } else if (const auto *r = dynamic_cast<const ErroreRuntime *>(&e)) {
-            numero = r->numero;
-            descrizione = r->descrizione;
-        }
-        if (m_rsCambi && m_rsCambi->EditMode() != dao::dbEditNone) {
-            try {
-                m_rsCambi->CancelUpdate();
-            } catch (const dao::Error &) {
-            }
-        }
-        if (inTransazione) {
-            try {
-                ws.Rollback();
-            } catch (const dao::Error &) {
-            }
-        }
-        glMessaggio = QStringLiteral("CAMBI NON REGISTRATI\n") + QString::number(numero) + QStringLiteral(": ") + descrizione;
-        glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly, kNomeEseguibile + QStringLiteral(" -ERRORE"));
-        return false;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Currency order
-
-bool GesCambi::SalvaOrdineMonete()
-{
-    MouseAttesa();
-    glNomeTabella = QStringLiteral("TabNazioni");
-    glStatoTabellaComune = statoTabella::Chiusa;
-    ApriTabellaComune(statoTabella::Tabella);
-    if (glStatoTabellaComune == statoTabella::Chiusa || !glRsTabellaComune) {
-        MsgBox(QStringLiteral("Errore in apertura tabella NAZIONI"), vb::OKOnly);
-        MouseNormale();
-        return false;
-    }
-    dao::Workspace &ws = *glWsOperativo;
-    bool inTransazione = false;
-    bool ok = true;
-    try {
-        dao::Recordset &rs = *glRsTabellaComune;
-        rs.SetIndex(kPrimaria);
-        ws.BeginTrans();
-        inTransazione = true;
-        for (int i = 1; i <= RigheCambi(); ++i) {
-            rs.Seek(QStringLiteral("="), m_righe[size_t(i)][1].toString());
-            if (!rs.NoMatch()) {
-                rs.Edit();
-                rs.Fields("GesCmb") = i;
-                rs.Update();
-            }
-        }
-        ws.CommitTrans();
-    } catch (const dao::Error &e) {
-        ok = false;
-        if (glRsTabellaComune && glRsTabellaComune->EditMode() != dao::dbEditNone) {
-            try {
-                glRsTabellaComune->CancelUpdate();
-            } catch (const dao::Error &) {
-            }
-        }
-        if (inTransazione) {
-            try {
-                ws.Rollback();
-            } catch (const dao::Error &) {
-            }
-        }
-        glMessaggio = QStringLiteral("ORDINE DELLE MONETE NON REGISTRATO\n") + QString::number(e.Number()) +
-                      QStringLiteral(": ") + e.Description();
-        glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly, kNomeEseguibile + QStringLiteral(" -ERRORE"));
-    }
-    ChiudiTabellaComune();
-    MouseNormale();
-    return ok;
-}
-
-void GesCambi::SpostaRiga(int Sorgente, int Destinazione)
-{
-    const int n = RigheCambi();
-    if (Sorgente < 1 || Sorgente > n)
-        return;
-    if (Destinazione < 0)
-        Destinazione = 1;
-    if (Destinazione > n)
-        Destinazione = n;
-    if (Sorgente == Destinazione)
-        return;
-    const auto tenuta = m_righe[size_t(Sorgente)];
-    if (Sorgente < Destinazione) {
-        for (int i = Sorgente; i < Destinazione; ++i)
-            m_righe[size_t(i)] = m_righe[size_t(i + 1)];
-    } else {
-        for (int i = Sorgente; i > Destinazione; --i)
-            m_righe[size_t(i)] = m_righe[size_t(i - 1)];
-    }
-    m_righe[size_t(Destinazione)] = tenuta;
-    m_modello->rilegge();
-    tdbgCambi->setCurrentIndex(m_modello->index(Destinazione - 1, 0));
-    QCoreApplication::processEvents();
-    SalvaOrdineMonete();
-    QCoreApplication::processEvents();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Exports
-
-void GesCambi::EsportaCambi()
-{
-    QString nome;
-    QFile file;
-    QString errore;
-    try {
-        glSql = QStringLiteral("SELECT * FROM TabCambi WHERE CmbValore > 0 ORDER BY CmbMoneta, CmbData DESC");
-        glRsAppoggio = glDbOperativo->OpenRecordset(glSql, dao::dbOpenSnapshot);
-        if (glRsAppoggio->RecordCount() == 0) {
-            MsgBox(QStringLiteral("Nessun Cambio da esportare"), vb::OKOnly);
-            glRsAppoggio->Close();
-            glRsAppoggio.reset();
-            return;
-        }
-        nome = glCartellaTemp + QStringLiteral("EspCambi_") +
-               Clock::adesso().toString(QStringLiteral("yyMMddHHmm")) + QStringLiteral(".csv");
-        if (!PreparaFileEsportazione(nome, file)) {
-            glRsAppoggio->Close();
-            glRsAppoggio.reset();
-            return; // the file helpers have told the user why
-        }
-        QByteArray testo = QByteArrayLiteral("MONETA;  DATA; CAMBIO;\r\n");
-        while (!glRsAppoggio->Eof()) {
-            const QVariant data = glRsAppoggio->Fields("CmbData").Value();
-            const QString riga = TestoDiValore(glRsAppoggio->Fields("CmbMoneta").Value()) + QLatin1Char(';') +
-                                 (data.isNull() ? QString() : TestoDiValore(dao::dateFromDayNumber(data.toDouble()))) +
-                                 QLatin1Char(';') + TestoDiValore(glRsAppoggio->Fields("CmbValore").Value()) +
-                                 QStringLiteral(";\r\n");
-            testo += riga.toLatin1();
-            glRsAppoggio->MoveNext();
-        }
-        if (file.write(testo) != testo.size() || !file.flush())
-            errore = file.errorString();
-    } catch (const dao::Error &e) {
-        errore = QString::number(e.Number()) + QStringLiteral(": ") + e.Description();
-    }
-    if (glRsAppoggio) {
-        try {
-            glRsAppoggio->Close();
-        } catch (const dao::Error &) {
-        }
-        glRsAppoggio.reset();
-    }
-    if (file.isOpen())
-        file.close();
-    if (!errore.isEmpty()) {
-        glMessaggio = QStringLiteral("ESPORTAZIONE DEI CAMBI NON RIUSCITA\n") +
-                      (nome.isEmpty() ? QString() : nome + QLatin1Char('\n')) + errore;
-        glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly, kNomeEseguibile + QStringLiteral(" -ERRORE"));
-        return;
-    }
-    QString programma = QStringLiteral("Excel");
-    QString opzioni;
-    LanciaApplicativo(programma, nome, opzioni);
-}
-
-void GesCambi::EsportaGrigliaCambi()
-{
-    if (finestre().esportaGriglia)
-        finestre().esportaGriglia(tdbgCambi, m_righe);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Date boxes, calendar and arrows
-
-int GesCambi::indiceCasella(const QWidget *w) const
-{
-    for (int i = 1; i <= 3; ++i)
-        if (Txt[size_t(i)] == w)
-            return i;
-    return 0;
-}
-
-bool GesCambi::ControllaData(int box)
-{
-    glEsito = 0;
-    const QString testo = TestoData();
-    if (box == 1) {
-        const int g = NumeroIniziale(Txt[1]->text());
-        if (g < 1 || g > 31)
-            glEsito = 1;
-    } else if (box == 2) {
-        const int m = NumeroIniziale(Txt[2]->text());
-        if (m < 1 || m > 12)
-            glEsito = 2;
-    } else if (box == 3) {
-        if (!DataDi(testo))
-            glEsito = 3;
-    }
-    return glEsito == 0;
-}
-
-void GesCambi::ErroreData()
-{
-    switch (glEsito) {
-    case 1: glMessaggio = QStringLiteral("GIORNO DATA INDICE ERRATO"); break;
-    case 2: glMessaggio = QStringLiteral("MESE DATA INDICE ERRATO"); break;
-    case 3: glMessaggio = QStringLiteral("DATA INDICE ERRATA"); break;
-    default: break;
-    }
-    glRisposta = MsgBox(glMessaggio, vb::Critical + vb::OKOnly,
-                        kNomeEseguibile + QStringLiteral(" -ERRORE N. ") + QString::number(glEsito));
-    if (glEsito == 3)
-        glEsito = 1;
-}
-
-void GesCambi::GotFocus(QWidget *control, bool skipped)
-{
-    if (control == tdbgCambi) {
-        if (!skipped)
-            m_campoCorrente = 99;
-        return;
-    }
-    const int i = indiceCasella(control);
-    if (i == 0 || skipped)
-        return;
-    glRicercaInCorso = false;
-    glEsito = 0;
-    m_campoCorrente = i;
-    EvidenziaCampo(Txt[size_t(i)]);
-}
-
-void GesCambi::LostFocus(QWidget *control, bool skipped)
-{
-    if (control == tdbgCambi) {
-        // The grid's own cell editor taking the focus is no leaving.
-        QWidget *f = QApplication::focusWidget();
-        if (f && tdbgCambi->isAncestorOf(f))
-            return;
-        m_campoCorrente = 0;
-        return;
-    }
-    const int i = indiceCasella(control);
-    if (i == 0 || skipped)
-        return;
-    if (glRicercaInCorso || glEsito >= 1)
-        return;
-    const bool ok = ControllaData(i);
-    m_caricamento = false;
-    if (ok) {
-        if (Txt[size_t(i)]->text().trimmed() != glValorePrecedente)
-            CaricaCambi();
-        return;
-    }
-    setSkipFlag(true);
-    ErroreData();
-    setSkipFlag(false);
-    const int torna = glEsito;
-    glEsito = 0;
-    if (torna >= 1 && torna <= 3) {
-        setSkipFlag(true);
-        Txt[size_t(torna)]->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-void GesCambi::Change(QLineEdit *field)
-{
-    if (m_caricamento || indiceCasella(field) == 0)
-        return;
-    AvanzaSeCampoPieno(field);
-}
-
-void GesCambi::KeyPress(QWidget *control, int &keyAscii)
-{
-    if (indiceCasella(control) != 0 && keyAscii == 13)
-        keyAscii = 0;
-}
-
-void GesCambi::KeyDown(int &keyCode, int shift)
-{
-    Q_UNUSED(shift);
-    QWidget *f = focusedControl();
-    if (f == tdbgCambi) {
-        if (keyCode == vbKey::Return) {
-            if (glModoCambi == 3) {
-                SceltaRiga();
-            } else {
-                const int r = tdbgCambi->currentIndex().row();
-                if (r + 1 < m_modello->rowCount())
-                    tdbgCambi->setCurrentIndex(m_modello->index(r + 1, std::max(0, tdbgCambi->currentIndex().column())));
-            }
-            keyCode = 0;
-        }
-        return;
-    }
-    const int i = indiceCasella(f);
-    if (i == 0)
-        return;
-    if (keyCode == vbKey::Return && i == 3) {
-        tdbgCambi->setFocus(Qt::OtherFocusReason);
-        keyCode = 0;
-        return;
-    }
-    if (keyCode == vbKey::Return || keyCode == vbKey::Down || keyCode == vbKey::Up) {
-        int indice = i;
-        if (keyCode == vbKey::Up)
-            IndiceCampoPrecedente(Txt, indice, 3, true);
-        else
-            IndiceCampoSuccessivo(Txt, indice, 3, true);
-        if (indice > 0)
-            Txt[size_t(indice)]->setFocus(Qt::OtherFocusReason);
-        keyCode = 0;
-    }
-}
-
-void GesCambi::Calendario()
-{
-    QString testo = TestoData();
-    auto data = DataDi(testo);
-    if (!data)
-        data = dao::dayNumber(Clock::oggi());
-    const DataGiorno iniziale = *data;
-    gmDataScelta = iniziale;
-    Datario *cal = Datario::Predefinito();
-    cal->pldMask = this;
-    const GeometriaForm g = LeggiGeometria(cmdData);
-    cal->pldPosX = g.left;
-    cal->pldPosY = g.top;
-    cal->Mostra(this);
-    if (gmDataScelta < 0)
-        return;
-    m_caricamento = true;
-    ImpostaCaselle(dao::dateFromDayNumber(gmDataScelta));
-    if (std::floor(gmDataScelta) != std::floor(iniziale))
-        CaricaCambi();
-    m_caricamento = false;
-}
-
-void GesCambi::Giorno(int passo)
-{
-    const auto data = DataDi(TestoData());
-    if (!data)
-        return;
-    if (passo < 0) {
-        for (int i = 1; i <= 3; ++i)
-            Txt[size_t(i)]->setEnabled(true);
-    } else if (!Txt[1]->isEnabled()) {
-        return;
-    }
-    m_caricamento = true;
-    ImpostaCaselle(dao::dateFromDayNumber(*data + passo));
-    CaricaCambi();
-    m_caricamento = false;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Grid choice, buttons
 
 void GesCambi::SceltaRiga()
@@ -1001,99 +520,4 @@ void GesCambi::Click(QAbstractButton *button)
     } else if (button == cmdData) {
         Calendario();
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Drag of a row: Ctrl and a released button over a row picks it up; the bar follows the pointer
-// and the next press over the grid drops it there.
-
-int GesCambi::RigaDestinazione(int y) const
-{
-    const int r = tdbgCambi->rowAt(y);
-    if (r >= 0)
-        return r + 1;
-    // Below the last row: the last place.
-    if (RigheCambi() > 0 && y > tdbgCambi->rowViewportPosition(RigheCambi() - 1))
-        return RigheCambi() + 1;
-    return -1;
-}
-
-void GesCambi::InizioTrascinamento(int riga)
-{
-    m_trascinamento = true;
-    m_sorgente = riga;
-    m_destinazione = riga;
-    const int y = tdbgCambi->rowViewportPosition(riga - 1);
-    Label2->setGeometry(0, y, tdbgCambi->viewport()->width(), tdbgCambi->rowHeight(riga - 1));
-    Label2->show();
-    Label2->raise();
-    tdbgCambi->viewport()->grabMouse();
-}
-
-void GesCambi::FineTrascinamento()
-{
-    if (!m_trascinamento)
-        return;
-    m_trascinamento = false;
-    Label2->hide();
-    tdbgCambi->viewport()->releaseMouse();
-    tdbgCambi->viewport()->unsetCursor();
-}
-
-bool GesCambi::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == tdbgCambi->viewport()) {
-        switch (event->type()) {
-        case QEvent::MouseButtonRelease: {
-            auto *me = static_cast<QMouseEvent *>(event);
-            if (m_ignoraRilascio) {
-                m_ignoraRilascio = false;
-                return true;
-            }
-            const QPoint p = me->position().toPoint();
-            const int riga = tdbgCambi->rowAt(p.y());
-            const int colonna = tdbgCambi->columnAt(p.x());
-            if (riga >= 0 && colonna >= 0) {
-                tdbgCambi->setCurrentIndex(m_modello->index(riga, colonna));
-                if (me->modifiers() & Qt::ControlModifier) {
-                    InizioTrascinamento(riga + 1);
-                    return true;
-                }
-            }
-            break;
-        }
-        case QEvent::MouseMove:
-            if (m_trascinamento) {
-                auto *me = static_cast<QMouseEvent *>(event);
-                const QPoint p = me->position().toPoint();
-                if (!tdbgCambi->viewport()->rect().contains(p)) {
-                    tdbgCambi->viewport()->setCursor(Qt::ForbiddenCursor);
-                } else {
-                    m_destinazione = RigaDestinazione(p.y());
-                    tdbgCambi->viewport()->unsetCursor();
-                    Label2->move(0, p.y() - Label2->height() / 2);
-                }
-                return true;
-            }
-            break;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            if (m_trascinamento) {
-                auto *me = static_cast<QMouseEvent *>(event);
-                const QPoint p = me->position().toPoint();
-                const bool sullaGriglia = tdbgCambi->viewport()->rect().contains(p);
-                const int sorgente = m_sorgente;
-                const int destinazione = sullaGriglia ? RigaDestinazione(p.y()) : 0;
-                FineTrascinamento();
-                m_ignoraRilascio = true;
-                if (sullaGriglia)
-                    SpostaRiga(sorgente, destinazione);
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return FormBase::eventFilter(watched, event);
 }

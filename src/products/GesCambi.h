@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "dao/DaoFwd.h"
@@ -104,6 +105,10 @@ protected:
     void done(int result) override;
 
 private:
+    // The windows set by ImpostaFinestre, for every window of the program.
+    static Finestre &finestre();
+    // The date of a day/month/year text, when it is one.
+    static std::optional<DataGiorno> DataDi(const QString &testo);
     void ImponiMinimo();
     void creaControlli();
     void ApriCambi();

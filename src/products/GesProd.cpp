@@ -381,11 +381,14 @@ QString GesProd::ApriPerRicerca(QWidget *chiamante, const QString &codice)
         card.Cod2->setText(digitato);
         card.CodiceDigitato();
     }
+    // The product the card opens on is the caller's own, not a choice.
+    card.m_codiceScelto.clear();
     EseguiModale(&card, chiamante);
-    // Only a code of the table goes back, whatever a picker of the card left behind.
+    // Only a product the user chose goes back, and only while it is in the table, whatever a
+    // picker of the card left behind.
     glCodiceScelto.clear();
     glDescrizioneScelta.clear();
-    const QString finale = card.Cod2->text().trimmed();
+    const QString finale = card.m_codiceScelto;
     if (!finale.isEmpty() && glDbOperativo) {
         try {
             RecordsetPtr rs = glDbOperativo->OpenRecordset(
@@ -405,6 +408,7 @@ void GesProd::Carica()
     m_change = false;
     m_chiusa = false;
     m_caricata = true;
+    m_codiceScelto.clear();
     ApriProdotti();
     if (!m_apertoProdotti)
         return;
@@ -927,8 +931,9 @@ bool GesProd::SalvaRigaRipartizione(int riga)
         return false;
     m_rigaRifiutata = false;
     ModelloRipartizione::Riga &r = m_ripartizione->riga(riga);
+    // Reached from the grid's commit: the messages show once it has returned.
     if (PosizioneCategoria(r.categoria) < 0) {
-        MsgBox(QStringLiteral("CATEGORIA INESISTENTE"));
+        DopoIlCommit(this, [] { MsgBox(QStringLiteral("CATEGORIA INESISTENTE")); });
         m_rigaRifiutata = true;
         return false;
     }
@@ -945,7 +950,7 @@ bool GesProd::SalvaRigaRipartizione(int riga)
             glDbOperativo->Execute(QStringLiteral("INSERT INTO TabMultiPartner (MpProdotto, MpCategoria, MpPercentuale) VALUES (?, ?, ?)"),
                                    {prodotto, r.categoria, r.percentuale});
     } catch (const dao::Error &e) {
-        ErroreScrittura(e.Description());
+        DopoIlCommit(this, [descrizione = e.Description()] { ErroreScrittura(descrizione); });
         m_rigaRifiutata = true;
         return false;
     }
@@ -1218,6 +1223,7 @@ void GesProd::CodiceDigitato()
     glCodiceScelto = codice;
     CaricaProdotto();
     plGestIns = prima;
+    m_codiceScelto = codice;
 }
 
 // ---- Buttons.
@@ -1317,6 +1323,7 @@ void GesProd::SalvaProdotto(int Index)
         return;
     m_change = true;
     glUltimoProdotto = plCodProd;
+    m_codiceScelto = plCodProd;
     if (TxtNC->isVisible()) {
         DuplicaRipartizione();
         AggiungiProdExpo();

@@ -5,7 +5,7 @@
 // An opener sets the public members and calls Mostra(); afterwards it reads pgChange (a product
 // was saved or deleted), glUltimoProdotto (the code saved) and glCodiceScelto / glDescrizioneScelta.
 // ApriPerRicerca is the product lookup of the entry windows: it starts the card on the typed code
-// and hands back a code of the table or "".
+// and hands back the product the user chose in the card, or "" when the card was left without one.
 #include "shell/EntryForm.h"
 
 #include <QString>
@@ -52,8 +52,8 @@ public:
     bool Mostra(QWidget *owner = nullptr);
     // The load alone, for a caller that shows the window itself.
     void Carica();
-    // The product lookup of the entry windows: the card on Codice; the code of a product of the
-    // table shown when the card closes, else "".
+    // The product lookup of the entry windows: the card on Codice; the code of the product of the
+    // table the user brought up (typed into the code box) or saved in the card, else "".
     static QString ApriPerRicerca(QWidget *chiamante, const QString &codice);
 
     // ---- Procedures.
@@ -172,6 +172,7 @@ private:
     int m_buoniCattivi = -1;
     int m_noIndici = 0;
     QString m_codiceMostrato;   // the product of the table displayed, "" for none
+    QString m_codiceScelto;     // the product the user brought up or saved: what a lookup hands back
     qint32 m_scadenza = 0;      // maturity date of the product last displayed
     bool m_caricamento = false;
     bool m_rigaRifiutata = false;

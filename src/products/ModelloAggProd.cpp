@@ -4,12 +4,21 @@
 #include "dao/DaoError.h"
 #include "dao/DaoTypes.h"
 #include "output/EsportaCsv.h"
+#include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "data/SubRecord.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
 
 namespace {
+
+// A cell refused while the grid commits it: the message shows once the commit has returned.
+void AvvisoCellaAggProd(const ModelloAggProd *modello, const QString &testo, int stile, const char *titolo)
+{
+    DopoIlCommit(modello, [testo, stile, titolo] {
+        MsgBox(testo, stile, kNomeEseguibile + QString::fromLatin1(titolo));
+    });
+}
 
 // The grid's columns: the product fields in the table's order, each with its back colour
 // (0 for the grid's own).
@@ -128,7 +137,7 @@ std::optional<QVariant> ModelloAggProd::converti(int colonna, const QString &t) 
         } catch (const ErroreRuntime &) {
         }
         glMessaggio = nome + QStringLiteral(": DATA ERRATA (gg/mm/aaaa)");
-        MsgBox(glMessaggio, vb::OKOnly + vb::Exclamation, kNomeEseguibile + QStringLiteral(" -DATI ERRATI"));
+        AvvisoCellaAggProd(this, glMessaggio, vb::OKOnly + vb::Exclamation, " -DATI ERRATI");
         return std::nullopt;
     }
     std::optional<double> numero = pulito.isEmpty() ? std::optional<double>(0.0) : NumeroDaTesto(pulito);
@@ -143,7 +152,7 @@ std::optional<QVariant> ModelloAggProd::converti(int colonna, const QString &t) 
         }
     }
     glMessaggio = nome + QStringLiteral(": VALORE NUMERICO ERRATO");
-    MsgBox(glMessaggio, vb::OKOnly + vb::Exclamation, kNomeEseguibile + QStringLiteral(" -DATI ERRATI"));
+    AvvisoCellaAggProd(this, glMessaggio, vb::OKOnly + vb::Exclamation, " -DATI ERRATI");
     return std::nullopt;
 }
 
@@ -160,8 +169,8 @@ bool ModelloAggProd::Scrivi(int riga, int colonna, const QString &t)
         glDbOperativo->Execute(QStringLiteral("UPDATE TabProdotti SET %1 = ? WHERE rowid = ?").arg(campo(colonna)),
                                {*nuovo, chiave(riga)});
     } catch (const dao::Error &e) {
-        MsgBox(e.Description() + QStringLiteral("\nErrore in scrittura: operazione impossibile"), vb::Critical,
-               kNomeEseguibile + QStringLiteral(" -ERRORE"));
+        AvvisoCellaAggProd(this, e.Description() + QStringLiteral("\nErrore in scrittura: operazione impossibile"),
+                           vb::Critical, " -ERRORE");
         return false;
     }
     ImpostaValore(riga, colonna, *nuovo);

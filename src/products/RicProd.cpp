@@ -55,6 +55,14 @@ const ColonnaProdotti kColonne[21] = {
     {nullptr, "CodiceWKD", true},
 };
 
+// A search box's or a caller's text without its trailing blanks.
+QString TestoRicercaProdotto(QString s)
+{
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
 std::vector<ModelloLetto::Colonna> colonneProdotti()
 {
     std::vector<ModelloLetto::Colonna> v;
@@ -134,8 +142,11 @@ public:
             glDbOperativo->Execute(QStringLiteral("UPDATE TabProdotti SET %1 = ? WHERE Codice = ?").arg(campo),
                                    {nuovo, valore(i.row(), 0)});
         } catch (const dao::Error &e) {
-            MsgBox(e.Description() + QStringLiteral("\nErrore in scrittura: operazione impossibile"), vb::Critical,
-                   kNomeEseguibile + QStringLiteral(" -ERRORE"));
+            // Shown once the grid's commit has returned.
+            DopoIlCommit(this, [descrizione = e.Description()] {
+                MsgBox(descrizione + QStringLiteral("\nErrore in scrittura: operazione impossibile"), vb::Critical,
+                       kNomeEseguibile + QStringLiteral(" -ERRORE"));
+            });
             return false;
         }
         righe_[size_t(i.row())][size_t(i.column())] = nuovo;
@@ -241,11 +252,13 @@ void RicProd::setPlModo(int modo)
 
 void RicProd::setPlSqlRic(const QString &testo)
 {
+    // A caller passes its field's text as it stands: an empty field's placeholder blank, or the
+    // blanks after a code, would search for codes beginning with blanks and list nothing.
     if (m_modo < 2) {
-        m_codiceIniziale = testo;
+        m_codiceIniziale = TestoRicercaProdotto(testo);
         m_descrizioneIniziale.clear();
     } else {
-        m_descrizioneIniziale = testo;
+        m_descrizioneIniziale = TestoRicercaProdotto(testo);
         m_codiceIniziale.clear();
     }
 }
@@ -416,18 +429,13 @@ void RicProd::ImpostaPulsanti()
 {
     int tipo = m_tipo;
     QString testo;
-    auto senzaCoda = [](QString s) {
-        while (s.endsWith(QLatin1Char(' ')))
-            s.chop(1);
-        return s;
-    };
     if (CodTab->isVisible() || !CodTab->isHidden()) {
         tipo = 1;
-        testo = senzaCoda(CodTab->text());
+        testo = TestoRicercaProdotto(CodTab->text());
     }
     if (!DescTab->isHidden()) {
         tipo = 2;
-        testo = senzaCoda(DescTab->text());
+        testo = TestoRicercaProdotto(DescTab->text());
     }
     if (m_righe == 0) {
         cmdRt[0]->hide();
@@ -523,13 +531,8 @@ void RicProd::Bottone(int i)
     }
     glCodiceScelto.clear();
     glDescrizioneScelta.clear();
-    auto senzaCoda = [](QString s) {
-        while (s.endsWith(QLatin1Char(' ')))
-            s.chop(1);
-        return s;
-    };
     if (!CodTab->isHidden())
-        glCodiceScelto = senzaCoda(CodTab->text());
+        glCodiceScelto = TestoRicercaProdotto(CodTab->text());
     if (i == 2) {
         m_puntatore = true;
         Chiudi();

@@ -161,6 +161,11 @@ void EditorMovimento::AggiungiSottoGiorno(QWidget *controllo)
 
 QLineEdit *EditorMovimento::campo(int i) const { return o_.finestra->Txt[size_t(i)]; }
 
+double EditorMovimento::Importo() const
+{
+    return TestoInDouble(campo(9)->text(), DecimaliImporto(campo(8)->text().trimmed()));
+}
+
 QString EditorMovimento::testoMovimento() const { return TestoData(campo(1), campo(2), campo(3)); }
 
 void EditorMovimento::ScriviCampo(int index, const QString &testo)
@@ -381,8 +386,7 @@ void EditorMovimento::PredefinitoCampo(int index)
 void EditorMovimento::DopoControllo(int index)
 {
     if (index == 9)
-        ScriviCampo(9, FormattaImporto(campo(8)->text().trimmed(), ValoreNumerico(campo(9)->text()).toDouble(),
-                                       QStringLiteral("0")));
+        ScriviCampo(9, FormattaImporto(campo(8)->text().trimmed(), Importo(), QStringLiteral("0")));
 }
 
 bool EditorMovimento::RicercaCliente(int campoCodice, int campoNome)
@@ -556,7 +560,7 @@ void EditorMovimento::Conferma()
         rs.Fields("dstCausale") = campo(6)->text();
         rs.Fields("dstCodP") = campo(7)->text().trimmed();
         rs.Fields("dstMoneta") = campo(8)->text();
-        rs.Fields("dstImporto") = ValoreNumerico(campo(9)->text()).toDouble();
+        rs.Fields("dstImporto") = Importo();
         if (chkTrasfer)
             rs.Fields("dstTrasfer") = chkTrasfer->isChecked() ? 1 : 0;
     };

@@ -107,6 +107,8 @@ public:
 
 private:
     QLineEdit *campo(int i) const;
+    // The amount (field 9) read in the currency of field 8, as it shows it.
+    double Importo() const;
     void Mostra(const QString &titolo);
     QString testoMovimento() const;
 

@@ -7,6 +7,7 @@
 #include "platform/MsgBox.h"
 #include "dao/DaoError.h"
 #include "shell/Global.h"
+#include "platform/LimiteDigitazione.h"
 #include "shell/SubRoutines.h"
 
 #include <QColor>
@@ -25,7 +26,7 @@ MostraMembriGruppo &mostra()
     return m;
 }
 
-QString Colonna(const QString &testo, int larghezza) { return testo.left(larghezza).leftJustified(larghezza); }
+QString Colonna(const QString &testo, int larghezza) { return AllaLarghezza(testo, larghezza); }
 
 } // namespace
 

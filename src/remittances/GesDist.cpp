@@ -857,7 +857,8 @@ int GesDist::CampoDiRitorno(int codice) const
 void GesDist::DopoControllo(int index)
 {
     if (index == 18)
-        ScriviCampo(18, FormattaImporto(Txt[17]->text(), TestoInDouble(Txt[18]->text()), QStringLiteral("0")));
+        ScriviCampo(18, FormattaImporto(Txt[17]->text(), TestoInDouble(Txt[18]->text(), DecimaliImporto(Txt[17]->text())),
+                                        QStringLiteral("0")));
 }
 
 std::pair<int, int> GesDist::GruppoCampi(int index) const
@@ -885,11 +886,9 @@ void GesDist::Ricerca(int index)
         if (!glCodiceScelto.trimmed().isEmpty())
             Txt[6]->setText(glCodiceScelto);
     } else if ((index >= 7 && index <= 10) || (index >= 12 && index <= 15)) {
-        const QString prima = Txt[size_t(index)]->text().trimmed();
-        const QString scelto = GesProd::ApriPerRicerca(this, prima);
-        if (!scelto.trimmed().isEmpty()) {
-            ScriviCodiceScelto(Txt[size_t(index)], prima + QLatin1Char('-') + scelto.trimmed());
-        }
+        const QString scelto = GesProd::ApriPerRicerca(this, Txt[size_t(index)]->text()).trimmed();
+        if (!scelto.isEmpty())
+            ScriviCodiceScelto(Txt[size_t(index)], scelto);
     } else if (index == 17) {
         glCodiceScelto.clear();
         glModoCambi = 3;
@@ -1132,10 +1131,10 @@ void GesDist::ScriviMovimento()
         rs.Fields("dstCliente") = glCliente.CliCodice;
         rs.Fields("dstCausale") = Txt[6]->text();
         rs.Fields("dstMoneta") = Txt[17]->text();
-        rs.Fields("dstImporto") = ValoreNumerico(Txt[18]->text()).toDouble();
+        rs.Fields("dstImporto") = TestoInDouble(Txt[18]->text(), DecimaliImporto(Txt[17]->text()));
         rs.Fields("dstAssegno") = Txt[19]->text();
         rs.Fields("dstBanca") = TestoCombo(cmbBanca);
-        rs.Fields("dstSpeseUT") = ValoreNumerico(Txt[20]->text()).toDouble();
+        rs.Fields("dstSpeseUT") = TestoInDouble(Txt[20]->text(), DecimaliImporto(glCodiceEuro));
     };
     auto apri = [&](const QString &prg) {
         rs.Seek(QStringLiteral("="), numero, prg);

@@ -486,7 +486,7 @@ void InsDist::ControllaCampo(int index)
     case 18:
         if (controlloFinale) {
             glEsito = 18;
-            if (ValoreNumerico(Txt[18]->text()).toDouble() == 0)
+            if (TestoInDouble(Txt[18]->text(), DecimaliImporto(Txt[17]->text())) == 0)
                 return;
         }
         break;
@@ -622,9 +622,11 @@ void InsDist::DopoControllo(int index)
         return;
     }
     if (index == 18)
-        ScriviCampo(18, FormattaImporto(Txt[17]->text(), TestoInDouble(Txt[18]->text()), QStringLiteral("0")));
+        ScriviCampo(18, FormattaImporto(Txt[17]->text(), TestoInDouble(Txt[18]->text(), DecimaliImporto(Txt[17]->text())),
+                                        QStringLiteral("0")));
     else if (index == 20)
-        ScriviCampo(20, FormattaImporto(glCodiceEuro, TestoInDouble(Txt[20]->text()), QStringLiteral("0")));
+        ScriviCampo(20, FormattaImporto(glCodiceEuro, TestoInDouble(Txt[20]->text(), DecimaliImporto(glCodiceEuro)),
+                                        QStringLiteral("0")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -772,14 +774,14 @@ void InsDist::ScriviRecord(const QString &tipo, int primoCampo)
     bk.Fields("dstCliente") = glCliente.CliCodice;
     bk.Fields("dstCausale") = Txt[6]->text();
     bk.Fields("dstMoneta") = tipo == QLatin1String("0") ? Txt[17]->text() : QStringLiteral(" ");
-    bk.Fields("dstImporto") = ValoreNumerico(Txt[18]->text()).toDouble();
+    bk.Fields("dstImporto") = TestoInDouble(Txt[18]->text(), DecimaliImporto(Txt[17]->text()));
     bk.Fields("dstAssegno") = Txt[19]->text();
     bk.Fields("dstBanca") = testoCombo(cmbBanca);
     for (int i = 0; i < 5; ++i) {
         const QString codice = Txt[size_t(primoCampo + i)]->text().left(15).trimmed();
         bk.Fields(kCampiCodice[size_t(i)]) = codice.isEmpty() ? QStringLiteral(" ") : codice;
     }
-    bk.Fields("dstSpeseUT") = ValoreNumerico(Txt[20]->text()).toDouble();
+    bk.Fields("dstSpeseUT") = TestoInDouble(Txt[20]->text(), DecimaliImporto(glCodiceEuro));
     bk.Fields("dstChiusa") = QStringLiteral(" ");
     bk.Update();
 }

@@ -5,6 +5,7 @@
 #include "dao/Field.h"
 #include "dao/Recordset.h"
 #include "platform/LimiteDigitazione.h"
+#include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
@@ -168,13 +169,14 @@ void TabellaDistinte::CellaCambiata(int riga, int colonna)
         item->setData(memorizzato, kRuoloValore);
         item->setText(nuova ? QString() : TestoCella(colonna, memorizzato));
         caricando_ = false;
-        MsgBox(rifiuto, vb::OKOnly);
-        QMetaObject::invokeMethod(this, [this, indice = QPersistentModelIndex(item->index())] {
+        // Reached from the grid's commit: the message and the cell typed anew once it has returned.
+        DopoIlCommit(this, [this, rifiuto, indice = QPersistentModelIndex(item->index())] {
+            MsgBox(rifiuto, vb::OKOnly);
             if (indice.isValid()) {
                 TDBGrid2->setCurrentIndex(indice);
                 TDBGrid2->edit(indice);
             }
-        }, Qt::QueuedConnection);
+        });
         return;
     }
     caricando_ = true;
@@ -194,8 +196,10 @@ void TabellaDistinte::CellaCambiata(int riga, int colonna)
     } catch (const dao::Error &e) {
         if (rs_->EditMode() != dao::dbEditNone)
             rs_->CancelUpdate();
-        MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical);
-        Rileggi();
+        DopoIlCommit(this, [this, numero = e.Number(), descrizione = e.Description()] {
+            MsgBox(QString::number(numero) + QStringLiteral(": ") + descrizione, vb::Critical);
+            Rileggi();
+        });
         return;
     }
     if (nuova) {

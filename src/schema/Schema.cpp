@@ -658,14 +658,21 @@ PercorsiOperatore percorsi(const QString& cartellaBase, const QString& cartellaL
             unisci(cartellaBase, nomeFile(DbKind::Indici))};
 }
 
-bool creaCartellaOperatore(const QString& cartellaBase, const QString& cartellaLavoro,
-                           const QString& operatore, QString* error)
+bool operatoreValido(const QString& operatore, QString* error)
 {
     if (operatore.trimmed().isEmpty() || operatore.contains(QLatin1Char('/')) ||
         operatore == QLatin1String(".") || operatore == QLatin1String("..")) {
         if (error) *error = QStringLiteral("NOME OPERATORE NON VALIDO: ") + operatore;
         return false;
     }
+    return true;
+}
+
+bool creaCartellaOperatore(const QString& cartellaBase, const QString& cartellaLavoro,
+                           const QString& operatore, QString* error)
+{
+    if (!operatoreValido(operatore, error))
+        return false;
     const PercorsiOperatore p = percorsi(cartellaBase, cartellaLavoro, operatore);
     return creaDatabase(DbKind::Operativo, p.operativo, error) &&
            creaDatabase(DbKind::Lavoro, p.lavoro, error) &&

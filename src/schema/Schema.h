@@ -72,6 +72,9 @@ struct PercorsiOperatore {
 PercorsiOperatore percorsi(const QString& cartellaBase, const QString& cartellaLavoro,
                            const QString& operatore);
 
+// False, with the reason in error, for an operator name that cannot be a folder of the base.
+bool operatoreValido(const QString& operatore, QString* error);
+
 // Creates the operator's folders and the four databases (base/op/DatiKZ.mdb,
 // base/op/VisiteKZ.mdb, work/op/WorkKZ.mdb, base/IndiciKZ.mdb).
 bool creaCartellaOperatore(const QString& cartellaBase, const QString& cartellaLavoro,

@@ -1,6 +1,7 @@
 #include "shell/CasellaLimitata.h"
 
 #include "platform/LimiteDigitazione.h"
+#include "shell/SubRoutines.h"
 
 #include <QKeyEvent>
 
@@ -14,7 +15,14 @@ void CasellaLimitata::ImpostaLimite(int limite)
 
 void CasellaLimitata::keyPressEvent(QKeyEvent *event)
 {
-    const QString maiuscolo = event->text().toUpper();
+    QString maiuscolo;
+    if (m_maiuscole) {
+        for (const char32_t c : event->text().toUcs4()) {
+            int k = int(c);
+            const char32_t grande = char32_t(MaiuscoloTasto(k));
+            maiuscolo += QString::fromUcs4(&grande, 1);
+        }
+    }
     if (m_maiuscole && maiuscolo != event->text()) {
         QKeyEvent tasto(event->type(), event->key(), event->modifiers(), maiuscolo, event->isAutoRepeat(), ushort(event->count()));
         QLineEdit::keyPressEvent(&tasto);

@@ -5,6 +5,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "shell/Global.h"
+#include "shell/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,21 +107,24 @@ bool ScriviValoreRegistro(qint32 Radice, const QString &Chiave, const QString &N
     if (!EsisteChiave(sezione))
         return false;
     bool scritto = true;
+    int errore = 0;
     switch (Tipo) {
     case TipoValore::Testo:
     case TipoValore::TestoEspandibile:
     case TipoValore::ElencoTesti:
-        scritto = RegistryScrivi(sezione, NomeValore, Valore.toString());
+        scritto = RegistryScrivi(sezione, NomeValore, Valore.toString(), &errore);
         break;
     case TipoValore::Binario:
-        scritto = RegistryScrivi(sezione, NomeValore, QString::fromLatin1(Valore.toByteArray().toHex()));
+        scritto = RegistryScrivi(sezione, NomeValore, QString::fromLatin1(Valore.toByteArray().toHex()), &errore);
         break;
     case TipoValore::Numero:
-        scritto = RegistryScrivi(sezione, NomeValore, QString::number(Valore.toInt()));
+        scritto = RegistryScrivi(sezione, NomeValore, QString::number(Valore.toInt()), &errore);
         break;
     default:
-        break;
+        ChiudiChiaveRegistro(0);
+        return true;
     }
+    SegnalaScritturaImpostazioni(RegistryFile(), errore);
     ChiudiChiaveRegistro(0);
     return scritto;
 }
@@ -135,7 +139,9 @@ bool ChiudiChiaveRegistro(qint64)
 void SalvaImpostazione(const QString &Applicazione, const QString &Sezione, const QString &Chiave,
                        const QString &Valore)
 {
-    RegistryScrivi(Applicazione + QLatin1Char('\\') + Sezione, Chiave, Valore);
+    int errore = 0;
+    RegistryScrivi(Applicazione + QLatin1Char('\\') + Sezione, Chiave, Valore, &errore);
+    SegnalaScritturaImpostazioni(RegistryFile(), errore);
 }
 
 QString LeggiImpostazione(const QString &Applicazione, const QString &Sezione, const QString &Chiave,

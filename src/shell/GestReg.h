@@ -30,13 +30,15 @@ QString SezioneRegistro(qint32 Radice, const QString &Chiave);
 
 bool LeggiValoreChiave(qint32 Radice, const QString &Chiave, const QString &NomeValore, QString &Valore);
 QString LeggiRegistro(qint32 Radice, const QString &Chiave, const QString &NomeValore);
-// False when the key does not exist (nothing is created then).
+// False when the key does not exist (nothing is created then), or when the store could not be
+// written: that leaves it as it was and is said (SegnalaScritturaImpostazioni).
 bool ScriviValoreRegistro(qint32 Radice, const QString &Chiave, const QString &NomeValore,
                           const QVariant &Valore, qint32 Tipo);
 // Nothing is held open by the store: records success and lets pending events run.
 bool ChiudiChiaveRegistro(qint64 Chiave);
 
 // The per-user settings of a program (application, section, key), as the family's programs read them.
+// A write that fails is said as ScriviValoreRegistro's.
 void SalvaImpostazione(const QString &Applicazione, const QString &Sezione, const QString &Chiave,
                        const QString &Valore);
 QString LeggiImpostazione(const QString &Applicazione, const QString &Sezione, const QString &Chiave,

@@ -1,7 +1,9 @@
 #pragma once
 // The current client and the current linked person: one row each, held in memory.
-// Text columns of fixed width pad with blanks on the right and cut what exceeds the width,
-// so readers trim, as the stored rows are read.
+// Text columns of fixed width pad with blanks on the right and cut what exceeds the width (in
+// characters as the user sees them), so readers trim, as the stored rows are read.
+#include "platform/LimiteDigitazione.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -28,7 +30,7 @@ public:
     bool operator==(const TestoFisso& altro) const { return m_testo == altro.m_testo; }
 
 private:
-    void assegna(const QString& testo) { m_testo = testo.left(N).leftJustified(N, QLatin1Char(' ')); }
+    void assegna(const QString& testo) { m_testo = AllaLarghezza(testo, N); }
 
     QString m_testo;
 };

@@ -5,11 +5,13 @@
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "shell/Global.h"
+#include "shell/SubFile.h"
 #include "shell/SubRoutines.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cmath>
 #include <optional>
@@ -115,8 +117,27 @@ QString LeggiIni(const QString &NomeFile, const QString &Sezione, const QString 
 
 void ScriviIni(const QString &NomeFile, const QString &Sezione, const QString &Chiave, const QString &Valore)
 {
-    ini::Scrivi(NomeFile, Sezione, Chiave, Valore);
+    // Without a settings file in use there is nothing to write, and nothing failed.
+    if (!NomeFile.isEmpty()) {
+        int errore = 0;
+        ini::Scrivi(NomeFile, Sezione, Chiave, Valore, &errore);
+        SegnalaScritturaImpostazioni(NomeFile, errore);
+    }
     QCoreApplication::processEvents();
+}
+
+void SegnalaScritturaImpostazioni(const QString &File, int Errore)
+{
+    static QHash<QString, int> detti;  // file -> the failure last said
+    if (Errore == 0) {
+        detti.remove(File);
+        return;
+    }
+    const auto it = detti.constFind(File);
+    if (it != detti.constEnd() && *it == Errore)
+        return;
+    detti.insert(File, Errore);
+    MsgBox(TestoFileNonScritto(File, Errore), vb::Exclamation);
 }
 
 int CercaPercorsoBase()

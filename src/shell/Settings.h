@@ -14,8 +14,14 @@ enum : quint8 { Testo = 0, Numero = 1, NumeroZero = 2, NumeroVuoto = 3 };
 // ("-999", "0" or "" when missing or empty). Never fails.
 QString LeggiIni(const QString &NomeFile, const QString &Sezione, const QString &Chiave, quint8 Tipo);
 
-// Writes the key, creating the file and the section when missing; failures go unnoticed.
+// Writes the key, creating the file and the section when missing. A write that fails leaves the
+// file as it was and is said (SegnalaScritturaImpostazioni). No file name, no write.
 void ScriviIni(const QString &NomeFile, const QString &Sezione, const QString &Chiave, const QString &Valore);
+
+// The outcome of a write into a settings file: 0, or the system's error (errno). A failure is said
+// with the file's path and the reason, once: the same failure of the same file is not said again
+// until a write into that file has succeeded (saving a window's layout writes many keys in a row).
+void SegnalaScritturaImpostazioni(const QString &File, int Errore);
 
 // Section in use, base folders, operator, active company and shared settings file.
 // glEsito is 0 when a base folder was found, negative when none was (after one message).

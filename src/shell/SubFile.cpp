@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,6 +159,13 @@ QString TestoErroreFile(int NumeroErrore, const QString &PercorsoFile)
     if (testo.contains(QLatin1String("%1")))
         testo = testo.arg(Unita(PercorsoFile));
     return testo;
+}
+
+QString TestoFileNonScritto(const QString &PercorsoFile, int CodiceSistema)
+{
+    const QString testo = TestoErroreFile(NumeroErroreFile(CodiceSistema, PercorsoFile), PercorsoFile);
+    return QStringLiteral("IMPOSSIBILE SCRIVERE IL FILE ") + PercorsoFile + QLatin1Char('\n')
+           + (testo.isEmpty() ? QString::fromLocal8Bit(std::strerror(CodiceSistema)) : testo);
 }
 
 int ErroriFile(int NumeroErrore, const QString &PercorsoFile)

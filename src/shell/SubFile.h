@@ -41,6 +41,10 @@ int NumeroErroreFile(int codiceSistema, const QString &percorso);
 int ErroriFile(int NumeroErrore, const QString &PercorsoFile);
 // The text of that message alone; empty for an error that has none.
 QString TestoErroreFile(int NumeroErrore, const QString &PercorsoFile);
+// What a file that could not be written says: "IMPOSSIBILE SCRIVERE IL FILE " + path, a line feed
+// and the reason of the system's error (errno): the file-error text for a full disk and its like,
+// else the system's own.
+QString TestoFileNonScritto(const QString &PercorsoFile, int CodiceSistema);
 
 // Checks the name, asks when Chiedi is set, opens File in the given mode. 1 when the file is open,
 // -1 when another program holds it, 0 otherwise (nothing open). LunghezzaRecord is the record

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStringList>
 #include <QTableView>
 #include <algorithm>
 #include <charconv>
@@ -61,16 +62,16 @@ QVariant Estremo(const QVariant &A, const QVariant &B, const std::optional<QVari
     return r;
 }
 
-// Where the decimal separator typed as the other mark ("." on an Italian system) went, with the
-// text before it: a real separator typed after it shows that mark was a thousands separator.
-const char *const kSeparatoreConvertito = "separatoreConvertito";
-const char *const kPrimaDelSeparatore = "primaDelSeparatore";
-
-// What the key, already past the character filter, does to the field's text: the result must still
-// be able to form a number, with one decimal separator and a minus only in front.
+// What the key, already past the character filter, may do to the field's text, judged from the
+// text alone (a value the program wrote is read like a typed one): the text keeps one decimal
+// separator, thousands marks only before it, and a minus only in front. A separator typed where the
+// digits before it, the decimal separator read as a thousands mark, stand in thousands ("1,234"
+// but not "0,001" or "1,5") shows that separator was a thousands mark: it becomes one, and the key
+// goes in as typed (a full stop another thousands mark, a comma the decimal separator).
 void FormaDiNumero(int &KeyAscii, int digitato, QLineEdit *campo)
 {
     const QChar separatore = SeparatoreDecimale();
+    const QChar migliaia = separatore == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
     const QString testo = campo->text();
     const int lunghezza = campo->selectionLength();
     const int inizio = lunghezza > 0 ? campo->selectionStart() : campo->cursorPosition();
@@ -87,31 +88,47 @@ void FormaDiNumero(int &KeyAscii, int digitato, QLineEdit *campo)
     }
     if (KeyAscii != separatore.unicode())
         return;
-    const bool convertito = digitato != separatore.unicode();
-    if (!resto.contains(separatore)) {
-        campo->setProperty(kSeparatoreConvertito, convertito ? inizio : -1);
-        campo->setProperty(kPrimaDelSeparatore, resto.left(inizio));
+    const bool punto = digitato == migliaia.unicode();
+    const int decimale = int(resto.indexOf(separatore));
+    if (decimale < 0) {
+        // No decimal separator yet: a full stop after a thousands mark is another one; the
+        // decimal separator goes only where no thousands mark follows it.
+        const bool dopoMigliaia = resto.left(inizio).contains(migliaia);
+        if (punto && dopoMigliaia)
+            KeyAscii = migliaia.unicode();
+        else if (resto.mid(inizio).contains(migliaia))
+            KeyAscii = punto ? migliaia.unicode() : 0;
         return;
     }
-    // A second separator: the other mark is a thousands separator and is dropped, while a real
-    // separator takes the place of one that came from a thousands separator typed before it.
-    const QVariant dove = campo->property(kSeparatoreConvertito);
-    const int p = dove.isValid() ? dove.toInt() : -1;
-    const bool fuoriSelezione = p < inizio || p >= inizio + lunghezza;
-    if (convertito || p < 0 || p >= testo.size() || testo.at(p) != separatore || !fuoriSelezione
-        || testo.left(p) != campo->property(kPrimaDelSeparatore).toString()) {
+    if (inizio <= decimale) {
+        // Before the decimal separator only a thousands mark may go.
+        KeyAscii = punto ? migliaia.unicode() : 0;
+        return;
+    }
+    // Only where the digits then stand in thousands: 1 to 3 digits (not a lone 0 in front), then
+    // groups of three up to the key.
+    const QString cifre = resto.left(inizio).trimmed().remove(QLatin1Char('-')).replace(separatore, migliaia);
+    const QStringList gruppi = cifre.split(migliaia);
+    bool migliaiaValide = gruppi.size() >= 2 && !gruppi.front().isEmpty() && gruppi.front().size() <= 3
+                          && gruppi.front().front() != QLatin1Char('0');
+    for (const QString &g : gruppi)
+        migliaiaValide = migliaiaValide && std::all_of(g.begin(), g.end(), [](QChar c) { return c.isDigit(); });
+    for (qsizetype i = 1; i < gruppi.size(); ++i)
+        migliaiaValide = migliaiaValide && gruppi[i].size() == 3;
+    if (!migliaiaValide || resto.count(separatore) > 1 || SuperaLimite(campo, QString(migliaia))) {
         KeyAscii = 0;
         return;
     }
-    campo->setProperty(kSeparatoreConvertito, -1);
+    // The decimal separator lies before the selection, at the same place in the field's text.
     const int cursore = campo->cursorPosition();
-    campo->setSelection(p, 1);
-    campo->del();
-    const int spostato = p < inizio ? 1 : 0;
+    campo->setSelection(decimale, 1);
+    campo->insert(QString(migliaia));
     if (lunghezza > 0)
-        campo->setSelection(inizio - spostato, lunghezza);
+        campo->setSelection(inizio, lunghezza);
     else
-        campo->setCursorPosition(cursore - (p < cursore ? 1 : 0));
+        campo->setCursorPosition(cursore);
+    if (punto)
+        KeyAscii = migliaia.unicode();
 }
 
 } // namespace
@@ -149,8 +166,9 @@ int SoloNumeroDecimale(int &KeyAscii, QLineEdit *campo)
 
 int MaiuscoloTasto(int &KeyAscii)
 {
-    if (KeyAscii >= 'a' && KeyAscii <= 'z')
-        KeyAscii -= 'a' - 'A';
+    // Accented letters too ("à" to "À"); a letter whose capital is more than one letter stays.
+    if (KeyAscii > 0 && QChar::isLower(char32_t(KeyAscii)))
+        KeyAscii = int(QChar::toUpper(char32_t(KeyAscii)));
     return KeyAscii;
 }
 
@@ -180,8 +198,7 @@ void AvanzaSeCampoPieno(QLineEdit *Casella)
 {
     if (!Casella)
         return;
-    const int massimo = LimiteDigitazione(Casella);
-    if (massimo <= 0 || massimo >= kSenzaLunghezzaMassima || Casella->text().size() != massimo)
+    if (!CampoPieno(Casella))
         return;
     for (QWidget *w = Casella->parentWidget(); w; w = w->parentWidget()) {
         if (auto *form = qobject_cast<FormBase *>(w)) {
@@ -314,7 +331,7 @@ double ValoreDouble(const QVariant &Campo)
     throw ErroreRuntime(kErroreTipo, QStringLiteral("Tipo non corrispondente"));
 }
 
-double TestoInDouble(const QVariant &Valore)
+double TestoInDouble(const QVariant &Valore, int Decimali)
 {
     QString testo;
     if (Nullo(Valore))
@@ -329,14 +346,20 @@ double TestoInDouble(const QVariant &Valore)
     const QChar L = SeparatoreDecimale();
     const QChar F = L == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
     if (testo.contains(L)) {
+        // Both marks: the one that comes first is the thousands mark.
         const qsizetype primaF = testo.indexOf(F);
         if (primaF > testo.indexOf(L))
             testo.remove(L);
         else
             testo.remove(F);
+        if (const qsizetype f = testo.indexOf(F); f >= 0)
+            testo[f] = L;
+    } else if (testo.count(F) > 1 || Decimali == 0) {
+        // A mark written twice cannot be the decimal one, and an amount without decimals has none.
+        testo.remove(F);
+    } else if (const qsizetype f = testo.indexOf(F); f >= 0) {
+        testo[f] = L; // the keypad's full stop
     }
-    if (const qsizetype f = testo.indexOf(F); f >= 0)
-        testo[f] = L;
     bool ok = false;
     const double v = LocaleProgramma().toDouble(testo, &ok);
     return ok ? v : 0;
@@ -430,9 +453,11 @@ QString FormattaFisso(double valore, int decimali)
     return locale.toString(ArrotondaComeTesto(valore, decimali), 'f', decimali);
 }
 
+int DecimaliImporto(const QString &Moneta) { return Moneta == glCodiceLire ? 0 : 2; }
+
 QString FormattaImporto(const QString &Moneta, double Importo, const QString &Predefinito)
 {
-    QString testo = FormattaNumero(Importo, Moneta == glCodiceLire ? 0 : 2);
+    QString testo = FormattaNumero(Importo, DecimaliImporto(Moneta));
     if (testo.endsWith(QLatin1Char('.')) || testo.endsWith(QLatin1Char(',')))
         testo.chop(1);
     if (testo.trimmed().isEmpty())
@@ -526,12 +551,13 @@ QWidget *FinestraAttiva()
     return attiva;
 }
 
+// The cursor reaches the window system as it is set: neither routine runs the event loop, which
+// would repaint the window and run whatever was pending in the middle of the caller's work.
 void MouseAttesa()
 {
     glFormAttesa = FinestraAttiva();
     if (glFormAttesa)
         glFormAttesa->setCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents();
 }
 
 void MouseNormale()
@@ -545,7 +571,6 @@ void MouseNormale()
         attiva->unsetCursor();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    QCoreApplication::processEvents();
 }
 
 // ---- Grid header hit tests

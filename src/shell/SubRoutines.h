@@ -19,6 +19,7 @@
 
 #include "dao/DaoError.h"
 #include "platform/ErroreNumerato.h"
+#include "platform/LimiteDigitazione.h"
 
 class QColor;
 class QLineEdit;
@@ -42,22 +43,24 @@ public:
 // The number of a conversion that does not fit the value ("type mismatch").
 constexpr int kErroreTipo = 13;
 
-// ---- Key filters: the typed character code, changed in place and returned; 0 swallows it.
+// ---- Key filters: the typed character (its code point), changed in place and returned; 0 swallows it.
 int SoloCifre(int &KeyAscii);
 int SoloCifreEBarra(int &KeyAscii);
 // With the field the key is typed into, the key must also leave a text that can form a number:
-// one decimal separator, a minus only in front; the other mark ("." on an Italian system) becomes
-// the separator only while there is none, and is dropped as a thousands separator otherwise.
+// one decimal separator, thousands marks before it, a minus only in front. The other mark ("." on
+// an Italian system) is the decimal separator while there is none; typed after a thousands mark it
+// is another one, and typed where the digits before it stand in thousands once the decimal
+// separator is read as a thousands mark ("1,234") it shows that one was a thousands mark too. Only
+// the text decides: the field keeps no memory of earlier keys.
 int SoloNumeroDecimale(int &KeyAscii);
 int SoloNumeroDecimale(int &KeyAscii, QLineEdit *campo);
+// Every small letter typed becomes its capital, accented ones included.
 int MaiuscoloTasto(int &KeyAscii);
 
 // The program locale's decimal separator, '.' or ',' (the text of one half compared with "0.5").
 QChar SeparatoreDecimale();
 
 // ---- Field focus and change.
-// A field holding Qt's default maximum length counts as having none.
-constexpr int kSenzaLunghezzaMassima = 32767;
 void EvidenziaCampo(QLineEdit *Casella);
 void AvanzaSeCampoPieno(QLineEdit *Casella);
 
@@ -100,8 +103,12 @@ QString ValoreTesto(const QVariant &Campo, QString &Predefinito);
 QString ValoreTesto(const QVariant &Campo, const QString &Predefinito = QString());
 // Null and blank give 0; a text that is not a number throws ErroreRuntime.
 double ValoreDouble(const QVariant &Campo);
-// A number typed with either separator; 0 when it cannot be read.
-double TestoInDouble(const QVariant &Valore);
+// A number typed with either separator; 0 when it cannot be read. Of the two marks, the first is
+// the thousands mark; a mark written twice is a thousands mark; a lone full stop (a lone comma where
+// the locale's separator is the full stop) is the decimal one, except in a text shown with no
+// decimals (Decimali 0: an amount in lire), where it groups thousands too. So an amount shown by
+// FormattaImporto reads back unchanged given DecimaliImporto of its currency.
+double TestoInDouble(const QVariant &Valore, int Decimali = -1);
 QString TogliCarattere(const QString &Carattere, const QString &Testo);
 // Typed text as the pattern of a LIKE ... ESCAPE '\' bound as a parameter: every character
 // matches itself, except that with Jolly "*" stands for any characters and "?" for one.
@@ -121,6 +128,8 @@ QString FormattaNumero(double valore, int decimali);
 double ArrotondaComeTesto(double valore, int decimali);
 // The same rounding shown without grouping ("#0.000" and its kin).
 QString FormattaFisso(double valore, int decimali);
+// The decimals an amount in the currency is shown with: none in lire, two otherwise.
+int DecimaliImporto(const QString &Moneta);
 QString FormattaImporto(const QString &Moneta, double Importo, const QString &Predefinito = QString());
 double ConvertiMoneta(double Importo);
 QString FormattaValore(double Importo, int Larghezza);

@@ -420,7 +420,7 @@ void GesIntMd::ScriviSaldoIniziale()
     if (!righe_)
         return;
     statements::SaldoIniziale s;
-    s.importo = ValoreNumerico(Txt[17]->text().trimmed()).toDouble();
+    s.importo = TestoInDouble(Txt[17]->text().trimmed(), DecimaliImporto(Txt[16]->text().trimmed()));
     s.data = registro04::GiornoDaTesto(registro04::TestoData(Txt[10], Txt[11], Txt[12]));
     if (s.data == 0)
         s.data = primo_.data;
@@ -470,7 +470,7 @@ bool GesIntMd::ClienteESaldo()
         MsgBox(QStringLiteral("INDICARE IL CLIENTE"), vb::OKOnly);
         return false;
     }
-    saldoFinale_ = ValoreNumerico(Txt[19]->text().trimmed()).toDouble();
+    saldoFinale_ = TestoInDouble(Txt[19]->text().trimmed(), DecimaliImporto(Txt[18]->text().trimmed()));
     if (saldoFinale_ == 0) {
         MsgBox(QStringLiteral("INDICARE IL SALDO"), vb::OKOnly);
         return false;

@@ -1,10 +1,12 @@
 #include "support/XXIpPublic.h"
 
+#include "platform/FileIntero.h"
 #include "platform/Moduli.h"
+#include "platform/MsgBox.h"
+#include "shell/SubFile.h"
 #include "support/ModuloRete.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -45,10 +47,13 @@ RispostaRete LeggiIndirizzo(const QString &Indirizzo, int LimiteMs)
 bool ScaricaFile(const QString &Indirizzo, const QString &NomeFile)
 {
     const RispostaRete r = LeggiIndirizzo(Indirizzo, 120000);
-    QSaveFile file(NomeFile);
-    if (r.riuscita && r.stato >= 200 && r.stato <= 299 && file.open(QIODevice::WriteOnly) &&
-        file.write(r.corpo) == r.corpo.size() && file.commit())
-        return true;
+    if (r.riuscita && r.stato >= 200 && r.stato <= 299) {
+        const int errore = SostituisciFile(NomeFile, r.corpo);
+        if (errore == 0)
+            return true;
+        // Downloaded but not saved (a full disk): said, for the user cannot tell it otherwise.
+        MsgBox(TestoFileNonScritto(NomeFile, errore), vb::Exclamation);
+    }
     // The file is what was downloaded or nothing: no part of it, nor an older one, stays.
     QFile::remove(NomeFile);
     return false;

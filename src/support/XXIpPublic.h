@@ -26,5 +26,6 @@ struct RispostaRete {
 RispostaRete LeggiIndirizzo(const QString &Indirizzo, int LimiteMs = 30000);
 
 // Downloads the address into the file; true when the server sent it whole (status 2xx) and it was
-// saved. On a failure no file of that name is left.
+// saved whole. On a failure no file of that name is left; a download that could not be saved is
+// said, naming the file.
 bool ScaricaFile(const QString &Indirizzo, const QString &NomeFile);

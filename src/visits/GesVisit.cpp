@@ -147,9 +147,7 @@ void GesVisit::creaControlli()
     TDBGrid1->verticalHeader()->hide();
 
     // The blank row of a client without visits starts with a space.
-    modelloRelativo = new GrigliaTesti(8, this, QStringLiteral(" "));
-    visiteRelative_ = new ChiaviTrovate(CampiVisiteRelative(), this);
-    visiteRelative_->TieniPagine(16);
+    modelloRelativo = new GrigliaTesti(CampiVisiteRelative(), 8, TestiVisitaRelativa, this, QStringLiteral(" "));
     Grid1 = new QTableView(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setModel(modelloRelativo);
@@ -530,7 +528,7 @@ bool GesVisit::ConfermaVisite(bool ScriviPannello)
     AzzeraCoppie();
     // The commit wrote the client's visits anew: the relative list showing reads them again.
     if (Option1[1]->isChecked())
-        AggiornaElencoRelativo();
+        CaricaVisiteRelative();
     return true;
 }
 
@@ -540,7 +538,7 @@ bool GesVisit::ConfermaVisite(bool ScriviPannello)
 void GesVisit::ScegliElenco(int indice)
 {
     if (indice == 1) {
-        AggiornaElencoRelativo();
+        CaricaVisiteRelative();
         Grid1->show();
         TDBGrid1->hide();
     } else {
@@ -549,14 +547,16 @@ void GesVisit::ScegliElenco(int indice)
     }
 }
 
-void GesVisit::AggiornaElencoRelativo()
+void GesVisit::CaricaVisiteRelative()
 {
     // A ledger that cannot be read lists nothing.
     try {
-        EstraiVisiteRelative(*visiteRelative_, CodiceCliente);
+        modelloRelativo->Estrai(glDbVisite,
+                                QStringLiteral("SELECT rowid FROM VisiteN WHERE VsCliente = ? ORDER BY VsData DESC"),
+                                {CodiceCliente}, QStringLiteral("SELECT rowid AS ChiaveElenco, * FROM VisiteN"),
+                                QStringLiteral("rowid"));
     } catch (const dao::Error &) {
     }
-    modelloRelativo->Imposta(visiteRelative_, TestiVisitaRelativa);
 }
 
 void GesVisit::ModoElenco()

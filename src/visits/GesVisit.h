@@ -107,8 +107,8 @@ private:
 
     // Lists and modes.
     void ScegliElenco(int indice);
-    // The relative list read again from the committed ledger.
-    void AggiornaElencoRelativo();
+    // Fills the relative list from the committed ledger, newest visit first.
+    void CaricaVisiteRelative();
     void ModoElenco();
     void ModoInserimento(bool dallElenco);
     void MostraPannello(bool visibile);
@@ -150,7 +150,6 @@ private:
     int PrimaCoppiaNonAllineata = 1;
     bool VisiteModificate = false;
     qint32 CodiceCliente = 0;
-    ChiaviTrovate *visiteRelative_ = nullptr;
     bool caricato_ = false;
     bool scaricato_ = false;
 };

@@ -1,6 +1,5 @@
 #include "visits/VisiteRelative.h"
 
-#include "dao/Database.h"
 #include "dao/DaoTypes.h"
 #include "data/ElencoPerChiavi.h"
 #include "shell/Global.h"
@@ -61,12 +60,6 @@ TotaliVisita TotaliRiga(const ElencoPerChiavi &e, int riga)
 } // namespace
 
 std::vector<QString> CampiVisiteRelative() { return ElencoPerChiavi::Nomi(kCampiRelativi); }
-
-void EstraiVisiteRelative(ElencoPerChiavi &Elenco, qint32 Cliente)
-{
-    Elenco.Estrai(glDbVisite, QStringLiteral("SELECT rowid FROM VisiteN WHERE VsCliente = ? ORDER BY VsData DESC"),
-                  {Cliente}, QStringLiteral("SELECT rowid AS ChiaveElenco, * FROM VisiteN"), QStringLiteral("rowid"));
-}
 
 QStringList TestiVisitaRelativa(const ElencoPerChiavi &e, int riga)
 {

@@ -18,10 +18,9 @@ struct TotaliVisita {
 // single blank when the base of the percentage is 0. Follows glPercAss, glPercMax, glVersTrasf.
 QString DifferenzaPercentuale(const TotaliVisita &visita, const TotaliVisita &precedente);
 
-// The fields of the visits the relative list reads, for the list that holds its keys.
+// The fields of the visits the relative list reads, for the list that holds its keys (the
+// client's visits of VisiteN, newest first).
 std::vector<QString> CampiVisiteRelative();
-// The client's visits into Elenco (made with CampiVisiteRelative), newest first; throws dao::Error.
-void EstraiVisiteRelative(ElencoPerChiavi &Elenco, qint32 Cliente);
 // Row Riga of the relative list from Elenco's row and the next one, the visit before it: the
 // eight cells "  DATA" .. " DIFF. %" (the oldest visit has an empty DIFF. % cell; a visit gone
 // since the extraction, none).

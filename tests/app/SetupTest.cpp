@@ -8,8 +8,11 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QCryptographicHash>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -17,13 +20,19 @@ class DemoSetupTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(cartella.isValid()); }
 
-    // quorvan-setup <base> as run.sh starts it, with its own settings folder.
-    int esegui()
+    // quorvan-setup <base> as run.sh starts it, with its own settings folder; a limit on the size
+    // of the files it writes kills it when it writes past it.
+    int esegui(rlim_t limite = RLIM_INFINITY)
     {
         QProcess setup;
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), cartella.filePath(QStringLiteral("config")));
         setup.setProcessEnvironment(ambiente);
+        setup.setChildProcessModifier([limite] {
+            const rlimit file{limite, limite}, nessuno{0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &file);
+            ::setrlimit(RLIMIT_CORE, &nessuno);
+        });
         setup.start(QStringLiteral(QUORVAN_SETUP), {base()});
         if (!setup.waitForFinished(120000))
             return -1;
@@ -76,9 +85,43 @@ protected:
         return n.join(QLatin1Char(' '));
     }
 
+    // The operator's four databases.
+    QStringList databases()
+    {
+        const QString op = base() + operatore() + QLatin1Char('/');
+        return {op + QStringLiteral("DatiKZ.mdb"), op + QStringLiteral("WorkKZ.mdb"), op + QStringLiteral("VisiteKZ.mdb"),
+                base() + QStringLiteral("IndiciKZ.mdb")};
+    }
+
     QTemporaryDir cartella;
     QString errori;
 };
+
+QByteArray impronta(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+// Runs statements on one database file alone.
+bool sqlSu(const QString &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    const bool ok = sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK
+                    && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// A page in the middle of the file overwritten: the file still opens.
+bool danneggia(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite) || f.size() < 3 * 4096)
+        return false;
+    f.seek(f.size() / 2 / 4096 * 4096);
+    return f.write(QByteArray(4096, '\xA5')) == 4096;
+}
 
 const QString kCampione = QStringLiteral(
     "Clienti=4 DistCausali=5 TabProdotti=3 TabCausali=4 TabModalita=2 Mandati=1 Cointestatari=3 Movimenti=3"
@@ -153,6 +196,79 @@ TEST_F(DemoSetupTest, TheSampleIsValidForItsWindows)
                   QStringList{QStringLiteral("1")}) << visite[i].toStdString();
     }
     EXPECT_EQ(righe(QStringLiteral("SELECT CliUltimaVisita FROM Clienti WHERE CliCodice = 1")), QStringList{visite.last()});
+    // The nation lookup of the client card finds the nation the clients hold; the rates still list
+    // the two currencies alone.
+    EXPECT_EQ(righe(QStringLiteral("SELECT Count(*) FROM Clienti WHERE CliNazione NOT IN (SELECT Codice FROM TabNazioni)")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(righe(QStringLiteral("SELECT Codice || ' ' || Descrizione FROM TabNazioni WHERE Codice = 'I'")),
+              QStringList{QStringLiteral("I ITALIA")});
+    EXPECT_EQ(righe(QStringLiteral("SELECT Codice FROM TabNazioni WHERE GesCmb > 0 ORDER BY GesCmb")),
+              (QStringList{QStringLiteral("EUR"), QStringLiteral("LIT")}));
+}
+
+// Damaged files in a base set up before (the operational one also lacking a table, as an older
+// base does): the run names the file that stops it, fails, and writes into none of the four.
+TEST_F(DemoSetupTest, ADamagedFileIsNamedAndNoFileIsWritten)
+{
+    ASSERT_EQ(esegui(), 0) << errori.toStdString();
+    const QStringList file = databases();
+    std::vector<QByteArray> sani;
+    for (const QString &f : file) {
+        QFile g(f);
+        ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+        sani.push_back(g.readAll());
+    }
+    auto ripristina = [&] {
+        for (int i = 0; i < file.size(); ++i) {
+            QFile g(file[i]);
+            ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            g.write(sani[i]);
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(file[i].toStdString());
+        ripristina();
+        if (i == 0) {
+            ASSERT_TRUE(sqlSu(file[i], "DROP TABLE TabProvincie"));
+        }
+        ASSERT_TRUE(danneggia(file[i]));
+        std::vector<QByteArray> prima;
+        for (const QString &f : file)
+            prima.push_back(impronta(f));
+        EXPECT_NE(esegui(), 0);
+        EXPECT_TRUE(errori.contains(file[i] + QStringLiteral(" is damaged"))) << errori.toStdString();
+        for (int j = 0; j < file.size(); ++j)
+            EXPECT_EQ(impronta(file[j]), prima[j]) << file[j].toStdString() << " was written";
+    }
+}
+
+// The operational file missing beside a visits ledger in use: only the missing file is new and
+// gets its sample; the ledger keeps its own rows and gets none of the demo's.
+TEST_F(DemoSetupTest, EachDatabaseIsNewOrNotOnItsOwn)
+{
+    ASSERT_EQ(esegui(), 0) << errori.toStdString();
+    const QStringList file = databases();
+    ASSERT_TRUE(QFile::remove(file[0]));
+    ASSERT_TRUE(sqlSu(file[2], "DELETE FROM VisiteN; INSERT INTO VisiteN (VsCliente, VsData) VALUES (7, 45000), (8, 45100)"));
+    ASSERT_EQ(esegui(), 0) << errori.toStdString();
+    EXPECT_EQ(conteggi(), QString(kCampione).replace(QStringLiteral("visite.VisiteN=3"), QStringLiteral("visite.VisiteN=2")));
+    EXPECT_EQ(righe(QStringLiteral("SELECT VsCliente || '/' || VsData FROM visite.VisiteN ORDER BY VsCliente")),
+              (QStringList{QStringLiteral("7/45000"), QStringLiteral("8/45100")}));
+}
+
+// A set-up killed partway (here by a limit on the size of the files it writes: while it writes
+// the settings file, and while it makes the operational database) leaves nothing half made, and
+// the next run makes the whole settings file and the whole sample.
+TEST_F(DemoSetupTest, ARunKilledPartwayIsCompletedByTheNext)
+{
+    for (const rlim_t limite : {rlim_t(100), rlim_t(300000)}) {
+        SCOPED_TRACE(limite);
+        ASSERT_TRUE(QDir(base()).removeRecursively() && QDir(cartella.filePath(QStringLiteral("config"))).removeRecursively());
+        EXPECT_NE(esegui(limite), 0);
+        ASSERT_EQ(esegui(), 0) << errori.toStdString();
+        EXPECT_EQ(ini::Leggi(ini(), QStringLiteral("OPZIONI"), QStringLiteral("OPZIONI")), QStringLiteral("0000S"));
+        EXPECT_EQ(conteggi(), kCampione);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "dao/Database.h"
 #include "dao/DaoTypes.h"
 #include "dao/Recordset.h"
+#include "schema/Schema.h"
 #include "data/ListeFisse.h"
 #include "movements/AggTipi.h"
 #include "movements/GesCaus.h"
@@ -26,7 +27,10 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QFrame>
 #include <QLineEdit>
@@ -308,6 +312,41 @@ TEST_F(StartupTest, ParameterRunOpensDatabasesAndTheModeOnce)
     ASSERT_TRUE(QTest::qWaitForWindowActive(principale.get()));
     EXPECT_EQ(caricate, 1);
     EXPECT_EQ(fine.ends, 0);
+    db.chiudi();
+}
+
+// The start as main() runs it: the structure checks begin once the main window has painted,
+// with nothing else starting them, and reach a damaged file even after the links the opening made
+// checked the work database first. The program goes on.
+TEST_F(StartupTest, TheStartChecksEveryFileOnceTheMainWindowHasPainted)
+{
+    BaseDiProva db(false, QStringLiteral("DEMO"));
+    ASSERT_TRUE(db.valida());
+    scriviIni(db.base(), db.lavoro());
+    // A new work database, whose links the opening makes, and a page of the visits file overwritten.
+    const Schema::PercorsiOperatore file = Schema::percorsi(db.base(), db.lavoro(), QStringLiteral("DEMO"));
+    QString errore;
+    ASSERT_TRUE(QFile::remove(file.lavoro));
+    ASSERT_TRUE(Schema::creaDatabase(DbKind::Lavoro, file.lavoro, &errore)) << errore.toStdString();
+    {
+        QFile visite(file.visite);
+        ASSERT_TRUE(visite.open(QIODevice::ReadWrite));
+        ASSERT_GE(visite.size(), 3 * 4096);
+        visite.seek(2 * 4096);
+        visite.write(QByteArray(4096, '\xA5'));
+    }
+    ScriptedMsgBox box(vb::Cancel);
+    RecordingProgramEnd fine;
+    principale.reset(AvviaProgramma(QString()));
+    ASSERT_TRUE(principale);
+    QDeadlineTimer limite(30000);
+    while (box.calls.empty() && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_EQ(box.calls.size(), 1u) << "the visits file was never checked";
+    EXPECT_TRUE(box.calls[0].text.startsWith("DATABASE " + file.visite + " DANNEGGIATO O NON APRIBILE\n"))
+        << box.calls[0].text.toStdString();
+    EXPECT_EQ(fine.ends, 0);
+    EXPECT_TRUE(principale->isVisible());
     db.chiudi();
 }
 
@@ -613,8 +652,9 @@ TEST_F(StartupTest, ProgramEndAsksWithFourWindowsLoaded)
     EXPECT_EQ(FormsCaricati().size(), 1u);
 }
 
-// A window holding changes not yet saved is never closed by the end without the question, even
-// with fewer than four windows loaded; No keeps everything.
+// A window holding changes not yet saved is never closed by the end without its own question,
+// which names it by its caption and has No as the default, even with fewer than four windows
+// loaded; No keeps everything.
 TEST_F(StartupTest, ProgramEndAsksForAWindowWithUnsavedChanges)
 {
     BaseDiProva db(false, QStringLiteral("DEMO"));
@@ -626,22 +666,24 @@ TEST_F(StartupTest, ProgramEndAsksForAWindowWithUnsavedChanges)
     principale->Mu_GesDis_Click(0);
     const std::vector<QWidget *> forms = FormsCaricati();
     ASSERT_EQ(forms.size(), 2u);
-    bool modifiche = true;
-    RegistraModifiche(forms[1], [&modifiche] { return modifiche; });
+    forms[1]->setWindowTitle(QStringLiteral("VARIAZIONE ANAGRAFICHE"));
+    RegistraModifiche(forms[1], [] { return true; });
 
     box.answer(vb::No);
     principale->close();
     ASSERT_EQ(box.calls.size(), 1u);
-    EXPECT_EQ(box.calls[0].text, QStringLiteral("ATTENZIONE: sono ancora aperti i seguenti programmi\n"
-                                                 "  -  GesCli\n\nConfermi la chiusura?\n"
-                                                 "Se confermi verranno chiusi automaticamente"));
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("ATTENZIONE: la finestra \"VARIAZIONE ANAGRAFICHE\" ha modifiche non "
+                                                 "salvate\n\nConfermi la chiusura?\n"
+                                                 "Se confermi le modifiche andranno perse"));
+    EXPECT_EQ(box.calls[0].style, vb::YesNo | vb::Question | vb::DefaultButton2);
+    EXPECT_EQ(box.calls[0].title, QStringLiteral("CHIUDURA DI ") + Paths::nomeEseguibile());
     EXPECT_EQ(fine.ends, 0);
     EXPECT_TRUE(principale->isVisible());
     EXPECT_EQ(FormsCaricati().size(), 2u);
 
-    modifiche = false;
+    box.answer(vb::Yes);
     ChiudiProgramma();
-    EXPECT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls.size(), 2u);
     EXPECT_EQ(fine.ends, 1);
 }
 

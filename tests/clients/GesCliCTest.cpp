@@ -1,5 +1,6 @@
 #include "ClientiDiProva.h"
 #include "clients/GesCli.h"
+#include "clients/GesCliB.h"
 #include "clients/GesCliC.h"
 #include "clients/FinestreAnagrafiche.h"
 #include "clients/GrigliaContatti.h"
@@ -20,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -641,6 +643,8 @@ TEST_F(GesCliCTest, VisitsButtonsAroundTheirWindows)
     FinestreAnagrafiche f;
     f.gesVisit = [&](QWidget *) {
         registra("gesVisit");
+        glDbVisite->Execute(QStringLiteral("INSERT INTO VisiteN (VsCliente, VsData) VALUES (?, ?)"),
+                            {glCliente.CliCodice, dao::dayNumber(QDate(2024, 2, 9))});
         glCliente.CliUltimaVisita = qint32(dao::dayNumber(QDate(2024, 2, 9)));
     };
     f.abbinamenti = [&](QWidget *) {
@@ -781,5 +785,116 @@ TEST_F(GesCliCTest, SaveChecksWhatTheMouseSkipped)
     EXPECT_EQ(box.calls[0].text, "CODICE FISCALE ERRATO O ESISTENTE");
     EXPECT_EQ(tastiera::fuoco(), c->Txt[3]);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CliCollegati")), 0);
+}
+
+// A number typed in the adding row before its type, the message answered in a real box: the box
+// takes the focus from the grid's editor, and the program lives on with the edit back on the
+// type; the save button, taking the focus from that editor, then saves the person.
+TEST_F(GesCliCTest, ContactWithoutTypeAnsweredInARealBox)
+{
+    GesCliC *c = apri(0);
+    tastiera::tasto(Qt::Key_Tab);
+    ASSERT_EQ(c->StatoScheda, 1);
+    const QString codice = c->Txt[0]->text();
+    tastiera::clic(c->Txt[5]);
+    tastiera::tasti(QStringLiteral("VERDI ANNA"));
+
+    GrigliaContatti *g = c->TDBGrid1;
+    QAbstractItemModel *m = g->model();
+    const int nuova = m->rowCount() - 1;
+    const QPoint cella = g->visualRect(m->index(nuova, 2)).center();
+    QTest::mousePress(g->viewport(), Qt::LeftButton, {}, cella);
+    pump();
+    QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, cella);
+    pump();
+
+    // Qt's warnings are kept: the view is never handed an editor it has closed already.
+    static QStringList avvisi;
+    avvisi.clear();
+    const QtMessageHandler gestore = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &testo) { avvisi << testo; });
+    const MsgBoxHandler scriptato = SetMsgBoxHandler({});
+    QString testo;
+    tastiera::quandoModale([&](QWidget *modale) {
+        auto *messaggio = qobject_cast<QMessageBox *>(modale);
+        ASSERT_NE(messaggio, nullptr);
+        testo = messaggio->text();
+        tastiera::clic(messaggio->button(QMessageBox::Ok));
+    });
+    tastiera::tasti(QStringLiteral("011 1231231"));
+    tastiera::tasto(Qt::Key_Return);
+    pump();
+    SetMsgBoxHandler(scriptato);
+    EXPECT_EQ(testo, "Tipo Telefono  ''  inesistente");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The edit is back on the row's type, in the type's drop-down.
+    EXPECT_EQ(g->currentIndex(), m->index(nuova, 1));
+    QWidget *editore = tastiera::fuoco();
+    ASSERT_NE(editore, nullptr);
+    EXPECT_TRUE(g->isAncestorOf(editore));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM TabTelColl")), 0);
+
+    // The focus leaves the editor for the save button.
+    ASSERT_EQ(c->CmdI[0]->text(), "&INSERISCI");
+    tastiera::clic(c->CmdI[0]);
+    pump();
+    qInstallMessageHandler(gestore);
+    EXPECT_TRUE(avvisi.filter(QStringLiteral("does not belong to this view")).isEmpty())
+        << avvisi.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(colonna(codice.toInt(), "CliRagsoc").toString(), "VERDI ANNA");
+}
+// What the group and visits windows stored shows on either card when they close, as stored: the
+// group's number, and the ledger's latest visit, which the client's row takes at once; neither is
+// a change of the card's own to save or to ask about.
+TEST_F(GesCliCTest, WindowsOfTheCardShowWhatTheyStored)
+{
+    glOpzioni = QStringLiteral("    S");
+    const qint32 visita = qint32(dao::dayNumber(QDate(2024, 2, 9)));
+    FinestreProva finestre;
+    FinestreAnagrafiche f;
+    f.gesVisit = [visita](QWidget *) {
+        glDbVisite->Execute(QStringLiteral("INSERT INTO VisiteN (VsCliente, VsData) VALUES (?, ?)"),
+                            {glCliente.CliCodice, visita});
+        glCliente.CliUltimaVisita = visita;
+    };
+    f.gesTeam = [](QWidget *) {
+        esegui(QStringLiteral("UPDATE Clienti SET CliRagsocEstesa = '3' WHERE CliCodice = ?"), {glCliente.CliCodice});
+        glCliente.CliRagsocEstesa = QStringLiteral("3");
+    };
+    finestre.imposta(f);
+    struct Versione {
+        const char *nome;
+        std::function<std::unique_ptr<SchedaCliente>()> crea;
+        int gruppo, giorno;
+    };
+    const Versione versioni[] = {
+        {"GesCli", [] { return std::make_unique<GesCli>(); }, 11, 23},
+        {"GesCliB", [] { return std::make_unique<GesCliB>(); }, 4, 22},
+    };
+    for (const Versione &v : versioni) {
+        SCOPED_TRACE(v.nome);
+        esegui(QStringLiteral("UPDATE Clienti SET CliRagsocEstesa = ' ', CliUltimaVisita = 0"));
+        glDbVisite->Execute(QStringLiteral("DELETE FROM VisiteN"));
+        std::unique_ptr<SchedaCliente> carta = v.crea();
+        glCliente = RecordCliente();
+        glCliente.CliCodice = 5;
+        ASSERT_TRUE(carta->Carica());
+        carta->show();
+        carta->activateWindow();
+        pump();
+        ASSERT_EQ(carta->Txt[3]->text(), "ROSSI MARIO");
+
+        tastiera::clic(carta->cmdTeam);
+        pump();
+        EXPECT_EQ(carta->Txt[size_t(v.gruppo)]->text(), "3");
+        tastiera::clic(carta->cmdVisite);
+        pump();
+        const int g = v.giorno;
+        EXPECT_EQ(carta->Txt[size_t(g)]->text() + carta->Txt[size_t(g + 1)]->text() + carta->Txt[size_t(g + 2)]->text(),
+                  "09022024");
+        EXPECT_EQ(valore(QStringLiteral("SELECT CliUltimaVisita FROM Clienti WHERE CliCodice = 5")).toInt(), visita);
+        EXPECT_FALSE(carta->ConModifiche());
+        carta->close();
+    }
 }
 } // namespace

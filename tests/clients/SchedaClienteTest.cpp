@@ -16,6 +16,7 @@
 
 #include <QGroupBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -310,6 +311,40 @@ TEST_F(SchedaClienteTest, NewClientReadBackColumnByColumn)
     EXPECT_EQ(colonna(1, "CliCategoria").toString(), " ");
 }
 
+// What the user pastes or types is what is stored: a name pasted at the field's width keeps its
+// last character whole (an emoji is one character, as the user sees it), and the letters a text
+// field turns into capitals include the accented ones.
+TEST_F(SchedaClienteTest, PastedAndTypedTextIsStoredAsShown)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Caso { QString incollato; QString atteso; };
+    const Caso casi[] = {
+        {QString(80, QLatin1Char('Z')) + emoji, QString(80, QLatin1Char('Z')) + emoji},
+        {QString(81, QLatin1Char('Z')) + emoji, QString(81, QLatin1Char('Z'))},
+    };
+    qint32 codiceCliente = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.incollato.size());
+        GesCli *s = apri<GesCli>();
+        codice(QStringLiteral("0"));
+        codiceCliente = s->Txt[0]->text().toInt();
+        tastiera::clic(s->Txt[3]);
+        QApplication::clipboard()->setText(c.incollato);
+        tastiera::tasto(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(s->Txt[3]->text(), c.atteso);
+        tastiera::clic(s->Txt[5]);
+        tastiera::tasti(QString::fromUtf8("Società più è"));
+        EXPECT_EQ(s->Txt[5]->text(), QString::fromUtf8("SOCIETÀ PIÙ È"));
+        s->CmdIClick(0);
+        ASSERT_TRUE(box.calls.empty());
+        EXPECT_EQ(colonna(codiceCliente, "CliRagsoc").toString(), c.atteso);
+        EXPECT_EQ(colonna(codiceCliente, "CliIndirizzo").toString(), QString::fromUtf8("SOCIETÀ PIÙ È"));
+        scheda->close();
+        scheda.reset();
+        pump();
+    }
+}
+
 // A refused write: the message, nothing stored, the card as it was.
 TEST_F(SchedaClienteTest, RefusedWriteKeepsTheCard)
 {
@@ -483,7 +518,7 @@ TEST_F(SchedaClienteTest, NewClientAltIInserts)
 }
 
 // Deleting a co-holder: the list of the mandates, then every trace of the client and of its
-// mandates in one go; a failure at the last step leaves everything as it was.
+// mandates in one go; a failed step leaves everything as it was and is reported once undone.
 TEST_F(SchedaClienteTest, DeletionWithMandates)
 {
     cliente(5, QStringLiteral("ROSSI MARIO"));
@@ -505,8 +540,14 @@ TEST_F(SchedaClienteTest, DeletionWithMandates)
 
     GesCli *s = apri<GesCli>();
     codice(QStringLiteral("5"));
-    rifiuta("DELETE", "Clienti");
-    box.answer(vb::Yes);
+    // Every box is shown with no write transaction open: the other operators' writes never wait
+    // on an answer, and what failed is undone first.
+    std::vector<bool> inTransazione;
+    const MsgBoxHandler scriptato = SetMsgBoxHandler({});
+    SetMsgBoxHandler([&](const MsgBoxCall &c) {
+        inTransazione.push_back(sqlite3_get_autocommit(glWsOperativo->handle()) == 0);
+        return scriptato(c);
+    });
     QStringList lista;
     QString testata;
     const auto cancella = [&](QWidget *m) {
@@ -519,14 +560,33 @@ TEST_F(SchedaClienteTest, DeletionWithMandates)
         testata = w->Label5->text();
         w->Command1[0]->click();
     };
+    // A step of the cascade refused: its message, then nothing deleted.
+    rifiuta("DELETE", "Mandati");
+    box.answer(vb::Yes);
     tastiera::quandoModale(cancella);
     s->CmdIClick(2);
     EXPECT_EQ(lista, QStringList({"M00000001 = 3", "M00000002 = "}));
     EXPECT_EQ(testata, "MANDATI     MOVIM.");
     ASSERT_EQ(box.calls.size(), 3u);
     EXPECT_EQ(box.calls[0].text, "CONFERMI LA CANCELLAZIONE DEL CLIENTE 5");
-    EXPECT_TRUE(box.calls[1].text.startsWith("Errore in scrittura"));
+    EXPECT_TRUE(box.calls[1].text.startsWith("Errore in cancellazione dei Mandati\n"));
+    EXPECT_EQ(box.calls[1].title, "ERRORE CANCELLAZIONE");
+    EXPECT_EQ(box.calls[1].style, vb::Critical);
     EXPECT_EQ(box.calls[2].text, "Cancellazione non effettuata");
+    EXPECT_EQ(inTransazione, std::vector<bool>(3, false));
+    EXPECT_EQ(righe(), prima);
+    sqlite3_exec(glWsOperativo->handle(), "DROP TRIGGER temp.rifiuto_Mandati", nullptr, nullptr, nullptr);
+
+    // The client's row refused: the failed write alone reports it.
+    rifiuta("DELETE", "Clienti");
+    box.calls.clear();
+    inTransazione.clear();
+    box.answer(vb::Yes);
+    tastiera::quandoModale(cancella);
+    s->CmdIClick(2);
+    ASSERT_EQ(box.calls.size(), 2u);
+    EXPECT_TRUE(box.calls[1].text.startsWith("Errore in scrittura"));
+    EXPECT_EQ(inTransazione, std::vector<bool>(2, false));
     EXPECT_EQ(righe(), prima);
     EXPECT_EQ(s->Txt[3]->text(), "ROSSI MARIO");
 
@@ -542,6 +602,7 @@ TEST_F(SchedaClienteTest, DeletionWithMandates)
     EXPECT_EQ(valore(QStringLiteral("SELECT TelCliente FROM TabTelefoni")).toInt(), 6);
     EXPECT_EQ(s->StatoScheda, 3);
     EXPECT_EQ(s->Txt[0]->text(), "0");
+    SetMsgBoxHandler(scriptato);
 }
 
 TEST_F(SchedaClienteTest, ClientWithoutMandatesIsDeletedAtOnce)
@@ -674,7 +735,10 @@ TEST_F(SchedaClienteTest, PhoneGrid)
     QAbstractItemModel *m = g->model();
     ASSERT_EQ(m->rowCount(), 2);  // the client's row and the adding row
 
+    // Refused inside the commit, reported once the commit has returned.
     EXPECT_FALSE(m->setData(m->index(1, 1), QStringLiteral(" XX "), Qt::EditRole));
+    EXPECT_TRUE(box.calls.empty());
+    pump();
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_EQ(box.calls[0].text, "Tipo Telefono  'XX'  inesistente");
     EXPECT_EQ(conta(QStringLiteral("SELECT Count(*) FROM TabTelefoni")), 2);
@@ -699,6 +763,7 @@ TEST_F(SchedaClienteTest, PhoneGrid)
     box.calls.clear();
     const int nuova = m->rowCount() - 1;
     EXPECT_FALSE(m->setData(m->index(nuova, 2), QStringLiteral("0699"), Qt::EditRole));
+    pump();
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_EQ(box.calls[0].text, "Tipo Telefono  ''  inesistente");
     EXPECT_EQ(conta(QStringLiteral("SELECT Count(*) FROM TabTelefoni WHERE TelCliente = 5")), 2);
@@ -731,6 +796,8 @@ TEST_F(SchedaClienteTest, PhoneGrid)
     rifiuta("UPDATE", "TabTelefoni");
     box.calls.clear();
     EXPECT_FALSE(m->setData(m->index(0, 2), QStringLiteral("999"), Qt::EditRole));
+    EXPECT_TRUE(box.calls.empty());
+    pump();
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_TRUE(box.calls[0].text.startsWith("Errore in scrittura"));
     EXPECT_EQ(m->index(0, 2).data().toString(), "333");
@@ -879,5 +946,84 @@ TEST_F(SchedaClienteTest, ActivationNeverBringsBackAnOlderCopy)
     EXPECT_EQ(conta(QStringLiteral("SELECT Count(*) FROM Clienti")), 1);
     EXPECT_EQ(colonna(5, "CliUltimaVisita").toInt(), qint32(giorno(2024, 12, 5)));
     EXPECT_EQ(colonna(5, "CliIndirizzo").toString(), "VIA NUOVA 2");
+}
+
+// The card holds changes exactly when its save would write something other than the card showed:
+// a field, box, list or month the save writes counts; a field without a column, a blank the save
+// trims away or a control the save never reads does not.
+TEST_F(SchedaClienteTest, ChangesAreWhatTheSaveWouldWrite)
+{
+    cliente(5, QStringLiteral("ROSSI MARIO"));
+    GesCli *s = apri<GesCli>();
+    codice(QStringLiteral("5"));
+    ASSERT_FALSE(s->ConModifiche());
+    auto *altraCasella = new QCheckBox(s);
+    auto *altroElenco = new QComboBox(s);
+    altroElenco->addItems({QStringLiteral("A"), QStringLiteral("B")});
+    struct Caso {
+        const char *nome;
+        std::function<void()> cambia;
+        bool modifica;
+    };
+    const Caso casi[] = {
+        {"address", [&] { metti(5, QStringLiteral("VIA NUOVA 2")); }, true},
+        {"closed box", [&] { s->chkChiuso->setChecked(true); }, true},
+        {"kind of client", [&] { s->cmbSesso->setCurrentIndex(s->cmbSesso->count() - 1); }, true},
+        {"visit month", [&] { s->ImpostaMese(3, true); }, true},
+        {"field without a column", [&] { metti(18, QStringLiteral("3")); }, false},
+        {"trailing blank", [&] { metti(5, s->Txt[5]->text() + QLatin1Char(' ')); }, false},
+        {"another check box", [&] { altraCasella->setChecked(true); }, false},
+        {"another list", [&] { altroElenco->setCurrentIndex(1); }, false},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        tastiera::clic(s->CmdI[3]);  // the card cleared and the client shown again
+        codice(QStringLiteral("5"));
+        ASSERT_FALSE(s->ConModifiche());
+        k.cambia();
+        EXPECT_EQ(s->ConModifiche(), k.modifica);
+    }
+}
+
+// A card holding changes asks before it prints, No by default: No prints nothing and keeps the
+// card; Yes prints the stored row, and the search then replaces the card.
+TEST_F(SchedaClienteTest, UnsavedChangesAskBeforeThePrint)
+{
+    AmbienteStampa amb;
+    AmbienteStampa::crea(amb.cartella("generale") + "Cliente1.rpt");
+    glTipoStampa = QStringLiteral("V");
+    cliente(5, QStringLiteral("ROSSI MARIO"));
+    GesCli *s = apri<GesCli>();
+    scegliCliente(QStringLiteral("ROSSI"));
+    tastiera::tasto(Qt::Key_F4);
+    ASSERT_EQ(s->Txt[3]->text(), "ROSSI MARIO");
+    scrivi(5, QStringLiteral("VIA NUOVA 2"));
+    ASSERT_TRUE(box.calls.empty());
+
+    bool ricerca = false;
+    tastiera::quandoModale([&](QWidget *m) {
+        ricerca = true;
+        m->close();
+    });
+    box.answer(vb::No);
+    tastiera::clic(s->CmdI[4]);
+    tastiera::annullaModali();
+    EXPECT_FALSE(ricerca);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "MODIFICHE NON SALVATE AL CLIENTE 5\nLA STAMPA RIPORTA I DATI SALVATI E LE "
+                                 "MODIFICHE ANDRANNO PERSE\nCONFERMI LA STAMPA?");
+    EXPECT_EQ(box.calls[0].style, vb::YesNo + vb::Question + vb::DefaultButton2);
+    EXPECT_TRUE(amb.motore->chiamate.empty());
+    EXPECT_EQ(s->Txt[5]->text(), "VIA NUOVA 2");
+    EXPECT_TRUE(s->ConModifiche());
+
+    box.answer(vb::Yes);
+    scegliCliente(QString());
+    tastiera::clic(s->CmdI[4]);
+    EXPECT_EQ(box.calls.size(), 2u);
+    ASSERT_EQ(amb.motore->chiamate.size(), 1u);
+    EXPECT_EQ(valore(QStringLiteral("SELECT CliIndirizzo FROM PrtClienti"), {}, glDbLavoro).toString(), "VIA ROMA 1");
+    EXPECT_EQ(s->Txt[0]->text(), "0");
+    EXPECT_EQ(colonna(5, "CliIndirizzo").toString(), "VIA ROMA 1");
 }
 }

@@ -22,9 +22,28 @@ QWidget *fuoco() { return QApplication::focusWidget(); }
 
 void tasti(const QString &testo)
 {
-    for (QChar c : testo) {
-        QTest::keyClick(fuoco(), c.toLatin1());
+    for (const char32_t c : testo.toUcs4()) {
+        if (c < 128) {
+            QTest::keyClick(fuoco(), char(c));
+        } else {
+            // A key typing a letter beyond ASCII (an accented one, an emoji), as X delivers it.
+            const QString carattere = QString::fromUcs4(&c, 1);
+            const char32_t grande = carattere.size() == 1 ? QChar::toUpper(c) : c;
+            const auto tasto = Qt::Key(grande <= 0xFF ? int(grande) : int(Qt::Key_unknown));
+            QTest::sendKeyEvent(QTest::Click, fuoco(), tasto, carattere, Qt::NoModifier);
+        }
         pump();
+    }
+}
+
+void entraDueVolte(QWidget *campo, const QString &testo)
+{
+    for (int volta = 0; volta < 2; ++volta) {
+        campo->setFocus();
+        pump();
+        if (volta == 0)
+            tasti(testo);
+        tasto(Qt::Key_Tab);
     }
 }
 

@@ -18,6 +18,10 @@ QWidget *fuoco();
 // Each character typed into the focused widget.
 void tasti(const QString &testo);
 
+// Gives `campo` the focus, types `testo` there and leaves it with Tab; then enters it once more
+// and leaves it untouched, as a user passing over a field again does.
+void entraDueVolte(QWidget *campo, const QString &testo = QString());
+
 // One key pressed on the focused widget.
 void tasto(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 

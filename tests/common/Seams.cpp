@@ -70,7 +70,7 @@ private:
 
 std::unique_ptr<DispositivoStampa> FakePrintSystem::dispositivo(const QString &nome, const QString &lavoro, int copie)
 {
-    if (!printers.contains(nome))
+    if (down || !printers.contains(nome))
         return nullptr;
     if (!folder)
         folder = std::make_unique<QTemporaryDir>();

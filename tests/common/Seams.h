@@ -62,7 +62,7 @@ private:
 // A print system with the printers given (none unless set), in place of the machine's: no test
 // reaches a real printer, nor loads Qt's print support. Each job is written as a PDF file in a
 // folder of its own and recorded; a printer listed in `broken` is offered but a job on it cannot
-// start.
+// start. `down` makes it a system whose server does not answer: it lists no printer.
 class FakePrintSystem : public SistemaStampa {
 public:
     explicit FakePrintSystem(QStringList printers = {}, QString defaultPrinter = {});
@@ -74,10 +74,12 @@ public:
     QStringList printers;
     QString defaultPrinter;
     QStringList broken;
+    bool down = false;
     std::vector<Job> jobs;
 
-    QStringList stampanti() override { return printers; }
-    QString predefinita() override { return defaultPrinter; }
+    QStringList stampanti() override { return down ? QStringList() : printers; }
+    QString predefinita() override { return down ? QString() : defaultPrinter; }
+    QString guasto() override { return down ? kSistemaStampaNonRisponde : QString(); }
     std::unique_ptr<DispositivoStampa> dispositivo(const QString &nome, const QString &lavoro, int copie) override;
 
 private:

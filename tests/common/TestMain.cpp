@@ -4,6 +4,7 @@
 #include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "platform/ApplicazioneQuorvan.h"
+#include "platform/Moduli.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@ int main(int argc, char **argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ApplicazioneQuorvan app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    // The program looks for its modules in its own folder only; the tests stand elsewhere.
+    ImpostaCartellaModuli(QStringLiteral(QUORVAN_CARTELLA_MODULI));
     // The machine's printers stay out of every test: a job never reaches a real printer, and no
     // result depends on which printers the machine has.
     FakePrintSystem stampanti;

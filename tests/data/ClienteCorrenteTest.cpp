@@ -4,9 +4,12 @@
 #include "common/Seams.h"
 #include "dao/Database.h"
 #include "dao/Recordset.h"
+#include "dao/Workspace.h"
 #include "data/ClienteCorrente.h"
 #include "data/SubRecord.h"
 #include "shell/Global.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -107,6 +110,24 @@ TEST_F(ClienteCorrenteTest, ErroreNellaTabella)
     EXPECT_TRUE(box.calls[0].text.startsWith(QStringLiteral("ERRORE IN APERTURA ARCHIVIO 'CLIENTI'")));
     EXPECT_EQ(box.calls[1].text, QStringLiteral("ERRORE NELLA TABELLA CLIENTI"));
     EXPECT_EQ(box.calls[1].style, vb::OKOnly);
+}
+
+// A load that fails on a table it opened for itself closes it again.
+TEST_F(ClienteCorrenteTest, UnaLetturaFallitaChiudeLaTabellaCheHaAperto)
+{
+    glDbVisite->Execute(QStringLiteral("INSERT INTO VisiteN (VsCliente, VsData) VALUES (10, 46000)"));
+    const QByteArray rifiuto = QStringLiteral("CREATE TEMP TRIGGER rifiuto BEFORE UPDATE ON %1.Clienti"
+                                              " BEGIN SELECT RAISE(ABORT, 'rifiutato'); END")
+                                   .arg(glDbOperativo->SchemaName())
+                                   .toUtf8();
+    ASSERT_EQ(sqlite3_exec(glDbOperativo->workspace()->handle(), rifiuto.constData(), nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_FALSE(glApertoClienti);
+    LeggiCliente(10);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("ERRORE NELLA TABELLA CLIENTI"));
+    EXPECT_FALSE(glApertoClienti);
+    EXPECT_EQ(ultimaSalvata(10), 45000);
 }
 
 TEST_F(ClienteCorrenteTest, NomeCliente)

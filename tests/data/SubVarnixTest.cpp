@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QMap>
 #include <QTimer>
 #include <functional>
@@ -79,17 +82,43 @@ bool LavoroSenzaCollegamenti(BaseDiProva &db)
     return QFile::remove(glPathDbLavoro) && Schema::creaDatabase(DbKind::Lavoro, glPathDbLavoro, &errore);
 }
 
-// Starts the structure checks as the main window does once it shows and lets their outcomes (and
-// the checks that a Retry starts) reach the program.
+// Lets the event loop turn, as the program's does, until every open file's check has ended and
+// its verdict has reached the program (with the checks a Retry starts). Nothing is started here.
+void AttendiControlli()
+{
+    QDeadlineTimer limite(30000);
+    for (int fermi = 0; fermi < 2;) {
+        tastiera::pump();
+        bool finiti = true;
+        for (const DatabasePtr &d : {glDbOperativo, glDbLavoro, glDbVisite, glDbIndici})
+            finiti = finiti && (!d || !d->IsOpen() || d->CheckEnded());
+        fermi = finiti ? fermi + 1 : 0;
+        if (limite.hasExpired()) {
+            ADD_FAILURE() << "a structure check never ran";
+            return;
+        }
+        if (!finiti)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+}
+
+// Starts the structure checks as the main window does once it shows, and waits for them.
 void ControllaAlleSpalle()
 {
     ControllaDatabase();
-    for (int giro = 0; giro < 3; ++giro) {
-        for (const DatabasePtr &d : {glDbOperativo, glDbLavoro, glDbVisite, glDbIndici})
-            if (d && d->IsOpen())
-                d->CheckOutcome();
-        tastiera::pump();
-    }
+    AttendiControlli();
+}
+
+// Overwrites one page in the middle of a closed database file: the file still opens.
+QByteArray DanneggiaPagina(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite) || f.size() < 3 * 4096)
+        return {};
+    f.seek(2 * 4096);
+    f.write(QByteArray(4096, '\xA5'));
+    f.seek(0);
+    return f.readAll();
 }
 
 class SubVarnixTest : public ::testing::Test {
@@ -291,8 +320,9 @@ TEST_F(SubVarnixTest, IndexTableMissingAndBothBoxesCancelledEndsTheProgram)
 }
 
 // A file that opens but is damaged inside is found by the structure check, which runs once the
-// main window is up; a file that cannot be a database is refused as it opens. Either way the box
-// names the file with the reason and nothing is written into it.
+// main window is up, and the program goes on; a file that cannot be a database is refused as it
+// opens, and Cancel ends the program. Either way the box names the file with the reason and
+// nothing is written into it.
 TEST_F(SubVarnixTest, ADamagedFileIsNamedWithSQLitesReasonAndNothingIsWrittenIntoIt)
 {
     db.chiudi();
@@ -321,7 +351,8 @@ TEST_F(SubVarnixTest, ADamagedFileIsNamedWithSQLitesReasonAndNothingIsWrittenInt
             f.close();
             {
                 Riapertura r(db);
-                if (glApertoDbOperativo)
+                const bool aperta = glDbOperativo && glDbOperativo->IsOpen();
+                if (aperta)
                     ControllaAlleSpalle();
                 ASSERT_FALSE(r.box.calls.empty());
                 // A read at the opening that met the damage may tell its own failure first.
@@ -335,7 +366,10 @@ TEST_F(SubVarnixTest, ADamagedFileIsNamedWithSQLitesReasonAndNothingIsWrittenInt
                 EXPECT_TRUE(c.text.contains(QLatin1String(d.motivo))) << c.text.toStdString();
                 EXPECT_EQ(c.title, "QUORVAN -ERRORE");
                 EXPECT_EQ(c.style, vb::RetryCancel | vb::Critical);
-                EXPECT_EQ(r.fine.ends, 1);
+                EXPECT_EQ(r.fine.ends, aperta ? 0 : 1);
+                if (aperta) {
+                    EXPECT_TRUE(c.text.endsWith("\nNESSUNA MODIFICA VERRA' SCRITTA IN QUESTO FILE")) << c.text.toStdString();
+                }
                 db.chiudi();
             }
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -356,8 +390,9 @@ TEST_F(SubVarnixTest, ADamagedFileIsNamedWithSQLitesReasonAndNothingIsWrittenInt
 
 // Start-up does not wait for the structure check, the first write does: a write asked for while
 // the check runs, or before it has started, waits for its outcome. Into a damaged file it is
-// refused naming the file, the file stays as it was, and the box names it; Retry checks the file
-// again, and once it is sound the writes go through.
+// refused naming the file, the file stays as it was, and the box names it; the program goes on
+// (the user may have work open), Retry checks the file again, and once it is sound the writes go
+// through.
 TEST_F(SubVarnixTest, AWriteWaitsForTheStructureCheckAndNeverGoesIntoADamagedFile)
 {
     db.chiudi();
@@ -394,13 +429,15 @@ TEST_F(SubVarnixTest, AWriteWaitsForTheStructureCheckAndNeverGoesIntoADamagedFil
         f.close();
         EXPECT_FALSE(QFile::exists(glPathDbOperativo + "-journal"));
 
-        // The box names the file; Retry checks it again, still damaged: the box again, Cancel.
+        // The box names the file; Retry checks it again, still damaged: the box again, Cancel,
+        // and the program goes on without writing into the file.
         ControllaAlleSpalle();
         ASSERT_EQ(r.box.calls.size(), 2u);
         for (const MsgBoxCall &c : r.box.calls)
             EXPECT_TRUE(c.text.startsWith("DATABASE " + glPathDbOperativo + " DANNEGGIATO O NON APRIBILE\n"))
                 << c.text.toStdString();
-        EXPECT_EQ(r.fine.ends, 1);
+        EXPECT_EQ(r.fine.ends, 0);
+        EXPECT_EQ(glWsOperativo->TransactionLevel(), 0);
         EXPECT_THROW(inserisci(), dao::Error);
         db.chiudi();
     }
@@ -419,6 +456,64 @@ TEST_F(SubVarnixTest, AWriteWaitsForTheStructureCheckAndNeverGoesIntoADamagedFil
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(r.fine.ends, 0);
     EXPECT_NO_THROW(inserisci());
+}
+
+// The damaged file replaced by a good copy while the box is up: the program still holds the
+// damaged one, so Retry tells the user to start again to use the copy, and nothing is written
+// into either file meanwhile.
+TEST_F(SubVarnixTest, RetryAfterADamagedFileWasReplacedAsksForANewStart)
+{
+    db.chiudi();
+    QFile f(glPathDbOperativo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray sano = f.readAll();
+    f.close();
+    const QString copia = glPathDbOperativo + ".copia";
+    ASSERT_TRUE(QFile::copy(glPathDbOperativo, copia));
+    ASSERT_FALSE(DanneggiaPagina(glPathDbOperativo).isEmpty());
+
+    Riapertura r(db);
+    std::vector<MsgBoxCall> boxes;
+    MsgBoxHandler prima = SetMsgBoxHandler([&](const MsgBoxCall &c) {
+        boxes.push_back(c);
+        if (boxes.size() == 1) {
+            // The good copy put in place of the damaged file.
+            EXPECT_TRUE(QFile::remove(glPathDbOperativo));
+            EXPECT_TRUE(QFile::rename(copia, glPathDbOperativo));
+        }
+        return int(boxes.size() == 1 ? vb::Retry : vb::OK);
+    });
+    ControllaAlleSpalle();
+    SetMsgBoxHandler(prima);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].text.startsWith("DATABASE " + glPathDbOperativo + " DANNEGGIATO O NON APRIBILE\n"));
+    EXPECT_EQ(boxes[1].text, "DATABASE " + glPathDbOperativo + " SOSTITUITO DOPO L'AVVIO\nRIAVVIARE IL PROGRAMMA PER USARLO");
+    EXPECT_EQ(boxes[1].title, "QUORVAN -ERRORE");
+    EXPECT_EQ(r.fine.ends, 0);
+    EXPECT_THROW(glDbOperativo->Execute(QStringLiteral("INSERT INTO Societa (SocNome) VALUES ('NUOVA')")), dao::Error);
+    db.chiudi();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll() == sano) << "the copy was written";
+}
+
+// The order the program runs: a write made while the base opened (the links of a new work
+// database) checks its file first; the checks started once the main window shows then pass over
+// that file and still reach the files after it.
+TEST_F(SubVarnixTest, TheChecksAfterStartUpReachEveryFileWhenOneWasCheckedFirst)
+{
+    ASSERT_TRUE(LavoroSenzaCollegamenti(db));
+    ASSERT_FALSE(DanneggiaPagina(glPathDbVisite).isEmpty());
+    Riapertura r(db);
+    EXPECT_EQ(Collegamenti().size(), 52);
+    EXPECT_TRUE(glDbLavoro->CheckEnded());
+    tastiera::pump();
+    EXPECT_TRUE(r.box.calls.empty());
+
+    ControllaAlleSpalle();
+    ASSERT_EQ(r.box.calls.size(), 1u);
+    EXPECT_TRUE(r.box.calls[0].text.startsWith("DATABASE " + glPathDbVisite + " DANNEGGIATO O NON APRIBILE\n"))
+        << r.box.calls[0].text.toStdString();
+    EXPECT_EQ(r.fine.ends, 0);
 }
 
 // A handler that throws in the middle of a transaction: what it began is undone, what was
@@ -451,6 +546,7 @@ TEST_F(SubVarnixTest, AnErrorEscapingAHandlerRollsBackWhatTheWorkspaceHadOpen)
 
 // Another instance saving while this one starts with its links still to be made: the start-up
 // waits for it as a save does; one that keeps the base is named as the 3260 error, with Retry.
+// A database file held while it opens is named busy the same way, not damaged.
 TEST_F(SubVarnixTest, ABusyBaseAtTheFirstStartWaitsThenTellsItIsInUse)
 {
     ASSERT_TRUE(LavoroSenzaCollegamenti(db));
@@ -491,4 +587,23 @@ TEST_F(SubVarnixTest, ABusyBaseAtTheFirstStartWaitsThenTellsItIsInUse)
     EXPECT_EQ(boxes[0].style, vb::RetryCancel | vb::Critical);
     EXPECT_EQ(fine.ends, 0);
     EXPECT_EQ(Collegamenti().size(), 52);
+
+    db.chiudi();
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(glPathDbOperativo).constData(), &altro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(altro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    boxes.clear();
+    prima = SetMsgBoxHandler([&](const MsgBoxCall &c) {
+        boxes.push_back(c);
+        sqlite3_exec(altro, "COMMIT", nullptr, nullptr, nullptr);
+        return int(vb::Retry);
+    });
+    ApriDatabase(nullptr);
+    SetMsgBoxHandler(prima);
+    sqlite3_close(altro);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "DATABASE " + glPathDbOperativo +
+                                 "\n3260: Impossibile aggiornare. Attualmente bloccato da un altro utente.");
+    EXPECT_EQ(boxes[0].style, vb::RetryCancel | vb::Critical);
+    EXPECT_EQ(fine.ends, 0);
+    EXPECT_TRUE(glApertoDbOperativo && glDbOperativo && glDbOperativo->IsOpen());
 }

@@ -7,6 +7,7 @@
 #include "dialogs/Datario.h"
 #include "dialogs/ListaCli.h"
 #include "movements/ChkMov.h"
+#include "movements/GesCaus.h"
 #include "movements/GesMovim.h"
 #include "movements/InstallaMovimenti.h"
 #include "shell/Geometria.h"
@@ -241,6 +242,90 @@ TEST_F(ChkMovTest, EveryLineFarDownTheListShowsItsOwnMovementAndHolder)
         EXPECT_EQ(nomi, (QStringList{"BIANCHI ANNA", "ROSSI MARIO"})) << qPrintable(codice);
     }
     EXPECT_EQ(w->Pannello[1]->text(), QStringLiteral("Mov.  600"));
+}
+
+// A window opened from the search (F4 on the causal opens the causals window, which changes and
+// deletes causals) writes under its lines: back in the search, every line is the search's as the
+// rows now are, none blank, and the counter and the totals count exactly those lines.
+TEST_F(ChkMovTest, WhatAWindowOpenedFromTheSearchWritesShowsInItsLinesCounterAndTotals)
+{
+    struct Caso {
+        const char *nome;
+        const char *sql;
+        int righe;
+        QStringList pannelli;
+        const char *causale;  // of every line of causal 001
+    } casi[] = {
+        {"a movement deleted", "DELETE FROM Movimenti WHERE MovCodice = 130", 129,
+         {"Mov.  129", "Imp.  1.290", "Quote  129,000", "Cst medio  10,000", "Sp./Comm.  "}, "VERSAMENTO"},
+        {"its causal deleted", "DELETE FROM TabCausali WHERE Codice = '002'", 129,
+         {"Mov.  129", "Imp.  1.290", "Quote  129,000", "Cst medio  10,000", "Sp./Comm.  "}, "VERSAMENTO"},
+        {"a causal renamed and another made a payment in",
+         "UPDATE TabCausali SET Descrizione = CASE Codice WHEN '001' THEN 'VERS.' ELSE Descrizione END,"
+         " Segno = CASE Codice WHEN '002' THEN '+' ELSE Segno END, Tipo = CASE Codice WHEN '002' THEN 'V' ELSE Tipo END",
+         130, {"Mov.  130", "Imp.  1.790", "Quote  134,000", "Cst medio  13,358", "Sp./Comm.  "}, "VERS."},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        // 129 payments in and, last, a payout: more lines than the first page read.
+        std::vector<Mov> righe(129, Mov{"M10", "001", 10, 1, 0, 0});
+        righe.push_back({"M10", "002", 500, 5, 0, 0});
+        movimenti(righe);
+        glDbOperativo->Execute(QStringLiteral("DELETE FROM TabCausali WHERE Codice IN ('001', '002')"));
+        glDbOperativo->Execute(QStringLiteral("INSERT INTO TabCausali (Codice, Descrizione, Segno, Tipo) VALUES"
+                                              " ('001', 'VERSAMENTO', '+', 'V'), ('002', 'RIMBORSO', '-', 'P')"));
+        apri();
+        tuttiIGiorni();
+        clic(w->CmdR[2]);
+        ASSERT_EQ(w->Pannello[1]->text(), QStringLiteral("Mov.  130"));
+        bool guidato = false;
+        quandoModale([&](QWidget *modale) {
+            auto *g = qobject_cast<GesCaus *>(modale);
+            ASSERT_NE(g, nullptr);
+            guidato = true;
+            glDbOperativo->Execute(QLatin1String(c.sql));
+            clic(g->cmdRt[2]);
+        });
+        vai(4);
+        tasto(Qt::Key_F4);
+        ASSERT_TRUE(guidato);
+        EXPECT_EQ(w->righe(), c.righe);
+        EXPECT_EQ(pannelli(), c.pannelli);
+        QStringList codici = colonna(ChkMov::ColCodice);
+        EXPECT_FALSE(codici.contains(QString()));
+        codici.removeDuplicates();
+        EXPECT_EQ(codici.size(), c.righe);
+        for (int r = 0; r < w->righe(); ++r)
+            if (w->cella(r, ChkMov::ColCodice) != QLatin1String("130"))
+                ASSERT_EQ(w->cella(r, ChkMov::ColCausale), QLatin1String(c.causale)) << r;
+        delete w.data();
+        pump();
+    }
+    EXPECT_TRUE(box.calls.empty());
+}
+
+// Read again after a lookup, a search the user stopped at the question stops at the same row
+// and asks nothing: the question was answered.
+TEST_F(ChkMovTest, ReadAgainAStoppedSearchStopsWhereTheUserStoppedIt)
+{
+    tantiMovimenti(2500);
+    apri();
+    tuttiIGiorni();
+    box.answer(vb::Yes).answer(vb::No);
+    clic(w->CmdR[2]);
+    ASSERT_EQ(w->righe(), 1999);
+    quandoModale([&](QWidget *modale) {
+        glDbOperativo->Execute(QStringLiteral("UPDATE TabCausali SET Descrizione = 'VERS.' WHERE Codice = '001'"));
+        clic(qobject_cast<GesCaus *>(modale)->cmdRt[2]);
+    });
+    vai(4);
+    tasto(Qt::Key_F4);
+    EXPECT_EQ(box.calls.size(), 2u);
+    EXPECT_EQ(w->righe(), 1999);
+    EXPECT_EQ(w->Pannello[1]->text(), QStringLiteral("Mov.  2000"));
+    EXPECT_EQ(w->Pannello[2]->text(), QStringLiteral("Imp.  19.990"));
+    EXPECT_EQ(w->cella(0, ChkMov::ColCausale), QStringLiteral("VERS."));
+    EXPECT_EQ(w->cella(1998, ChkMov::ColCausale), QStringLiteral("VERS."));
 }
 
 TEST_F(ChkMovTest, EveryThousandRowsTheSearchAsks)

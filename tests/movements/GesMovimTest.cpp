@@ -18,7 +18,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+#include <functional>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -132,15 +134,29 @@ TEST_F(GesMovimTest, DayLimitsComeFromTheSharedSettingsWithinTheirBounds)
     }
 }
 
-TEST_F(GesMovimTest, NotShownWhenATableCannotBeOpened)
+// A table that cannot be opened at load lets go of those the window took before it.
+TEST_F(GesMovimTest, NotShownWhenATableCannotBeOpenedAndKeepsNoneOpen)
 {
-    glTabellaMovimenti = QStringLiteral("Movimenti_XX");
     box.fallback = vb::Cancel;
-    GesMovim g;
-    EXPECT_FALSE(g.Form_Load());
-    ASSERT_EQ(box.calls.size(), 1u);
-    EXPECT_EQ(box.calls[0].title, QStringLiteral("ERRORE APERTURA TABELLA"));
-    EXPECT_FALSE(glApertoMovimenti);
+    // Each step breaks one more table, from the last the window opens to the first.
+    const std::pair<const char *, std::function<void()>> guasti[] = {
+        {"Mandati", [] { glDbOperativo->DeleteTableDef(QStringLiteral("Mandati")); }},
+        {"Cointestatari", [] { glDbOperativo->DeleteTableDef(QStringLiteral("Cointestatari")); }},
+        {"Movimenti", [] { glTabellaMovimenti = QStringLiteral("Movimenti_XX"); }},
+    };
+    for (const auto &[tabella, guasta] : guasti) {
+        guasta();
+        box.calls.clear();
+        {
+            GesMovim g;
+            EXPECT_FALSE(g.Form_Load()) << tabella;
+            ASSERT_EQ(box.calls.size(), 1u) << tabella;
+            EXPECT_EQ(box.calls[0].title, QStringLiteral("ERRORE APERTURA TABELLA"));
+            EXPECT_FALSE(glApertoMovimenti) << tabella;
+            EXPECT_FALSE(glApertoCointestatari) << tabella;
+            EXPECT_FALSE(glApertoMandati) << tabella;
+        }
+    }
 }
 
 TEST_F(GesMovimTest, OpenedOnACodeShowsTheMovementWithItsHolderAndOnlyDelete)
@@ -504,6 +520,61 @@ TEST_F(GesMovimTest, StoredAmountsWiderThanTheirFieldsAreSavedBackUnchanged)
     EXPECT_TRUE(box.calls.empty());
     EXPECT_EQ(Righe(QStringLiteral("SELECT MovImportoMon, MovSpese FROM Movimenti WHERE MovCodice = 5")),
               QStringList{QStringLiteral("123456789.12|1234567890")});
+}
+
+// An amount means what it shows: shown in the movement's currency and confirmed untouched (each
+// field left in turn) it is stored unchanged, and typed key by key with thousands dots it is
+// stored as written, in lire and in euro.
+TEST_F(GesMovimTest, AmountsAreStoredAsTheyShow)
+{
+    struct Mostrato { const char *moneta; double importo, spese, commissioni; const char *testo11, *testo12; } mostrati[] = {
+        {"LIT", 12345678901, 1234567890, 1234, "12.345.678.901", "1.234.567.890"},
+        {"EUR", 1234567.89, 1234.5, 0.5, "1.234.567,89", "1.234,50"},
+    };
+    for (const Mostrato &m : mostrati) {
+        SCOPED_TRACE(m.moneta);
+        glDbOperativo->Execute(QStringLiteral("UPDATE Movimenti SET MovMonetaImp = ?, MovImportoMon = ?, MovSpese = ?,"
+                                              " MovCommissioni = ?, MovTipo = 'M' WHERE MovCodice = 5"),
+                               {QLatin1String(m.moneta), m.importo, m.spese, m.commissioni});
+        apri(5);
+        EXPECT_EQ(w->Txt[11]->text(), QLatin1String(m.testo11));
+        EXPECT_EQ(w->Txt[12]->text(), QLatin1String(m.testo12));
+        vai(11);
+        for (int i = 11; i <= 13; ++i)
+            tasto(Qt::Key_Tab);
+        EXPECT_EQ(w->Txt[11]->text(), QLatin1String(m.testo11));
+        clic(w->CmdI[0]);
+        EXPECT_TRUE(box.calls.empty());
+        const QStringList riga = Righe(QStringLiteral("SELECT MovImportoMon, MovSpese, MovCommissioni FROM Movimenti"
+                                                      " WHERE MovCodice = 5")).value(0).split(QLatin1Char('|'));
+        ASSERT_EQ(riga.size(), 3);
+        EXPECT_DOUBLE_EQ(riga[0].toDouble(), m.importo);
+        EXPECT_DOUBLE_EQ(riga[1].toDouble(), m.spese);
+        EXPECT_DOUBLE_EQ(riga[2].toDouble(), m.commissioni);
+        delete w.data();
+        pump();
+    }
+
+    struct Digitato { const char *moneta, *tasti, *mostrato; double atteso; } digitati[] = {
+        {"EUR", "1.234.567", "1.234.567,00", 1234567},
+        {"EUR", "1.234.567,89", "1.234.567,89", 1234567.89},
+        {"EUR", "1.5", "1,50", 1.5},
+        {"LIT", "1.234.567", "1.234.567", 1234567},
+    };
+    for (const Digitato &d : digitati) {
+        SCOPED_TRACE(std::string(d.moneta) + " " + d.tasti);
+        glDbOperativo->Execute(QStringLiteral("UPDATE Movimenti SET MovMonetaImp = ?, MovSpese = 0, MovCommissioni = 0,"
+                                              " MovTipo = 'M' WHERE MovCodice = 5"),
+                               {QLatin1String(d.moneta)});
+        apri(5);
+        digita(11, QLatin1String(d.tasti));
+        EXPECT_EQ(w->Txt[11]->text(), QLatin1String(d.mostrato));
+        clic(w->CmdI[0]);
+        EXPECT_DOUBLE_EQ(Righe(QStringLiteral("SELECT MovImportoMon FROM Movimenti WHERE MovCodice = 5")).value(0).toDouble(),
+                         d.atteso);
+        delete w.data();
+        pump();
+    }
 }
 
 TEST_F(GesMovimTest, EuroColumnsFollowTheRatesOfBothCurrencies)

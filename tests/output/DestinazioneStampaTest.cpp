@@ -64,11 +64,12 @@ TEST_F(DestinazioneStampa, PrinterThatIsGoneIsSaidAndNothingPrints)
     const Caso casi[] = {
         {"report printer removed", {}, [](FakePrintSystem &s) { s.printers.removeAll("Ufficio"); }},
         {"chosen printer removed", "Magazzino", [](FakePrintSystem &s) { s.printers.removeAll("Magazzino"); }},
-        {"print system down", "Magazzino", [](FakePrintSystem &s) { s.printers.clear(); s.defaultPrinter.clear(); }},
+        {"print system down", "Magazzino", [](FakePrintSystem &s) { s.down = true; }},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         amb.sistema.printers = QStringList{"Ufficio", "Magazzino"};
+        amb.sistema.down = false;
         amb.motore->chiamate.clear();
         box.calls.clear();
         c.guasto(amb.sistema);
@@ -76,14 +77,52 @@ TEST_F(DestinazioneStampa, PrinterThatIsGoneIsSaidAndNothingPrints)
         EXPECT_TRUE(amb.motore->chiamate.empty());
         ASSERT_EQ(box.calls.size(), 1u);
         EXPECT_EQ(box.calls[0].text, "STAMPA NON ESEGUITA\nSTAMPANTE " + (c.scelta.isEmpty() ? QString("Ufficio") : c.scelta)
-                                         + " NON DISPONIBILE");
+                                         + " NON DISPONIBILE" + (amb.sistema.down ? "\n" + kSistemaStampaNonRisponde : ""));
     }
     // A preview still shows, but says its printer is not there.
+    amb.sistema.down = false;
+    amb.sistema.printers.removeAll("Magazzino");
     box.calls.clear();
     stampa("V", "Magazzino");
     EXPECT_EQ(amb.motore->chiamate.size(), 1u);
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_EQ(box.calls[0].text, "STAMPANTE Magazzino NON DISPONIBILE");
+    amb.sistema.down = true;
+    stampa("V", "Magazzino");
+    ASSERT_EQ(box.calls.size(), 2u);
+    EXPECT_EQ(box.calls[1].text, "STAMPANTE Magazzino NON DISPONIBILE\n" + kSistemaStampaNonRisponde);
+}
+
+// The print system stopped after the start, the report printer being the system's default: a
+// print never goes to the PDF printer in its place, and what is said is that the system does not
+// answer. A printer dialog, which can then offer the PDF printer alone, says so first.
+TEST_F(DestinazioneStampa, PrintSystemThatDoesNotAnswerIsSaidAndNothingGoesElsewhere)
+{
+    amb.pdfAutomatico();
+    glStampante.clear();
+    amb.sistema.down = true;
+    stampa("D");
+    EXPECT_TRUE(amb.motore->chiamate.empty());
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, "STAMPA NON ESEGUITA\n" + kSistemaStampaNonRisponde);
+    EXPECT_EQ(box.calls[0].style, vb::Exclamation);
+    EXPECT_TRUE(lanci.requests.empty());
+    // Nor is the PDF printer the program's printer meanwhile (Report Manager prints on that one).
+    EXPECT_EQ(StampanteCorrente(), "");
+
+    box.calls.clear();
+    stampa("P");
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, kSistemaStampaNonRisponde + QString::fromUtf8("\nSOLO LA STAMPANTE PDFCreator È DISPONIBILE"));
+    EXPECT_EQ(amb.motore->chiamate, std::vector<QString>{"dialogo Cliente1.rpt"});
+
+    // Answering again: printed on its default, nothing said.
+    amb.sistema.down = false;
+    box.calls.clear();
+    stampa("D");
+    EXPECT_TRUE(box.calls.empty());
+    EXPECT_EQ(amb.motore->stampanteInStampa, "Ufficio");
+    EXPECT_EQ(StampanteCorrente(), "Ufficio");
 }
 
 TEST_F(DestinazioneStampa, PrinterDialogStartsFromItsLastPick)

@@ -1,11 +1,13 @@
-// Exports and PDFs on a full disk: the failure is told with the file's path, no partial file is
-// left and nothing is opened.
+// Exports, PDFs and the settings they need on a full disk: the failure is told with the file's path,
+// no partial file is left, a file written before stays as it was, and nothing is opened.
 #include "StampeProva.h"
+#include "common/CartellaPiena.h"
 #include "common/Seams.h"
 #include "output/EsportaCsv.h"
 #include "output/PaginaProva.h"
 #include "output/ReportEngine.h"
 #include "output/StampaGrafica.h"
+#include "platform/IniFile.h"
 #include "shell/Global.h"
 #include "shell/SubFile.h"
 
@@ -17,43 +19,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-
-// A folder with little room left: a limit on the size of the files this process writes, past which
-// a write fails as on a full disk (part of a write may still get through, as on a disk with a few
-// bytes free). libera() gives the room back.
-class CartellaPiena {
-public:
-    CartellaPiena()
-    {
-        m_segnale = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_limite);
-        lascia(256);
-    }
-    ~CartellaPiena()
-    {
-        libera();
-        std::signal(SIGXFSZ, m_segnale);
-    }
-    // Room for this many bytes in a file.
-    void lascia(rlim_t byte)
-    {
-        rlimit stretto = m_limite;
-        stretto.rlim_cur = byte;
-        ::setrlimit(RLIMIT_FSIZE, &stretto);
-    }
-    void libera() { ::setrlimit(RLIMIT_FSIZE, &m_limite); }
-    QString percorso() const { return m_dir.path() + QLatin1Char('/'); }
-    QStringList file() const { return QDir(m_dir.path()).entryList(QDir::Files); }
-
-private:
-    QTemporaryDir m_dir;
-    rlimit m_limite{};
-    void (*m_segnale)(int) = SIG_DFL;
-};
 
 class DiscoPienoTest : public ::testing::Test {
 protected:
@@ -107,14 +73,56 @@ TEST_F(DiscoPienoTest, AGraphicPageThatDoesNotFitIsToldWithItsPathAsAFullDisk)
     AmbienteStampa amb;
     amb.pdfAutomatico(QStringLiteral("<Title>"), piena.percorso());
     gmAttesaFile = 0;
+    // The page printed before stays until a new one is whole.
+    const QByteArray precedente = "%PDF-1.4 la pagina di ieri";
+    piena.libera();
+    AmbienteStampa::crea(piena.percorso() + QStringLiteral("TestGrafica.pdf"), precedente);
+    piena.lascia(256);
     PaginaProva();
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_TRUE(box.calls[0].text.startsWith(QStringLiteral("IMPOSSIBILE SCRIVERE IL FILE ") + piena.percorso() +
                                              QStringLiteral("TestGrafica.pdf\n") +
                                              QString::fromUtf8("Non c'è più spazio sul disco")))
         << box.calls[0].text.toStdString();
-    EXPECT_TRUE(piena.file().isEmpty());
+    EXPECT_EQ(piena.file(), QStringList{QStringLiteral("TestGrafica.pdf")});
+    QFile ieri(piena.percorso() + QStringLiteral("TestGrafica.pdf"));
+    ASSERT_TRUE(ieri.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ieri.readAll(), precedente);
     EXPECT_TRUE(lanci.requests.empty());
+    EXPECT_EQ(AmbienteStampa::valorePdf("AutosaveFilename"), "<Title>");
+}
+
+// The test page on a disk too full for the settings store itself: said once, the PDF printer's
+// settings kept whole, no page. With room again the next page lands in its folder and opens.
+TEST_F(DiscoPienoTest, ATestPageThatCannotRecordItsNameIsSaidAndKeepsThePrinterSettings)
+{
+    piena.libera();
+    AmbienteStampa amb;
+    amb.pdfAutomatico();
+    gmAttesaFile = 0;
+    QFile registro(RegistryFile());
+    ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+    const QByteArray impostazioni = registro.readAll();
+    registro.close();
+    piena.lascia(64);
+    PaginaProva();
+    piena.libera();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_TRUE(box.calls[0].text.startsWith(QStringLiteral("IMPOSSIBILE SCRIVERE IL FILE ") + RegistryFile() + "\n" +
+                                             QString::fromUtf8("Non c'è più spazio sul disco")))
+        << box.calls[0].text.toStdString();
+    ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+    EXPECT_EQ(registro.readAll(), impostazioni);
+    registro.close();
+    EXPECT_TRUE(QDir(amb.cartella("pdf")).isEmpty());
+    EXPECT_TRUE(lanci.requests.empty());
+
+    PaginaProva();
+    EXPECT_EQ(box.calls.size(), 1u);
+    const QString pdf = amb.cartella("pdf") + QStringLiteral("TestGrafica.pdf");
+    EXPECT_GT(QFileInfo(pdf).size(), 100);
+    ASSERT_EQ(lanci.requests.size(), 1u);
+    EXPECT_EQ(lanci.requests[0].program, pdf);
     EXPECT_EQ(AmbienteStampa::valorePdf("AutosaveFilename"), "<Title>");
 }
 
@@ -127,8 +135,11 @@ TEST_F(DiscoPienoTest, AReportPdfThatDoesNotFitIsAnErrorNamingTheFile)
     const ReportEngine motore(ReportDefinition::parse(
         QStringLiteral("[report]\npage = A4 portrait\n\n[title]\n") + righe));
     const QString file = piena.percorso() + QStringLiteral("r.pdf");
+    const QByteArray precedente = "%PDF-1.4 il rapporto di ieri";
+    piena.libera();
+    AmbienteStampa::crea(file, precedente);
     // However little room is left, and whether or not part of the file got in, a full disk is told
-    // as such.
+    // as such, and the report printed before stays as it was.
     for (rlim_t liberi : {0, 256, 40 * 1024}) {
         SCOPED_TRACE(liberi);
         piena.lascia(liberi);
@@ -140,7 +151,10 @@ TEST_F(DiscoPienoTest, AReportPdfThatDoesNotFitIsAnErrorNamingTheFile)
                                                QString::fromUtf8("Non c'è più spazio sul disco")))
                 << e.message().toStdString();
         }
-        EXPECT_TRUE(piena.file().isEmpty());
+        EXPECT_EQ(piena.file(), QStringList{QStringLiteral("r.pdf")});
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), precedente);
     }
     // With room, the same report is written whole.
     piena.libera();

@@ -3,6 +3,8 @@
 #include "output/ReportLayout.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -279,6 +281,47 @@ TEST(ReportEngine, UnwritablePdfIsAnError)
 {
     const ReportEngine engine(ReportDefinition::parse(QString::fromUtf8(kGrouped)));
     EXPECT_THROW(engine.toPdf(ReportData(), QStringLiteral("/nonexistent-folder/x.pdf")), ReportError);
+}
+
+// Body rows whose read fails partway through the pages (a work table that cannot be read).
+class RowsThatFail : public RowsOneByOne
+{
+public:
+    using RowsOneByOne::RowsOneByOne;
+    const ReportRecord *next() override
+    {
+        if (passes == 2 && ++m_read > 120)
+            throw ReportError(QStringLiteral("TABELLA PrtCorpo NON LEGGIBILE"));
+        return RowsOneByOne::next();
+    }
+
+private:
+    int m_read = 0;
+};
+
+// A report that stops midway leaves the PDF printed before under its name as it was, and nothing
+// of its own beside it.
+TEST(ReportEngine, APrintThatFailsMidwayKeepsTheEarlierPdf)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("DistXdit.pdf"));
+    const QByteArray precedente = "%PDF-1.4 la distinta di ieri";
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(precedente);
+    }
+    ReportData data;
+    std::vector<ReportRecord> body;
+    for (int i = 1; i <= 230; ++i)
+        body.push_back(row(QStringLiteral("DITTA %1").arg(i / 40), QStringLiteral("CLIENTE %1").arg(i), i));
+    data.rows = std::make_shared<RowsThatFail>(body);
+    const ReportEngine engine(ReportDefinition::parse(QString::fromUtf8(kGrouped)));
+    EXPECT_THROW(engine.toPdf(data, pdf), ReportError);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), precedente);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("DistXdit.pdf")});
 }
 
 TEST(ReportEngine, PreviewStaysOnTheScreenAndOffersItsPdfFile)

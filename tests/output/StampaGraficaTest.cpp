@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +72,28 @@ TEST(StampaGraficaTest, TestPageLandsInThePdfFolderAndOpens)
     EXPECT_EQ(StampanteCorrente(), "Ufficio");
     EXPECT_TRUE(gmFilePdf.isEmpty());
     EXPECT_EQ(gmOrientamento, 0);
+    EXPECT_TRUE(box.calls.empty());
+}
+
+// A PDF printer saving automatically into no folder: the page goes to the temporary folder under
+// its own name, and is opened there, the user having no folder to look in.
+TEST(StampaGraficaTest, TestPageWithoutAFolderOpensFromTheTemporaryFolder)
+{
+    AmbienteStampa amb;
+    amb.pdfAutomatico();
+    RegistryScrivi(SezioneRegistro(RadiceRegistro::CurrentUser, kChiaveStampantePdf), "AutosaveDirectory", "");
+    QTemporaryDir temporanea;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporanea.path()));
+    RecordingLauncher lanci;
+    ScriptedMsgBox box;
+    gmAttesaFile = 0;
+    PaginaProva();
+    qputenv("TMPDIR", tmpdir);
+    const QString pdf = temporanea.filePath(QStringLiteral("TestGrafica.pdf"));
+    EXPECT_GT(QFileInfo(pdf).size(), 100);
+    ASSERT_EQ(lanci.requests.size(), 1u);
+    EXPECT_EQ(lanci.requests[0].program, pdf);
     EXPECT_TRUE(box.calls.empty());
 }
 

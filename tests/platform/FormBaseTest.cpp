@@ -582,6 +582,46 @@ TEST(FormBase, PastedTextGoesThroughTheKeyFilterOneCharacterAtATime)
     }
 }
 
+// A character outside the basic plane reaches the key filter as one character and goes into a
+// field whole or not at all, pasted or typed.
+TEST(FormBase, ACharacterOutsideTheBasicPlaneIsNeverCutInTwo)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    Finestra w;
+    std::vector<int> filtrati;
+    w.f.suKeyPress = [&](int &k) { filtrati.push_back(k); };
+    QLineEdit *campo = w.f.campi[0];
+    ImpostaLimiteDigitazione(campo, 6);
+    QApplication::clipboard()->setText("12345" + emoji + "x");
+    QTest::keyClick(campo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(campo->text(), "12345" + emoji);
+    EXPECT_EQ(filtrati, (std::vector<int>{22, '1', '2', '3', '4', '5', 0x1F600}));
+
+    campo->setText("123456");
+    campo->setSelection(5, 1);
+    QApplication::clipboard()->setText("A" + emoji);
+    QTest::keyClick(campo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(campo->text(), "12345A");
+
+    // Typed: a key whose text is the emoji goes in while there is room for it.
+    for (const char *prima : {"12345", "123456"}) {
+        campo->setText(prima);
+        campo->end(false);
+        filtrati.clear();
+        QKeyEvent tasto(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, emoji);
+        QCoreApplication::sendEvent(campo, &tasto);
+        pump();
+        EXPECT_EQ(filtrati, std::vector<int>{0x1F600});
+        EXPECT_EQ(campo->text(), QString(prima) + (QString(prima).size() == 5 ? emoji : QString()));
+    }
+    // A key typing two characters at once takes both places or none.
+    campo->setText("12345");
+    campo->end(false);
+    QKeyEvent due(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "ab");
+    QCoreApplication::sendEvent(campo, &due);
+    EXPECT_EQ(campo->text(), "12345");
+}
+
 TEST(FormBase, TheWindowsOwnButtonsTakeTheirAccessKeysBeforeTheMenuBar)
 {
     Principale p;

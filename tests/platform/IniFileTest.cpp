@@ -1,11 +1,14 @@
+#include "common/CartellaPiena.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -131,6 +134,48 @@ TEST_F(IniFileTest, SettingsFilesAreReadableByTheirOwnerOnly)
     EXPECT_EQ(QFile::permissions(RegistryFile()), soloProprietario);
     qputenv("XDG_CONFIG_HOME", config);
     ::umask(maschera);
+}
+
+// A write that does not fit (a full disk, or room for part of the file) leaves the file as it was,
+// says why, and leaves nothing beside it. Once there is room the same write goes through, into the
+// file a link names.
+TEST_F(IniFileTest, AWriteThatDoesNotFitLeavesTheFileWhole)
+{
+    CartellaPiena piena;
+    piena.libera();
+    const QString impostazioni = piena.percorso() + QStringLiteral("quorvan.ini");
+    QByteArray prima = "[PATH]\nFILE=/base/\n[STAMPA]\n";
+    for (int i = 0; i < 40; ++i)
+        prima += "CHIAVE" + QByteArray::number(i) + "=valore\n";
+    ScriviByte(impostazioni, prima);
+    struct Caso {
+        const char *nome;
+        rlim_t spazio;
+        QString valore;
+    };
+    const Caso casi[] = {
+        {"no room at all", 0, QStringLiteral("1")},
+        {"room for part of it", 4096, QString(20000, QLatin1Char('x'))},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        int errore = 0;
+        piena.lascia(c.spazio);
+        const bool scritto = ini::Scrivi(impostazioni, "BASE", "CHIAVE", c.valore, &errore);
+        piena.libera();
+        EXPECT_FALSE(scritto);
+        EXPECT_EQ(errore, EFBIG);
+        EXPECT_EQ(LeggiByte(impostazioni), prima);
+        EXPECT_EQ(ini::Leggi(impostazioni, "PATH", "FILE"), QStringLiteral("/base/"));
+        EXPECT_EQ(piena.file(), QStringList{QStringLiteral("quorvan.ini")});
+    }
+    const QString collegamento = dir.filePath(QStringLiteral("collegato.ini"));
+    ASSERT_TRUE(QFile::link(impostazioni, collegamento));
+    ASSERT_TRUE(ini::Scrivi(collegamento, "BASE", "CHIAVE", QString(20000, QLatin1Char('x'))));
+    EXPECT_TRUE(QFileInfo(collegamento).isSymLink());
+    EXPECT_EQ(ini::Leggi(impostazioni, "BASE", "CHIAVE", 0)->size(), 20000);
+    EXPECT_EQ(ini::Leggi(impostazioni, "STAMPA", "CHIAVE39"), QStringLiteral("valore"));
+    EXPECT_EQ(piena.file(), QStringList{QStringLiteral("quorvan.ini")});
 }
 
 TEST_F(IniFileTest, KeepsTheEncodingTheFileHad)

@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest/QTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -450,7 +451,9 @@ protected:
         sqlAgg(QStringLiteral("INSERT INTO Cointestatari (CoMandato, CoCliente) VALUES ('M1', 1), ('M2', 1)"));
         sqlAgg(QStringLiteral("INSERT INTO Movimenti_OR (MovCodice, MovMandato) VALUES (1, 'M1'), (2, 'M2')"));
         sqlAgg(QStringLiteral("INSERT INTO TabMultiPartner (MpProdotto, MpCategoria, MpPercentuale) VALUES ('P01', 'AZ', 60), ('P02', 'AZ', 50)"));
-        glDbIndici->Execute(QStringLiteral("INSERT INTO Indici (IndProdotto, IndData, IndValore) VALUES ('P01', 2, 999999999), ('P02', 2, 999999999)"));
+        // The base rows the product card writes (day 2), and one true value of P01's index.
+        glDbIndici->Execute(QStringLiteral("INSERT INTO Indici (IndProdotto, IndData, IndValore) VALUES"
+                                           " ('P01', 2, 999999999), ('P02', 2, 999999999), ('P01', 45000, 101.5)"));
     }
     std::vector<qint64> conteggi()
     {
@@ -494,9 +497,12 @@ TEST_F(AggProdCancellaTest, DeleteRefusesAProductStillInUseNamingWhatUsesIt)
     EXPECT_FALSE(w->pgChange());
 }
 
-TEST_F(AggProdCancellaTest, DeleteOfAnUnusedProductRemovesOnlyItsRow)
+// A product nobody uses goes with its base index row, in one transaction; another product's base
+// row stays.
+TEST_F(AggProdCancellaTest, DeleteOfAnUnusedProductRemovesItsRowAndItsBaseIndexRow)
 {
     sqlAgg(QStringLiteral("INSERT INTO TabProdotti (Codice, Descrizione) VALUES ('P-05', 'EPSILON')"));
+    glDbIndici->Execute(QStringLiteral("INSERT INTO Indici (IndProdotto, IndData, IndValore) VALUES ('P-05', 2, 999999999)"));
     ScriptedMsgBox box;
     box.answer(vb::No).answer(vb::Yes);
     auto w = apri();
@@ -512,7 +518,9 @@ TEST_F(AggProdCancellaTest, DeleteOfAnUnusedProductRemovesOnlyItsRow)
     ASSERT_EQ(box.calls.size(), 2u);
     auto dopo = prima;
     --dopo[0];
+    --dopo.back();
     EXPECT_EQ(conteggi(), dopo);
+    EXPECT_EQ(contaRighe(glDbIndici, QStringLiteral("SELECT Count(*) FROM Indici WHERE IndProdotto = 'P-05'")), 0);
     EXPECT_EQ(riga(*w, QStringLiteral("P-05")), -1);
     EXPECT_TRUE(w->pgChange());
     EXPECT_EQ(glWsOperativo->TransactionLevel(), 0);
@@ -521,12 +529,29 @@ TEST_F(AggProdCancellaTest, DeleteOfAnUnusedProductRemovesOnlyItsRow)
 TEST_F(AggProdCancellaTest, MisplacedOrFailedDeleteChangesNothing)
 {
     sqlAgg(QStringLiteral("INSERT INTO TabProdotti (Codice, Descrizione) VALUES ('P05', 'EPSILON')"));
+    glDbIndici->Execute(QStringLiteral("INSERT INTO Indici (IndProdotto, IndData, IndValore) VALUES ('P05', 2, 999999999)"));
     ScriptedMsgBox box;
-    box.answer(vb::Yes).answer(vb::Yes);
+    box.answer(vb::Yes);
     auto w = apri();
     // Delete on a share column is no deletion.
     cancella(*w, QStringLiteral("P05"), 10);
     EXPECT_TRUE(box.calls.empty());
+    // The engine refuses the base index row: the product stays with it.
+    sqlite3 *conn = glDbOperativo->workspace()->handle();
+    const QByteArray rifiuto = QStringLiteral("CREATE TEMP TRIGGER rifiuto BEFORE DELETE ON %1.Indici"
+                                              " BEGIN SELECT RAISE(ABORT, 'rifiutato'); END")
+                                   .arg(glDbIndici->SchemaName())
+                                   .toUtf8();
+    ASSERT_EQ(sqlite3_exec(conn, rifiuto.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    cancella(*w, QStringLiteral("P05"), 0);
+    ASSERT_EQ(box.calls.size(), 2u);
+    EXPECT_TRUE(box.calls[1].text.startsWith(QStringLiteral("ERRORE IN CANCELLAZIONE: non cancello\n")))
+        << box.calls[1].text.toStdString();
+    EXPECT_EQ(glWsOperativo->TransactionLevel(), 0);
+    EXPECT_EQ(contaRighe(glDbOperativo, QStringLiteral("SELECT Count(*) FROM TabProdotti WHERE Codice = 'P05'")), 1);
+    EXPECT_EQ(contaRighe(glDbIndici, QStringLiteral("SELECT Count(*) FROM Indici WHERE IndProdotto = 'P05'")), 1);
+    ASSERT_EQ(sqlite3_exec(conn, "DROP TRIGGER temp.rifiuto", nullptr, nullptr, nullptr), SQLITE_OK);
+    box.calls.clear();
     // A table that cannot be read is said, and nothing goes.
     glDbOperativo->DeleteTableDef(QStringLiteral("TabMultiPartner"));
     cancella(*w, QStringLiteral("P05"), 0);
@@ -537,6 +562,20 @@ TEST_F(AggProdCancellaTest, MisplacedOrFailedDeleteChangesNothing)
     EXPECT_NE(riga(*w, QStringLiteral("P05")), -1);
     EXPECT_EQ(contaRighe(glDbOperativo, QStringLiteral("SELECT Count(*) FROM TabProdotti WHERE Codice = 'P05'")), 1);
     EXPECT_FALSE(w->pgChange());
+}
+
+// A value a cell cannot take is refused inside the grid's commit and reported once the commit has
+// returned, never from inside it.
+TEST_F(AggProdTest, RefusedCellIsReportedAfterTheCommit)
+{
+    ScriptedMsgBox box;
+    auto w = apri();
+    const int p01 = riga(*w, QStringLiteral("P01"));
+    EXPECT_FALSE(w->Data1->setData(w->Data1->index(p01, 16), QStringLiteral("2020"), Qt::EditRole));
+    EXPECT_TRUE(box.calls.empty());
+    pump();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].text, QStringLiteral("EmissioneDat: DATA ERRATA (gg/mm/aaaa)"));
 }
 
 } // namespace

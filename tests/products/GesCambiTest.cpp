@@ -197,6 +197,45 @@ TEST_F(GesCambiTest, StoreThenReopenAtTheSameDate)
     EXPECT_TRUE(box.calls.empty());
 }
 
+// A rate means what it shows: typed key by key with thousands dots it is stored as written, and
+// shown again and confirmed untouched it stays as stored.
+TEST_F(GesCambiTest, RatesAreStoredAsTheyShow)
+{
+    ScriptedMsgBox box;
+    const double data = giorno(2024, 1, 15);
+    {
+        GesCambi w;
+        apri(w, 2, data);
+        digitaCambio(w, riga(w, QStringLiteral("USD")), QStringLiteral("1.234.567"));
+        EXPECT_EQ(w.Cella(riga(w, QStringLiteral("USD")), 3).toString(), QStringLiteral("1.234.567"));
+        digitaCambio(w, riga(w, QStringLiteral("GBP")), QStringLiteral("1.936,27"));
+        EXPECT_EQ(w.Cella(riga(w, QStringLiteral("GBP")), 3).toString(), QStringLiteral("1.936,27"));
+        QTest::mouseClick(w.CmdRp[1], Qt::LeftButton);
+        pump();
+        w.close();
+    }
+    const auto usd = [] {
+        return glDbOperativo->OpenRecordset(QStringLiteral("SELECT CmbValore FROM TabCambi WHERE CmbMoneta = 'USD'"
+                                                           " AND CmbData = ?"),
+                                            dao::dbOpenSnapshot, {giorno(2024, 1, 15)})
+            ->Fields(0).Value().toDouble();
+    };
+    EXPECT_DOUBLE_EQ(usd(), 1234567);
+    const QStringList attese{"CHF 15/01/2024 0.95", "GBP 15/01/2024 1936.27", "USD 10/01/2024 1.1",
+                             "USD 15/01/2024 " + QString::number(1234567.0), "USD 20/01/2024 1.2"};
+    EXPECT_EQ(righe(), attese);
+    {
+        GesCambi w;
+        apri(w, 2, data);
+        QTest::mouseClick(w.CmdRp[1], Qt::LeftButton);
+        pump();
+        w.close();
+    }
+    EXPECT_EQ(righe(), attese);
+    EXPECT_DOUBLE_EQ(usd(), 1234567);
+    EXPECT_TRUE(box.calls.empty());
+}
+
 TEST_F(GesCambiTest, FailedStoreLeavesTheTableUnchangedAndSaysSo)
 {
     nazione("ZZZ", "GUASTA", "N", 9);

@@ -157,7 +157,10 @@ TEST_F(GesProdTest, SplitOfAClassSevenProductWithTwoPartnersSumsToHundred)
     card->cmbCateg->setCurrentIndex(card->PosizioneCategoria(QStringLiteral("AZ")));
     auto *m = card->TDBGrid1->model();
 
+    // Refused inside the grid's commit, reported once the commit has returned.
     m->setData(m->index(0, 1), QStringLiteral("XX"));
+    EXPECT_TRUE(box.calls.empty());
+    pump();
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_EQ(box.calls[0].text, QStringLiteral("CATEGORIA INESISTENTE"));
     m->setData(m->index(0, 1), QStringLiteral("PA"));

@@ -7,6 +7,7 @@
 #include "products/RicProd.h"
 #include "shell/Global.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QtTest/QTest>
 
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -136,6 +138,21 @@ TEST_F(RicProdTest, CodeIsAPrefixDescriptionIsContainedAndTextIsLiteral)
     pump();
     EXPECT_TRUE(codici(*w).empty());
     EXPECT_EQ(w->DescTab->text(), QStringLiteral("L'ORO"));
+    EXPECT_TRUE(box.calls.empty());
+}
+
+// The caller hands over its field's text as it stands: an empty field's placeholder blank, or the
+// blanks after a code, are no part of what is searched.
+TEST_F(RicProdTest, ACallersTrailingBlanksAreNoPartOfTheSearch)
+{
+    ScriptedMsgBox box;
+    const std::pair<const char *, S> casi[] = {
+        {"", S{"ABC1", "ABD2"}}, {" ", S{"ABC1", "ABD2"}}, {"ABC  ", S{"ABC1"}}};
+    for (const auto &[testo, attesi] : casi) {
+        auto w = apri(0, QString::fromLatin1(testo));
+        EXPECT_EQ(codici(*w), attesi) << '"' << testo << '"';
+        EXPECT_EQ(w->CodTab->text(), QString::fromLatin1(testo).trimmed());
+    }
     EXPECT_TRUE(box.calls.empty());
 }
 
@@ -266,6 +283,31 @@ TEST_F(RicProdTest, LookupHandsBackTheChosenProductThroughTheDataLayer)
     auto t = apri(0, QStringLiteral("ABC"));
     t->close();
     EXPECT_EQ(glCodiceScelto, QString());
+}
+
+// In the grid's edit mode a write the database refuses is reported once the grid's commit has
+// returned, never from inside it, and the cell keeps the stored value.
+TEST_F(RicProdTest, RefusedCellWriteIsReportedAfterTheCommit)
+{
+    ScriptedMsgBox box;
+    auto w = apri(0, QString());
+    QTest::mouseClick(w->chkMovim, Qt::LeftButton);
+    pump();
+    w->TDBGrid2->setFocus();
+    QTest::keyClick(w->TDBGrid2, Qt::Key_F5);
+    pump();
+    ASSERT_TRUE(w->inModifica());
+    eseguiSql(QStringLiteral("CREATE TEMP TRIGGER rifiuto_RicProd BEFORE UPDATE ON TabProdotti "
+                             "BEGIN SELECT RAISE(ABORT, 'scrittura rifiutata'); END"));
+    QAbstractItemModel *m = w->TDBGrid2->model();
+    const QString prima = m->index(0, 1).data().toString();
+    EXPECT_FALSE(m->setData(m->index(0, 1), QStringLiteral("NUOVA"), Qt::EditRole));
+    EXPECT_TRUE(box.calls.empty());
+    pump();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_TRUE(box.calls[0].text.endsWith(QStringLiteral("\nErrore in scrittura: operazione impossibile")));
+    EXPECT_EQ(m->index(0, 1).data().toString(), prima);
+    eseguiSql(QStringLiteral("DROP TRIGGER temp.rifiuto_RicProd"));
 }
 
 } // namespace

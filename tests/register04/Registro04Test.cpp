@@ -817,3 +817,41 @@ TEST_F(Registro04Test, PastedTextGoesThroughTheFieldsKeyFilter)
         EXPECT_EQ(w->Txt[size_t(c.campo)]->text(), QString::fromLatin1(c.atteso));
     }
 }
+
+// An amount means what it shows: a stored one entered and left twice and confirmed is stored
+// unchanged, in lire and in euro; one typed key by key with thousands dots is stored as written.
+TEST_F(Registro04Test, AmountsAreStoredAsTheyShow)
+{
+    apri();
+    filtro("", "1", "", true, true);
+    ASSERT_EQ(numeri(), (QStringList{"10", "11", "12"}));
+    const struct {
+        int riga;
+        const char *movimento, *tasti, *mostrato, *salvato;
+    } casi[] = {
+        {1, "11", nullptr, "1.936.270", "1936270"},
+        {0, "10", nullptr, "100,00", "100"},
+        {0, "10", "1.234.567", "1.234.567,00", "1234567"},
+        {0, "10", "1.234.567,89", "1.234.567,89", "1234567.89"},
+        {1, "11", "12.345.678", "12.345.678", "12345678"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.movimento) + " " + (c.tasti ? c.tasti : "as shown"));
+        w->RilascioMouse(GesDist4::ColOperazione, c.riga, 1, false);
+        w->DoppioClickGriglia();
+        pump();
+        ASSERT_TRUE(w->pctMod->isVisible());
+        tastiera::entraDueVolte(w->Txt[9], QString::fromLatin1(c.tasti));
+        EXPECT_EQ(w->Txt[9]->text(), QString::fromLatin1(c.mostrato));
+        box.fallback = vb::Yes;
+        tastiera::clic(w->cmdMOD);
+        // The rows are years old: the date question may come, and nothing else.
+        for (const auto &b : box.calls)
+            EXPECT_EQ(b.text, "DATA DI OLTRE 6 MESI: CONFERMI?");
+        box.calls.clear();
+        EXPECT_FALSE(w->pctMod->isVisible());
+        EXPECT_EQ(valore(glDbOperativo, QStringLiteral("SELECT dstImporto FROM Distinte04 WHERE dstCodice = %1")
+                                            .arg(QLatin1String(c.movimento))),
+                  QString::fromLatin1(c.salvato));
+    }
+}

@@ -13,6 +13,7 @@
 #include "remittances/GesCauDs.h"
 #include "remittances/GesDist.h"
 #include "remittances/InsDist.h"
+#include "products/GesProd.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
@@ -30,7 +31,9 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest/QTest>
+#include <functional>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -461,6 +464,41 @@ INSTANTIATE_TEST_SUITE_P(
         CasoConferma{"chiusa", {"", "B", "", ""}, {"", "", "", ""}, {"10|0|1| |B| | |S"}}),
     [](const ::testing::TestParamInfo<CasoConferma> &i) { return std::string(i.param.nome); });
 
+// An amount means what it shows: a stored one whose field is entered and left twice is confirmed
+// unchanged, in lire and in euro; one typed key by key with thousands dots is stored as written.
+TEST_F(GesDistTest, AmountsAreStoredAsTheyShow)
+{
+    glCodiceLire = QStringLiteral("LIT");
+    glDbOperativo->Execute(QStringLiteral("UPDATE Distinte SET dstMoneta = 'LIT', dstImporto = 12345678901"
+                                          " WHERE dstCodice = 13"));
+    apri();
+    clic(w->Command1[1]);
+    const struct {
+        const char *movimento, *tasti, *mostrato;
+        double salvato;
+    } casi[] = {
+        {"130", nullptr, "12.345.678.901", 12345678901},
+        {"110", nullptr, "50,00", 50},
+        {"110", "1.234.567", "1.234.567,00", 1234567},
+        {"130", "1.234.567", "1.234.567", 1234567},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.movimento) + " " + (c.tasti ? c.tasti : "as shown"));
+        doppioClic(riga(QLatin1String(c.movimento)), ElencoDistinte::ColData);
+        ASSERT_TRUE(w->pctMod->isVisible());
+        entraDueVolte(w->Txt[18], QString::fromLatin1(c.tasti));
+        EXPECT_EQ(w->Txt[18]->text(), QString::fromLatin1(c.mostrato));
+        clic(w->cmdMOD);
+        EXPECT_TRUE(box.calls.empty());
+        EXPECT_FALSE(w->pctMod->isVisible());
+        RecordsetPtr rs = glDbOperativo->OpenRecordset(
+            QStringLiteral("SELECT dstImporto FROM Distinte WHERE dstCodice = ? AND dstPrg = '0'"), dao::dbOpenSnapshot,
+            {QString::fromLatin1(c.movimento).chopped(1).toInt()});
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_DOUBLE_EQ(rs->Fields(0).Value().toDouble(), c.salvato);
+    }
+}
+
 TEST_F(GesDistTest, ConfirmRefusesAMovementWithoutClientOrWithTooLongACode)
 {
     apri();
@@ -479,7 +517,7 @@ TEST_F(GesDistTest, ConfirmRefusesAMovementWithoutClientOrWithTooLongACode)
 
     scrivi(4, QStringLiteral("2"));
     tasto(Qt::Key_Tab);
-    // What the product lookup writes: the typed code, "-" and the chosen one.
+    // A code longer than a slot holds: the program may write past what the field lets the user type.
     w->Txt[8]->setText(QStringLiteral("ABCDEFGHIJKL-MNOP"));
     box.calls.clear();
     clic(w->cmdMOD);
@@ -487,6 +525,72 @@ TEST_F(GesDistTest, ConfirmRefusesAMovementWithoutClientOrWithTooLongACode)
     EXPECT_EQ(box.calls[0].title, QStringLiteral("VARNIX - ERRORE N. 8"));
     EXPECT_EQ(movimenti(), prima);
     EXPECT_TRUE(w->pctMod->isVisible());
+}
+
+// F4 on a product code opens the product card on that code. The field becomes the product the
+// user chose there (brought up in the card's code box, or saved as a new one); a card left without
+// a choice leaves the field as it was, and the confirm keeps that code's mark.
+TEST_F(GesDistTest, AProductLookupWritesTheChosenCodeAndACardLeftWithoutAChoiceNothing)
+{
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO TabCategorie (Codice) VALUES ('AZ')"));
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO TabProdotti (Codice, Descrizione, Categoria) VALUES"
+                                          " ('B', 'FONDO B', 'AZ'), ('N', 'FONDO N', 'AZ')"));
+    apri();
+    clic(w->Command1[1]);
+    doppioClic(riga("100"), ElencoDistinte::ColNominativo);
+    ASSERT_TRUE(w->pctMod->isVisible());
+
+    const auto codice = [](GesProd &c, const QString &testo) {
+        c.Cod2->setFocus();
+        pump();
+        c.Cod2->selectAll();
+        tasti(testo);
+        tasto(Qt::Key_Tab);
+    };
+    struct Caso {
+        int campo;
+        std::function<void(GesProd &)> scheda;
+        QString dopo;
+    };
+    const Caso casi[] = {
+        // A product of the table, the card left at once.
+        {8, [](GesProd &c) { clic(c.CmdT[1]); }, QStringLiteral("B")},
+        // A code the table does not hold, the card left at once.
+        {9, [](GesProd &c) { clic(c.CmdT[1]); }, QStringLiteral("C")},
+        // Another product brought up in the card, then left.
+        {9, [&](GesProd &c) { codice(c, QStringLiteral("N")); clic(c.CmdT[1]); }, QStringLiteral("N")},
+        // A new product saved from an empty field.
+        {10,
+         [&](GesProd &c) {
+             codice(c, QStringLiteral("Z9"));
+             c.Des2->setText(QStringLiteral("FONDO Z9"));
+             c.cmbBuoniCattivi->setCurrentIndex(0);
+             c.cmbCateg->setCurrentIndex(c.PosizioneCategoria(QStringLiteral("AZ")));
+             clic(c.CmdT[0]);
+         },
+         QStringLiteral("Z9")},
+    };
+    for (const Caso &c : casi) {
+        vai(c.campo);
+        bool aperta = false;
+        quandoModale([&](QWidget *m) {
+            auto *scheda = qobject_cast<GesProd *>(m);
+            ASSERT_NE(scheda, nullptr);
+            aperta = true;
+            c.scheda(*scheda);
+            if (scheda->isVisible())
+                scheda->close();
+        });
+        tasto(Qt::Key_F4);
+        pump();
+        EXPECT_TRUE(aperta) << c.campo;
+        EXPECT_EQ(w->Txt[size_t(c.campo)]->text(), c.dopo) << c.campo;
+    }
+    EXPECT_TRUE(box.calls.empty()) << box.calls[0].text.toStdString();
+
+    clic(w->cmdMOD);
+    EXPECT_TRUE(box.calls.empty());
+    EXPECT_EQ(movimenti().value(0), QString("10|0|1|A" + M + "|B|N" + M + "|Z9" + M + "| "));
 }
 
 TEST_F(GesDistTest, AFailedConfirmOrDeleteChangesNothing)
@@ -596,7 +700,19 @@ TEST_F(GesDistTest, ACausalSignOtherThanPlusOrMinusIsRefused)
     tasto(Qt::Key_Return);
     cella(nuova, 2);
     tasti(QStringLiteral("X"));
+    // The refusal is reported once the grid's commit has returned, its editor closed.
+    std::vector<bool> editoreAperto;
+    const MsgBoxHandler scriptato = SetMsgBoxHandler({});
+    SetMsgBoxHandler([&](const MsgBoxCall &c) {
+        bool aperto = false;
+        for (const QLineEdit *e : cau->TDBGrid2->findChildren<QLineEdit *>())
+            aperto = aperto || e->isVisible();
+        editoreAperto.push_back(aperto);
+        return scriptato(c);
+    });
     tasto(Qt::Key_Return);
+    SetMsgBoxHandler(scriptato);
+    EXPECT_EQ(editoreAperto, std::vector<bool>{false});
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_EQ(box.calls[0].text, QStringLiteral("INDICARE IL SEGNO (+/-)"));
     EXPECT_EQ(box.calls[0].style, vb::OKOnly);

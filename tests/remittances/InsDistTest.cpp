@@ -443,6 +443,42 @@ TEST_F(InsDistTest, AMovementLoadedFromTheGridIsModifiedAndDeleted)
     EXPECT_EQ(fuoco(), w->Txt[4]);
 }
 
+// An amount means what it shows: a stored one whose field is entered and left twice is saved
+// back unchanged, in lire and in euro; one typed key by key with thousands dots is saved as
+// written.
+TEST_F(InsDistTest, AmountsAreSavedAsTheyShow)
+{
+    copiaDiLavoro();
+    glDbLavoro->Execute(QStringLiteral("UPDATE BkDistinte SET dstImporto = 12345678901 WHERE dstCodice = 3"));
+    apri();
+    const struct {
+        int riga;
+        qint32 movimento;
+        const char *tasti, *mostrato;
+        double salvato;
+    } casi[] = {
+        {3, 3, nullptr, "12.345.678.901", 12345678901},
+        {0, 1, nullptr, "100,50", 100.5},
+        {0, 1, "1.234.567", "1.234.567,00", 1234567},
+        {0, 1, "1.234.567,89", "1.234.567,89", 1234567.89},
+        {0, 1, "1,5", "1,50", 1.5},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::to_string(c.movimento) + " " + (c.tasti ? c.tasti : "as shown"));
+        doppioClic(c.riga);
+        ASSERT_EQ(w->movimentoCorrente(), c.movimento);
+        entraDueVolte(w->Txt[18], QString::fromLatin1(c.tasti));
+        EXPECT_EQ(w->Txt[18]->text(), QString::fromLatin1(c.mostrato));
+        clic(w->Command1[1]);
+        EXPECT_TRUE(box.calls.empty());
+        RecordsetPtr rs = glDbLavoro->OpenRecordset(
+            QStringLiteral("SELECT dstImporto FROM BkDistinte WHERE dstCodice = ? AND dstPrg = '0'"), dao::dbOpenSnapshot,
+            {c.movimento});
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_DOUBLE_EQ(rs->Fields(0).Value().toDouble(), c.salvato);
+    }
+}
+
 TEST_F(InsDistTest, TheGridsOwnDeletionTakesTheGiroRecordToo)
 {
     copiaDiLavoro();

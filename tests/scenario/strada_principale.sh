@@ -74,11 +74,11 @@ tasti alt+d Escape Escape                            # a menu opened and closed 
 nessun_errore 0.5
 cerca_cliente
 scrivi "001AZEUR01"                             # causal (full: moves on), product code
-clicca 185 242; scrivi "EUR1000,00"; tasti Tab  # currency (full), amount
+clicca 185 242; scrivi "EUR1.234.567,89"; tasti Tab  # currency (full), amount with thousands dots
 tasti alt+a
 attendi "[ \$(sql '$QUORVAN_BASE/$OPERATORE/WorkKZ.mdb' 'SELECT count(*) FROM BkDistinte') = 1 ]" || fallisci "first movement not added"
 scrivi "2"; tasti Tab Tab; scrivi "002OBBL02"
-clicca 185 242; scrivi "EUR250,50"; tasti Tab
+clicca 185 242; scrivi "EUR1.234.567"; tasti Tab   # the second dot shows the first groups thousands too
 tasti alt+a
 attendi "[ \$(sql '$QUORVAN_BASE/$OPERATORE/WorkKZ.mdb' 'SELECT count(*) FROM BkDistinte') = 2 ]" || fallisci "second movement not added"
 nessun_errore 0
@@ -86,6 +86,8 @@ tasti alt+s
 attendi "[ \"\$(sql '$DATI' 'SELECT count(*) FROM Distinte')\" = 2 ]" 5 || fallisci "remittance not saved"
 [ "$(sql "$DATI" 'SELECT group_concat(dstCliente) FROM (SELECT dstCliente FROM Distinte ORDER BY dstCodice)')" = "1,2" ] \
   || fallisci "the picked client is not in the first movement"
+importi="$(sql "$DATI" "SELECT group_concat(printf('%.2f', dstImporto)) FROM (SELECT dstImporto FROM Distinte WHERE dstPrg = '0' ORDER BY dstCodice)")"
+[ "$importi" = "1234567.89,1234567.00" ] || fallisci "amounts typed with thousands dots stored as $importi"
 titolo '^(ROOT)$'
 
 passo "7 Alt+U closes the entry window, not the program"

@@ -2,7 +2,8 @@
 # The roads of a program run on its own, walked as a user walks them on a fresh demo base: the
 # client card's visits ledger (a visit entered, the movements between two visits, a stored
 # movement opened), the "Archivi" menu's movements (a new one entered with F4 on product and
-# causal) and intervention catalogue (an entry added), and the card's interventions listing it.
+# causal) and intervention catalogue (an entry added), the card's interventions listing it, and a
+# linked person whose contact number is typed before its type.
 # The real program on a real X server (Xvfb) with a window manager, keys and clicks sent with
 # xdotool, outcomes read in the databases. Conditions are waited for, never fixed times.
 #
@@ -127,6 +128,33 @@ tasti alt+c
 attendi "conta '$VISITE' \"SELECT AzCodice FROM Azioni WHERE AzCliente = 1 AND AzDelete = ' '\" VIS" 5 \
   || fallisci "the new intervention was not listed for the client"
 chiusa 'GESTIONE DEGLI INTERVENTI'
+
+passo "linked-person card: a number typed before its type, the message answered, the person saved"
+CARTA="$(finestra 'VARIAZIONE ANAGRAFICHE')" || exit 1
+xdotool windowactivate --sync "$CARTA" 2>/dev/null
+attiva 'VARIAZIONE ANAGRAFICHE'
+tasti alt+l                                      # ANAGR. COLLEGATE: the panel of the linked persons
+attendi_schermo_fermo
+clicca_in "$CARTA" 213 352                       # its "Collegati": a new linked person
+COLLEGATA="$(finestra 'ANAGRAFICHE COLLEGATE')" || exit 1
+attiva 'ANAGRAFICHE COLLEGATE'
+tasti Return                                     # Codice left as it is: the next free code
+attendi_schermo_fermo
+clicca_in "$COLLEGATA" 245 150; scrivi "VERDI ANNA"   # Rag. Sociale
+clicca_in "$COLLEGATA" 404 267                   # the empty "Numero/Valore" of the adding row
+scrivi "011 1231231"; tasti Return
+finestra '^Quorvan$' >/dev/null                  # "Tipo Telefono  ''  inesistente"
+tasti Return; chiusa '^Quorvan$'
+attiva 'ANAGRAFICHE COLLEGATE'
+attendi_schermo_fermo
+vivo
+clicca_in "$COLLEGATA" 494 75                    # INSERISCI: the focus leaves the type's editor
+finestra 'CONFERMA DATI' >/dev/null              # no link type: saved all the same
+tasti Return
+attendi "conta '$DATI' \"SELECT CliRagsoc FROM CliCollegati WHERE CliBase = 1\" 'VERDI ANNA'" 5 \
+  || fallisci "the linked person was not saved"
+chiusa 'ANAGRAFICHE COLLEGATE'
+vivo
 
 passo "end"
 attiva 'VARIAZIONE ANAGRAFICHE'

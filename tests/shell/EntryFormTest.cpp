@@ -596,23 +596,28 @@ TEST(EntryForm, RealBoxGivesTheSameCycle)
     }
 }
 
-// An amount field takes only what can still form a number: one decimal comma, a minus only in
-// front; a full stop is the decimal comma while there is none, and a thousands separator (dropped)
-// once there is one, or once a comma typed after it shows it was.
+// An amount field takes only what can still form a number: one decimal comma, thousands marks
+// before it, a minus only in front. A full stop is the decimal comma while there is none; a second
+// separator typed three digits after that comma shows it was a thousands mark. The text then means
+// one number, whatever order its keys came in.
 TEST(EntryForm, AmountFieldsTakeOnlyWhatCanFormANumber)
 {
     struct Caso {
         const char *nome;
         const char *testo;
         const char *atteso;
+        double valore;
     } casi[] = {
-        {"thousands dot then comma", "1.234,56", "1234,56"},
-        {"two thousands dots then comma", "1.234.567,8", "1234567,8"},
-        {"a full stop alone is the comma", "12.5", "12,5"},
-        {"a second comma", "12,5,3", "12,53"},
-        {"a full stop after the comma", "12,5.3", "12,53"},
-        {"a minus inside", "20012027-3.5", "200120273,5"},
-        {"a minus in front only once", "--7-", "-7"},
+        {"thousands dots", "1.234.567", "1.234.567", 1234567},
+        {"thousands dots then comma", "1.234.567,89", "1.234.567,89", 1234567.89},
+        {"thousands dot then comma", "1.234,56", "1.234,56", 1234.56},
+        {"a full stop alone is the comma", "12.5", "12,5", 12.5},
+        {"a comma then a full stop", "1,234.567", "1.234.567", 1234567},
+        {"a second comma", "12,5,3", "12,53", 12.53},
+        {"a full stop after the comma", "12,5.3", "12,53", 12.53},
+        {"negative", "-1.234.567,5", "-1.234.567,5", -1234567.5},
+        {"a minus inside", "20012027-3.5", "200120273,5", 200120273.5},
+        {"a minus in front only once", "--7-", "-7", -7},
     };
     glColoreRicerca = kColoreRicerca;
     for (bool incollato : {false, true}) {
@@ -633,6 +638,7 @@ TEST(EntryForm, AmountFieldsTakeOnlyWhatCanFormANumber)
                 tasti(QString::fromLatin1(c.testo));
             }
             EXPECT_EQ(testo(f.Txt[7]), c.atteso);
+            EXPECT_DOUBLE_EQ(TestoInDouble(f.Txt[7]->text()), c.valore);
         }
     }
 
@@ -649,4 +655,29 @@ TEST(EntryForm, AmountFieldsTakeOnlyWhatCanFormANumber)
     tasto(Qt::Key_Home);
     tasti("3,");
     EXPECT_EQ(testo(f.Txt[7]), "-12");
+
+    // The field keeps nothing of earlier keys: a value the program writes is judged as it stands.
+    f.Txt[7]->selectAll();
+    tasti("1.5");
+    EXPECT_EQ(testo(f.Txt[7]), "1,5");
+    const struct {
+        const char *scritto, *digitato, *atteso;
+    } scritti[] = {
+        {"1,5", ",", "1,5"},
+        {"1,5", ".", "1,5"},
+        {"1.234", ".567", "1.234.567"},
+        {"1.234,567", ".", "1.234.567."},
+        // Only digits standing in thousands make the comma a thousands mark.
+        {"0,00", "1.", "0,001"},
+        {"1234,567", ".", "1234,567"},
+        // A separator that would turn the comma into a thousands mark needs room for itself.
+        {"123456789012,345", ".", "123456789012,345"},
+    };
+    for (const auto &c : scritti) {
+        SCOPED_TRACE(std::string(c.scritto) + " + " + c.digitato);
+        f.ScriviCampo(7, QString::fromLatin1(c.scritto));
+        f.Txt[7]->end(false);
+        tasti(QString::fromLatin1(c.digitato));
+        EXPECT_EQ(testo(f.Txt[7]), c.atteso);
+    }
 }

@@ -1,8 +1,11 @@
 #include "shell/Global.h"
 #include "shell/Settings.h"
 
+#include "common/CartellaPiena.h"
+#include "common/CartellaProva.h"
 #include "common/Seams.h"
 #include "platform/IniFile.h"
+#include "shell/GestReg.h"
 
 #include <QDir>
 #include <QFile>
@@ -332,6 +335,46 @@ TEST_F(SettingsTest, ProgramOptionsAndFirmCodeFromTheLocalFile)
         EXPECT_EQ(glOpzioni.mid(4, 1) == QLatin1String("S"), c.visite);
     }
     EXPECT_TRUE(box.calls.empty());
+}
+
+// A settings write that fails (a full disk) is said with the file and the reason, and leaves the
+// file whole. A layout saved key by key says it once per file, until a write into it succeeds.
+TEST_F(SettingsTest, AWriteThatFailsIsSaidOncePerFile)
+{
+    CartellaProva utente;
+    CartellaPiena piena;
+    piena.libera();
+    glFileIni = piena.percorso() + QStringLiteral("quorvan.ini");
+    Locale("[STAMPA]\nTIPO=D\n");
+    const QByteArray prima = [] {
+        QFile f(glFileIni);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ScriptedMsgBox box;
+    piena.lascia(16);
+    for (const char *chiave : {"DIMX", "DIMY", "POSX"})
+        ScriviIni(glFileIni, QStringLiteral("Scheda"), QString::fromLatin1(chiave), QStringLiteral("100"));
+    SalvaImpostazione(QStringLiteral("Quorvan"), QStringLiteral("Setting"), QStringLiteral("ExePath"), QStringLiteral("/opt"));
+    SalvaImpostazione(QStringLiteral("Quorvan"), QStringLiteral("Setting"), QStringLiteral("ExeRun"), QStringLiteral("x"));
+    piena.libera();
+    ASSERT_EQ(box.calls.size(), 2u);
+    const QString discoPieno = QString::fromUtf8("\nNon c'è più spazio sul disco");
+    EXPECT_TRUE(box.calls[0].text.startsWith(QStringLiteral("IMPOSSIBILE SCRIVERE IL FILE ") + glFileIni + discoPieno))
+        << box.calls[0].text.toStdString();
+    EXPECT_EQ(box.calls[0].style, vb::Exclamation);
+    EXPECT_TRUE(box.calls[1].text.startsWith(QStringLiteral("IMPOSSIBILE SCRIVERE IL FILE ") + RegistryFile() + discoPieno))
+        << box.calls[1].text.toStdString();
+    QFile f(glFileIni);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), prima);
+
+    // Written once there is room; the next failure is said again.
+    ScriviIni(glFileIni, QStringLiteral("Scheda"), QStringLiteral("DIMX"), QStringLiteral("100"));
+    EXPECT_EQ(LeggiIni(glFileIni, QStringLiteral("Scheda"), QStringLiteral("DIMX"), TipoIni::Testo), "100");
+    piena.lascia(16);
+    ScriviIni(glFileIni, QStringLiteral("Scheda"), QStringLiteral("DIMY"), QStringLiteral("100"));
+    piena.libera();
+    EXPECT_EQ(box.calls.size(), 3u);
 }
 
 } // namespace

@@ -68,7 +68,13 @@ TEST(KeyFilters, PassSwallowOrChangeEachKey)
         {"SoloNumeroDecimale", SoloNumeroDecimale, 8, 8},     {"SoloNumeroDecimale", SoloNumeroDecimale, '+', 0},
         {"SoloNumeroDecimale", SoloNumeroDecimale, 'e', 0},
         {"MaiuscoloTasto", MaiuscoloTasto, 'a', 'A'}, {"MaiuscoloTasto", MaiuscoloTasto, 'z', 'Z'},
-        {"MaiuscoloTasto", MaiuscoloTasto, 'Q', 'Q'}, {"MaiuscoloTasto", MaiuscoloTasto, 0xE8, 0xE8}, // è
+        {"MaiuscoloTasto", MaiuscoloTasto, 'Q', 'Q'},
+        // à è é ì ò ù become À È É Ì Ò Ù; ß has no one-letter capital and stays.
+        {"MaiuscoloTasto", MaiuscoloTasto, 0xE0, 0xC0}, {"MaiuscoloTasto", MaiuscoloTasto, 0xE8, 0xC8},
+        {"MaiuscoloTasto", MaiuscoloTasto, 0xE9, 0xC9}, {"MaiuscoloTasto", MaiuscoloTasto, 0xEC, 0xCC},
+        {"MaiuscoloTasto", MaiuscoloTasto, 0xF2, 0xD2}, {"MaiuscoloTasto", MaiuscoloTasto, 0xF9, 0xD9},
+        {"MaiuscoloTasto", MaiuscoloTasto, 0xC8, 0xC8}, {"MaiuscoloTasto", MaiuscoloTasto, 0xDF, 0xDF},
+        {"MaiuscoloTasto", MaiuscoloTasto, 0x1F600, 0x1F600},
         {"MaiuscoloTasto", MaiuscoloTasto, '1', '1'}, {"MaiuscoloTasto", MaiuscoloTasto, 13, 13},
     };
     for (const Caso &c : casi)
@@ -251,19 +257,47 @@ TEST(Conversions, ValoreDoubleFailsOnlyOnText)
     }
 }
 
+// One rule reads a number written with either mark: the first of two marks groups thousands, so
+// does a mark written twice, and in a text with no decimals (an amount in lire) a lone full stop.
 TEST(Conversions, TestoInDoubleReadsEitherSeparator)
 {
-    struct Caso { const char *testo; double atteso; };
+    struct Caso { const char *testo; double atteso; double senzaDecimali; };
     const Caso comuni[] = {
-        {"1.234,56", 1234.56}, {"1234.56", 1234.56}, {"1234,56", 1234.56}, {"1,234.56", 1234.56},
-        {"-3,5", -3.5},        {"12", 12},           {"abc", 0},           {"", 0},
+        {"1.234,56", 1234.56, 1234.56},     {"1234.56", 1234.56, 123456},       {"1234,56", 1234.56, 1234.56},
+        {"1,234.56", 1234.56, 1234.56},     {"1.5", 1.5, 15},                   {"1,5", 1.5, 1.5},
+        {"1.000", 1, 1000},                 {"1.234.567", 1234567, 1234567},    {"1.234.567,89", 1234567.89, 1234567.89},
+        {"12.345.678.901", 12345678901, 12345678901},                           {"-1.234.567", -1234567, -1234567},
+        {"-1.234", -1.234, -1234},          {"-3,5", -3.5, -3.5},               {"-1.234,5", -1234.5, -1234.5},
+        {"12", 12, 12},                     {"abc", 0, 0},                      {"", 0, 0},
     };
     for (const QLocale &l : {kItaliano, kDesktop[0], kDesktop[1]}) {
         LocaleDefault scelto(l);
-        for (const Caso &c : comuni)
+        for (const Caso &c : comuni) {
             EXPECT_DOUBLE_EQ(TestoInDouble(QString(c.testo)), c.atteso) << l.name().toStdString() << " " << c.testo;
+            EXPECT_DOUBLE_EQ(TestoInDouble(QString(c.testo), 2), c.atteso) << l.name().toStdString() << " " << c.testo;
+            EXPECT_DOUBLE_EQ(TestoInDouble(QString(c.testo), 0), c.senzaDecimali) << l.name().toStdString() << " " << c.testo;
+        }
         EXPECT_EQ(TestoInDouble(QVariant()), 0);
         EXPECT_EQ(TestoInDouble(2.5), 2.5);
+    }
+}
+
+// Every amount an amount field shows reads back as the amount it stands for.
+TEST(Conversions, AnAmountShownReadsBackUnchanged)
+{
+    Valute valute;
+    const double importi[] = {0, 1, 999, 1000, 1234, 1234.5, 999999.99, 1000000, 12345678901, 1234567890,
+                               0.01, 12.345};
+    for (const char *moneta : {"LIT", "EUR", "USD"}) {
+        for (const double importo : importi) {
+            for (const double segno : {1.0, -1.0}) {
+                const double x = segno * importo;
+                const QString mostrato = FormattaImporto(moneta, x, "0");
+                EXPECT_DOUBLE_EQ(TestoInDouble(mostrato, DecimaliImporto(moneta)),
+                                 ArrotondaComeTesto(x, DecimaliImporto(moneta)))
+                    << moneta << " " << mostrato.toStdString();
+            }
+        }
     }
 }
 
@@ -392,6 +426,28 @@ TEST(BusyCursor, HourglassOnTheActiveWindowAndBack)
     EXPECT_EQ(finestra.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(glFormAttesa.data(), &finestra) << "the waiting window is kept";
+}
+
+// The hourglass comes and goes without running the event loop: what is pending (a repaint, a
+// queued focus step) waits for the caller's work to end.
+TEST(BusyCursor, ChangesTheCursorWithoutRunningPendingEvents)
+{
+    QWidget finestra;
+    finestra.show();
+    finestra.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra));
+    int eseguiti = 0;
+    QMetaObject::invokeMethod(&finestra, [&eseguiti] { ++eseguiti; }, Qt::QueuedConnection);
+
+    MouseAttesa();
+    EXPECT_EQ(finestra.cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(eseguiti, 0);
+    MouseNormale();
+    EXPECT_EQ(finestra.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(eseguiti, 0);
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(eseguiti, 1);
 }
 
 namespace {

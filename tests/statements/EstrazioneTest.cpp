@@ -793,3 +793,52 @@ TEST_F(Estrazione, PastedClientCodeKeepsItsDigitsOnly)
     w->close();
     delete w;
 }
+
+// An amount means what it shows: the initial balance typed with thousands dots, and a movement's
+// amount in lire opened in the editor, entered and left twice and confirmed, stored unchanged.
+TEST_F(Estrazione, AmountsAreStoredAsTheyShow)
+{
+    OggiDiProva oggi("15/01/2010");
+    glCodiceEuro = glMonetaBase = QStringLiteral("EUR");
+    glCodiceLire = QStringLiteral("LIT");
+    glDbOperativo->Execute(QStringLiteral("UPDATE Distinte04 SET dstMoneta = 'LIT', dstImporto = 12345678901"
+                                          " WHERE dstCodice = 2"));
+    ScriptedMsgBox box;
+    GesIntMd *w = finestraMostrata();
+    scrivi(w->Txt[16], "EUR");
+    scrivi(w->Txt[20], "12");
+    w->PremiComando(1);
+    w->Txt[17]->setFocus();
+    tastiera::pump();
+    tastiera::tasti("123.456,5");
+    tastiera::tasto(Qt::Key_Tab);
+    RecordsetPtr saldo = glDbLavoro->OpenRecordset(QStringLiteral("SELECT dstImporto FROM WInterMedi"
+                                                                  " WHERE dstCodice = 999999999"),
+                                                   dao::dbOpenSnapshot);
+    ASSERT_FALSE(saldo->Eof());
+    EXPECT_DOUBLE_EQ(saldo->Fields(0).Value().toDouble(), 123456.5);
+    saldo->Close();
+
+    int riga = -1;
+    for (int r = 0; r < w->modello->rowCount(); ++r)
+        if (w->modello->item(r, 0)->text() == "2")
+            riga = r;
+    ASSERT_GE(riga, 0);
+    for (const char *tasti : {static_cast<const char *>(nullptr), "1.234.567"}) {
+        SCOPED_TRACE(tasti ? tasti : "as shown");
+        w->DoppioClickGriglia(riga);
+        ASSERT_TRUE(w->pctMod->isVisibleTo(w));
+        tastiera::entraDueVolte(w->Txt[9], QString::fromLatin1(tasti));
+        EXPECT_EQ(w->Txt[9]->text(), tasti ? "1.234.567" : "12.345.678.901");
+        tastiera::clic(w->editor->cmdMOD);
+        EXPECT_TRUE(w->pctMod->isHidden());
+        RecordsetPtr rs = glDbOperativo->OpenRecordset(QStringLiteral("SELECT dstImporto FROM Distinte04 WHERE dstCodice = 2"),
+                                                       dao::dbOpenSnapshot);
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_DOUBLE_EQ(rs->Fields(0).Value().toDouble(), tasti ? 1234567 : 12345678901);
+    }
+    for (const auto &b : box.calls)
+        ADD_FAILURE() << b.text.toStdString() << " / " << b.title.toStdString();
+    w->close();
+    delete w;
+}

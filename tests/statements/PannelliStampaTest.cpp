@@ -145,6 +145,7 @@ TEST_F(PannelliStampa, PrinterThatIsGoneIsSaidAndThePanelOffersThePrintersThereA
         SCOPED_TRACE(c.nome);
         amb.sistema.printers = QStringList{"Ufficio", "Magazzino"};
         amb.sistema.defaultPrinter = "Ufficio";
+        amb.sistema.down = false;
         amb.sistema.jobs.clear();
         box.calls.clear();
         QFile::remove(amb.cartella("pdf") + c.file);
@@ -153,8 +154,7 @@ TEST_F(PannelliStampa, PrinterThatIsGoneIsSaidAndThePanelOffersThePrintersThereA
         ASSERT_TRUE(offerte().contains("Magazzino"));
         // Gone after the window was opened.
         if (c.sistemaFermo) {
-            amb.sistema.printers.clear();
-            amb.sistema.defaultPrinter.clear();
+            amb.sistema.down = true;
         } else {
             amb.sistema.printers.removeAll("Magazzino");
         }
@@ -167,7 +167,8 @@ TEST_F(PannelliStampa, PrinterThatIsGoneIsSaidAndThePanelOffersThePrintersThereA
         else
             w->cmdGrafico(0);
         ASSERT_EQ(box.calls.size(), 1u);
-        EXPECT_EQ(box.calls[0].text, "STAMPA NON ESEGUITA\nSTAMPANTE Magazzino NON DISPONIBILE");
+        EXPECT_EQ(box.calls[0].text, "STAMPA NON ESEGUITA\nSTAMPANTE Magazzino NON DISPONIBILE"
+                                         + (c.sistemaFermo ? "\n" + kSistemaStampaNonRisponde : QString()));
         EXPECT_TRUE(amb.sistema.jobs.empty());
         EXPECT_FALSE(QFileInfo::exists(amb.cartella("pdf") + c.file));
         EXPECT_FALSE(pannello->isHidden());

@@ -2,6 +2,7 @@
 // panels, the list of family programs, the reminder, and the update program's signed manifest.
 #include "AmbienteSupporto.h"
 #include "ServerProva.h"
+#include "common/CartellaPiena.h"
 #include "common/KeyInput.h"
 #include "common/Seams.h"
 #include "dao/DaoTypes.h"
@@ -454,7 +455,8 @@ TEST_F(AggiornaTest, TheUpdateProgramStartsOnlyWhenItsSignedManifestHoldsAndIsNe
 }
 
 // A reply cut short is a failed download, not a short file: nothing of it stays, nor an older file
-// of that name; a versions page cut short is a failed reading.
+// of that name; nor of one that could not be saved whole, which is said. A versions page cut short
+// is a failed reading.
 TEST_F(AggiornaTest, ADownloadCutShortIsAFailureAndLeavesNoFile)
 {
     const QByteArray intero(5000, 'x');
@@ -464,6 +466,17 @@ TEST_F(AggiornaTest, ADownloadCutShortIsAFailureAndLeavesNoFile)
     ASSERT_TRUE(ScaricaFile("https://" + sito + "/intero", file));
     EXPECT_EQ(LeggiFileAgg(file), intero);
     EXPECT_FALSE(ScaricaFile("https://" + sito + "/tronco", file));
+    EXPECT_FALSE(QFile::exists(file));
+    // Received whole but not saved whole (a full disk): said, naming the file, and nothing stays.
+    ScriptedMsgBox box;
+    {
+        CartellaPiena piena(1000);
+        EXPECT_FALSE(ScaricaFile("https://" + sito + "/intero", file));
+    }
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_TRUE(box.calls[0].text.startsWith("IMPOSSIBILE SCRIVERE IL FILE " + file + "\n" +
+                                             QString::fromUtf8("Non c'è più spazio sul disco")))
+        << box.calls[0].text.toStdString();
     EXPECT_FALSE(QFile::exists(file));
 
     server->pagina("/Aggiornamenti/Versioni.htm", PaginaProva{200, pagina(voce("16.0.0#x")), {}, 100000});
