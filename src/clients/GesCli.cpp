@@ -175,10 +175,12 @@ GesCli::GesCli(QWidget *parent) : SchedaCliente(true, parent)
     pctCollegati->setFrameShape(QFrame::Box);
     pctCollegati->setAutoFillBackground(true);
     pctCollegati->setGeometry(px(2400), px(3120, false), px(6800), px(2400, false));
-    lbTitColleg = new QLabel(QStringLiteral("Anagrafiche Collegate"), pctCollegati);
-    lbTitColleg->setGeometry(0, 0, px(6800), px(300, false));
-    lbTitColleg->setStyleSheet(QStringLiteral("background: rgb(0, 0, 128); color: rgb(255, 255, 0);"));
     cmdCollegX = CreaPulsante(QStringLiteral("&X"), pctCollegati, 6400, 0, 400, 300);
+    // The close button at the panel's right edge, the title bar up to it.
+    cmdCollegX->move(pctCollegati->width() - cmdCollegX->width(), 0);
+    lbTitColleg = new QLabel(QStringLiteral("Anagrafiche Collegate"), pctCollegati);
+    lbTitColleg->setGeometry(0, 0, cmdCollegX->x(), px(300, false));
+    lbTitColleg->setStyleSheet(QStringLiteral("background: rgb(0, 0, 128); color: rgb(255, 255, 0);"));
     cmdCollegati = CreaPulsante(QStringLiteral("&Collegati"), pctCollegati, 60, 2000, 1500, 345);
     lbTitColleg->installEventFilter(this);
     TDBGrid2 = new QTableView(pctCollegati);

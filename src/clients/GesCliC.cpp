@@ -97,7 +97,9 @@ GesCliC::GesCliC(QWidget *parent) : SchedaAnagrafica(parent)
     TDBGrid1 = new GrigliaContatti(QStringLiteral("TabTelColl"), QStringLiteral("TipiTelefono"),
                                    QStringLiteral("Tipo Telefono"), p);
     TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
-    TDBGrid1->setGeometry(px(1260), px(3600, false), px(7035), px(1380, false));
+    // Beside its button, which grows to the right when its caption needs it.
+    const int sinistra = qMax(px(1260), cmdTipiTel->geometry().right() + 2);
+    TDBGrid1->setGeometry(sinistra, px(3600, false), px(1260) + px(7035) - sinistra, px(1380, false));
     // A row belongs to the code the card shows when it is written, saved person or not.
     TDBGrid1->ImpostaProprietario([this] {
         glCollegato.CliCodice = qint32(ValoreNumerico(Testo(0)).toDouble());

@@ -114,7 +114,11 @@ int qtKeyOfChar(int c)
 }
 }
 
-FormBase::FormBase(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+FormBase::FormBase(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, flags)
+{
+    // The open list of a combo is a window of its own: its keys never pass through this one.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { watchOpenList(now); });
+}
 
 FormBase::~FormBase()
 {
@@ -167,12 +171,24 @@ void FormBase::addField(QLineEdit *field)
     });
 }
 
-void FormBase::addCombo(QComboBox *combo)
+void FormBase::addCombo(QComboBox *combo) { registerControl(combo, Role::Combo); }
+
+void FormBase::watchOpenList(QWidget *now)
 {
-    registerControl(combo, Role::Combo);
-    // The open list has the keyboard while it shows: an access key pressed there closes it (on
-    // the line the user reached with the keys) and presses its button, as from the closed combo.
-    QAbstractItemView *list = combo->view();
+    // The open list of any combo of this window (registered or not, a cell's editor too) has the
+    // keyboard while it shows: an access key pressed there closes it (on the line the user reached
+    // with the keys) and presses its button, as from the closed combo.
+    auto *list = qobject_cast<QAbstractItemView *>(now);
+    if (!list || detached_)
+        return;
+    QComboBox *combo = nullptr;
+    for (QWidget *p = list->parentWidget(); p && !combo; p = p->parentWidget())
+        combo = qobject_cast<QComboBox *>(p);
+    if (!combo || combo->view() != list || !isAncestorOf(combo))
+        return;
+    listsMovedByKeys_.remove(list); // just opened: no line reached with the keys yet
+    if (comboLists_.contains(list))
+        return;
     comboLists_.insert(list, combo);
     list->installEventFilter(this);
     connect(list, &QObject::destroyed, this, [this, list] {
@@ -218,13 +234,10 @@ bool FormBase::eventFilter(QObject *watched, QEvent *event)
     auto *control = static_cast<QWidget *>(watched);
     const auto found = roles_.constFind(control);
     if (found == roles_.constEnd()) {
-        if (comboLists_.contains(control)) {
-            // A line reached with the keys is the user's choice; one under the passing mouse is not.
-            if (event->type() == QEvent::Show)
-                listsMovedByKeys_.remove(control);
-            else if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent *>(event)->modifiers())
-                listsMovedByKeys_.insert(control);
-        }
+        // A line reached with the keys is the user's choice; one under the passing mouse is not.
+        if (comboLists_.contains(control) && event->type() == QEvent::KeyPress
+            && !static_cast<QKeyEvent *>(event)->modifiers())
+            listsMovedByKeys_.insert(control);
         if (event->type() == QEvent::KeyPress && (guests_.contains(control) || comboLists_.contains(control)))
             return onGuestKey(control, static_cast<QKeyEvent *>(event));
         return QDialog::eventFilter(watched, event);

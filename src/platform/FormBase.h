@@ -13,9 +13,14 @@
 // Keys are handled where the focus is once the moves before them have run: the move-on of a full
 // field and the focus items waiting in the queue run before the next key. A Tab (or an Enter in a
 // field) that is the very next key after a full field moved on is taken as that move, already made,
-// and swallowed once; any other key, a click or a focus move of the user's in between clears that. Pasted text goes through
-// the key filter one character at a time, and the window's own buttons take their access keys
-// before the menu bar does.
+// and swallowed once; any other key, a click or a focus move of the user's in between clears that.
+// Pasted text goes through the key filter one character at a time.
+//
+// The window's own buttons take their access keys before the menu bar does, from any control of
+// the window (a grid's cell editor and a combo's open list too), and an access key never types its
+// letter. Where two captions in sight show one key, one rule picks the button (accessKeyButton).
+// A window that becomes active again gives the focus back where the user left it, whatever its
+// own activation code does with the focus meanwhile.
 //
 // A window registers its controls (fields, combos, buttons, other focusable controls) once, after
 // creating them, and overrides the hooks it needs.
@@ -110,6 +115,7 @@ private:
     void onFocusEvent(QWidget *control, QEvent *event);
     bool onKeyEvent(QWidget *control, Role role, QKeyEvent *event);
     bool onKeyPress(QWidget *control, Role role, QKeyEvent *event);
+    void watchOpenList(QWidget *now);
     void adoptKeyReceiver(QWidget *w);
     bool onGuestKey(QWidget *control, QKeyEvent *event);
     void scheduleWaitingKeys();
@@ -136,8 +142,8 @@ private:
 
     QHash<QWidget *, Role> roles_;
     // Widgets the window did not register whose keys it still watches for access keys: the open
-    // list of each combo (to its combo), and a control that took the focus by itself (a grid's
-    // cell editor).
+    // list of each of its combos once opened (to its combo), and a control that took the focus by
+    // itself (a grid's cell editor).
     QHash<QObject *, QComboBox *> comboLists_;
     QSet<QObject *> listsMovedByKeys_;
     QSet<QObject *> guests_;

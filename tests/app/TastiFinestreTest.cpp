@@ -204,10 +204,25 @@ TEST_F(TastiFinestreTest, TabFromEachFieldReachesTheNextControl)
     }
 }
 
-// A key shown by two captions is decided by the window's access-key rule, which chooses among
-// buttons only: a label's or a frame's key is its own.
-TEST_F(TastiFinestreTest, OnlyButtonsShareAnAccessKey)
+// Every key shown by two captions, in every window and state, and the button it presses: a
+// panel's own command before the window's, a look before a print, a delete or a cancel, the first
+// met reading. A caption added later that shows a key twice fails here until its button is decided.
+TEST_F(TastiFinestreTest, EveryKeyShownTwiceReachesTheButtonMeant)
 {
+    struct Caso {
+        const char *finestra;
+        Qt::Key tasto;
+        const char *pulsante;
+        bool visto = false;
+    } casi[] = {
+        {"GesCli collegati", Qt::Key_C, "&Collegati"},       // not the card's save
+        {"GesCliC inserimento", Qt::Key_A, "&Anagrafiche"},  // not the cancel: a search left empty changes nothing
+        {"GesCliC inserimento", Qt::Key_T, "&Tipi Collegam"},
+        {"ChkCliC elenco", Qt::Key_S, "&SELEZIONA"},         // not the print
+        {"ChkCli", Qt::Key_E, "&ESEGUI"},                    // not the labels' print
+        {"GesProd", Qt::Key_G, "&Gruppo 1"},
+        {"GesVisit visita", Qt::Key_E, "&ESCI"},             // not the visit's deletion
+    };
     for (const FinestraDiProva &f : OgniFinestra()) {
         SCOPED_TRACE(f.nome.toStdString());
         QWidget *w = f.apri();
@@ -217,52 +232,26 @@ TEST_F(TastiFinestreTest, OnlyButtonsShareAnAccessKey)
         for (auto it = tasti.begin(); it != tasti.end(); ++it) {
             if (it.value().size() < 2)
                 continue;
+            const std::string chi = it.key().toString().toStdString() + ":\n  " + Elenco(it.value()).toStdString();
+            // The rule chooses among buttons only: a label's or a frame's key is its own.
             for (QWidget *c : it.value())
-                EXPECT_TRUE(qobject_cast<QAbstractButton *>(c))
-                    << it.key().toString().toStdString() << ":\n  " << Elenco(it.value()).toStdString();
+                EXPECT_TRUE(qobject_cast<QAbstractButton *>(c)) << chi;
+            const int tasto = it.key()[0].key();
+            Caso *caso = std::find_if(std::begin(casi), std::end(casi), [&](const Caso &c) {
+                return f.nome == QLatin1String(c.finestra) && c.tasto == tasto;
+            });
+            if (caso == std::end(casi)) {
+                ADD_FAILURE() << "no button decided for " << chi;
+                continue;
+            }
+            caso->visto = true;
+            QAbstractButton *scelto = FormBase::accessKeyButton(w, tasto);
+            EXPECT_EQ(scelto ? scelto->text() : QString(), QString::fromLatin1(caso->pulsante)) << chi;
         }
         ChiudiFinestraDiProva(w);
     }
-}
-
-QWidget *ApriFinestra(const QString &nome)
-{
-    for (const FinestraDiProva &f : OgniFinestra())
-        if (f.nome == nome)
-            return f.apri();
-    ADD_FAILURE() << "no window " << nome.toStdString();
-    return nullptr;
-}
-
-// Where two captions in sight share a key, it reaches the one the user means: a panel's own
-// command before the window's save, a look before a print or a delete, the first met reading.
-TEST_F(TastiFinestreTest, ASharedKeyReachesTheButtonMeant)
-{
-    struct Caso {
-        const char *finestra;
-        Qt::Key tasto;
-        const char *pulsante;
-    } const casi[] = {
-        {"GesCli collegati", Qt::Key_C, "&Collegati"},       // not the card's save
-        {"GesCliC inserimento", Qt::Key_A, "&Anagrafiche"},  // a search left empty changes nothing
-        {"GesCliC inserimento", Qt::Key_T, "&Tipi Collegam"},
-        {"ChkCliC elenco", Qt::Key_S, "&SELEZIONA"},         // not the print
-        {"ChkCli", Qt::Key_E, "&ESEGUI"},
-        {"GesProd", Qt::Key_G, "&Gruppo 1"},
-        {"GesVisit visita", Qt::Key_E, "&ESCI"},             // not the visit's deletion
-    };
-    for (const Caso &c : casi) {
-        SCOPED_TRACE(std::string(c.finestra) + " " + c.pulsante);
-        QWidget *w = ApriFinestra(QString::fromLatin1(c.finestra));
-        ASSERT_TRUE(w);
-        std::vector<QString> mostrati;
-        for (QWidget *b : TastiDiAccesso(w).value(QKeySequence(Qt::AltModifier | c.tasto)))
-            mostrati.push_back(static_cast<QAbstractButton *>(b)->text());
-        EXPECT_EQ(mostrati.size(), 2u) << "the key is not shared in this state";
-        QAbstractButton *scelto = FormBase::accessKeyButton(w, c.tasto);
-        EXPECT_EQ(scelto ? scelto->text() : QString(), QString::fromLatin1(c.pulsante));
-        ChiudiFinestraDiProva(w);
-    }
+    for (const Caso &c : casi)
+        EXPECT_TRUE(c.visto) << c.finestra << " " << c.pulsante << ": the key is not shown twice there";
 }
 
 // Where an access key can be pressed: the first fields, every list or grid, every combo with

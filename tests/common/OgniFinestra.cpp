@@ -36,6 +36,7 @@
 #include "remittances/GesBanca.h"
 #include "remittances/GesCauDs.h"
 #include "remittances/GesDist.h"
+#include "remittances/ElencoDistinte.h"
 #include "remittances/GesSoc.h"
 #include "remittances/InsDist.h"
 #include "dao/Database.h"
@@ -55,10 +56,13 @@
 #include "visits/InsAssis.h"
 #include "visits/InsAzion.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest/QTest>
+#include <functional>
 
 namespace {
 
@@ -122,6 +126,34 @@ QWidget *Ricerca()
     return Mostrata(w);
 }
 
+// The client card on client 1, shown, with `poi` done on it as the user would.
+QWidget *SchedaSuCliente1(const std::function<void(GesCli *)> &poi)
+{
+    glCliente = RecordCliente();
+    glCliente.CliCodice = 1;
+    auto *w = new GesCli;
+    if (!SeCaricata(w, w->Carica()))
+        return nullptr;
+    poi(w);
+    return Mostrata(w);
+}
+
+// The statement window with client 1 and a balance in euro, shown, with `poi` done on it. The
+// current client is left as it was, for the windows opened next.
+QWidget *ConSaldo(const std::function<void(GesIntMd *)> &poi)
+{
+    const RecordCliente cliente = glCliente;
+    GesIntMd *w = GesIntMd::Carica();
+    Mostrata(w);
+    w->Txt[20]->setText(QStringLiteral("1"));
+    w->Txt[19]->setText(QStringLiteral("1000"));
+    w->Txt[18]->setText(glCodiceEuro);
+    poi(w);
+    Mostrata(w);
+    glCliente = cliente;
+    return w;
+}
+
 std::vector<FinestraDiProva> Elenco()
 {
     return {
@@ -147,20 +179,37 @@ std::vector<FinestraDiProva> Elenco()
              w->NuovoMovimento();
              return Mostrata(w);
          }},
+        // The statement's print and chart panels, laid over the list for client 1's balance.
+        {"GesIntMd stampa", [] { return ConSaldo([](GesIntMd *w) { w->ApriStampa(); }); }},
+        {"GesIntMd grafico", [] { return ConSaldo([](GesIntMd *w) { w->ApriGrafico(); }); }},
+        // The remittance management's edit panel, open on the first movement extracted.
+        {"GesDist movimento", [] {
+             const RecordCliente cliente = glCliente;  // left as it was, as in ConSaldo
+             GesDist *w = GesDist::Carica();
+             Mostrata(w);
+             const char *periodo[6] = {"01", "01", "1990", "31", "12", "2099"};  // whatever today is
+             for (int i = 0; i < 6; ++i)
+                 w->Txt[size_t(21 + i)]->setText(QString::fromLatin1(periodo[i]));
+             w->Command1[1]->click();
+             QTableView *griglia = w->TDBGrid1;
+             if (!griglia->model() || griglia->model()->rowCount() == 0)
+                 return static_cast<QWidget *>(w);
+             const QRect cella = griglia->visualRect(griglia->model()->index(0, ElencoDistinte::ColData));
+             QTest::mouseClick(griglia->viewport(), Qt::LeftButton, {}, cella.center());
+             QCoreApplication::processEvents();
+             QTest::mouseDClick(griglia->viewport(), Qt::LeftButton, {}, cella.center());
+             Mostrata(w);
+             glCliente = cliente;
+             return static_cast<QWidget *>(w);
+         }},
         // Client cards and what they open.
         {"GesCli", [] { auto *w = new GesCli; return SeCaricata(w, w->Carica()); }},
         {"GesCliB", [] { auto *w = new GesCliB; return SeCaricata(w, w->Carica()); }},
         {"GesCliC", [] { auto *w = new GesCliC(nullptr); return SeCaricata(w, w->Carica()); }},
+        // The client card on client 1 with the map parameters' panel open over it.
+        {"GesCli mappa", [] { return SchedaSuCliente1([](GesCli *w) { w->cmdMappa->click(); }); }},
         // The client card on client 1 with the linked persons' panel open over it.
-        {"GesCli collegati", [] {
-             glCliente = RecordCliente();
-             glCliente.CliCodice = 1;
-             auto *w = new GesCli;
-             if (!SeCaricata(w, w->Carica()))
-                 return static_cast<QWidget *>(nullptr);
-             w->cmdAnaColl->click();
-             return Mostrata(w);
-         }},
+        {"GesCli collegati", [] { return SchedaSuCliente1([](GesCli *w) { w->cmdAnaColl->click(); }); }},
         // A new linked person of client 1 being entered: the cancel and the type buttons shown.
         {"GesCliC inserimento", [] {
              glCliente = RecordCliente();
@@ -209,12 +258,26 @@ std::vector<FinestraDiProva> Elenco()
         // Movements.
         {"ChkMov", ConFormLoad<ChkMov>},
         {"GesCaus", [] { auto *w = new GesCaus; return SeCaricata(w, w->Form_Load()); }},
+        // The causal's detail panel in place of the list.
+        {"GesCaus dati", [] {
+             auto *w = new GesCaus;
+             if (!SeCaricata(w, w->Form_Load()))
+                 return static_cast<QWidget *>(nullptr);
+             w->MostraPannello(1);
+             return Mostrata(w);
+         }},
         {"NewMovim", ConFormLoad<NewMovim>},
         {"GesMovim", [] { auto *w = new GesMovim; return SeCaricata(w, w->Form_Load()); }},
         // Products.
         {"GesProd", ConCarica<GesProd>},
         {"RicProd", ConCarica<RicProd>},
         {"AggProd", ConCarica<AggProd>},
+        // The bulk editor's column chooser laid over its grid.
+        {"AggProd colonne", [] {
+             auto *w = static_cast<AggProd *>(ConCarica<AggProd>());
+             w->cmdParam->click();
+             return Mostrata(w);
+         }},
         {"GesCategorie", ConCarica<GesCategorie>},
         {"AggCateg", [] { return ArchivioDiTipi<AggCateg>(QStringLiteral("TabCategorie")); }},
         {"AggNazioni", [] { return ArchivioDiTipi<AggNazioni>(QStringLiteral("TabNazioni")); }},
@@ -283,6 +346,15 @@ void PreparaBaseFinestre()
     glDbOperativo->Execute(
         QStringLiteral("INSERT INTO CliCollegati (CliCodice, CliBase, CliRagsoc) VALUES (1, 1, 'ROSSI ANNA')"));
     glDbOperativo->Execute(QStringLiteral("INSERT INTO TabCategorie (Codice, Tipo) VALUES ('FONDI', 'N')"));
+    // One remittance movement of client 1, for the management's edit panel.
+    glDbOperativo->Execute(QStringLiteral("INSERT INTO Societa (SocNome) VALUES ('ALFA')"));
+    glDbOperativo->Execute(
+        QStringLiteral("INSERT INTO DistCausali (Codice, Descrizione, Segno) VALUES ('001', 'VERSAMENTO', '+')"));
+    glDbOperativo->Execute(
+        QStringLiteral("INSERT INTO Distinte (dstCodice, dstPrg, dstData, dstDitta, dstCliente, dstCausale, dstMoneta,"
+                       " dstImporto, dstAssegno, dstBanca, dstSpeseUT, dstCodP0, dstCodP1, dstCodP2, dstCodP3, dstCodP4,"
+                       " dstChiusa) VALUES (1, '0', 46000, 'ALFA', 1, '001', 'EUR', 100, ' ', ' ', 0, 'A', ' ', ' ', ' ',"
+                       " ' ', ' ')"));
     glDbVisite->Execute(QStringLiteral("INSERT INTO VisiteN (VsCliente, VsData) VALUES (1, 46000)"));
     glDbVisite->Execute(
         QStringLiteral("INSERT INTO TabAzioni (TbaCodice, TbaDescrizione, TbaColore) VALUES ('VIS', 'VISITA', 0)"));
