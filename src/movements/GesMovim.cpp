@@ -642,6 +642,19 @@ void GesMovim::KeyDown(int &keyCode, int shift)
     EntryForm::KeyDown(keyCode, shift);
 }
 
+void GesMovim::CampoSuccessivo()
+{
+    if (campoCorrente == 9)
+        campoCorrente = CampoDopoData();
+    else
+        EntryForm::CampoSuccessivo();
+}
+
+QWidget *GesMovim::nextAfter(QWidget *from)
+{
+    return from == Txt[9] ? Txt[size_t(CampoDopoData())] : nullptr;
+}
+
 void GesMovim::Change(QLineEdit *field)
 {
     if (field == Txt[16] || field == Txt[17])

@@ -100,6 +100,8 @@ protected:
     void KeyDown(int &keyCode, int shift) override;
     void Change(QLineEdit *field) override;
     void Click(QAbstractButton *button) override;
+    void CampoSuccessivo() override;
+    QWidget *nextAfter(QWidget *from) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -139,6 +141,9 @@ private:
     void AggiungiRiga(const QString &mandato, const QString &codice, const QString &nome);
     void AbilitaIndice(bool abilita);
     void ControllaData();
+    // The field a move forward from the date reaches: the amount when the currency already holds
+    // a code (the product's or the movement's), so that the amount typed next never replaces it.
+    int CampoDopoData() const;
 
     // State, as the procedures name it.
     bool ListaAttiva = false;

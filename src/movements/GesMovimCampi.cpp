@@ -212,7 +212,12 @@ void GesMovim::ControllaData()
     }
     glEsito = 0;
     if (chiesto)
-        SpostaFuoco(glRisposta == vb::Yes ? 10 : 7);
+        SpostaFuoco(glRisposta == vb::Yes ? CampoDopoData() : 7);
+}
+
+int GesMovim::CampoDopoData() const
+{
+    return !Campo(10).isEmpty() && CampoUsabile(Txt[11]) ? 11 : 10;
 }
 
 QString GesMovim::TestoErrore(int codice) const

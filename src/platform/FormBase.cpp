@@ -898,8 +898,24 @@ void FormBase::focusNextInForm()
     QWidget *start = focusedControl();
     if (!start || !isAncestorOf(start))
         start = focusWidget();
-    if (start)
+    if (start && !focusOwnNextAfter(start))
         focusUsableAfter(start, Qt::TabFocusReason);
+}
+
+bool FormBase::focusNextPrevChild(bool next)
+{
+    if (next && focusOwnNextAfter(focusedControl()))
+        return true;
+    return QDialog::focusNextPrevChild(next);
+}
+
+bool FormBase::focusOwnNextAfter(QWidget *from)
+{
+    QWidget *to = from ? nextAfter(from) : nullptr;
+    if (!to || !ownsFocusTarget(to) || !to->isEnabled())
+        return false;
+    to->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 void FormBase::focusUsableAfter(QWidget *start, Qt::FocusReason reason)

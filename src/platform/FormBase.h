@@ -101,8 +101,13 @@ protected:
     virtual void DblClick(QLineEdit *field) {}
     virtual void Click(QAbstractButton *button) {}
 
+    // Where a move forward from `from` (Tab, a full field moving on) goes when it is not the next
+    // control in the tab order; null for that next control.
+    virtual QWidget *nextAfter(QWidget *from) { return nullptr; }
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
@@ -131,6 +136,7 @@ private:
     void finishReturn();
     bool ownsFocusTarget(const QWidget *w) const;
     void focusNextInForm();
+    bool focusOwnNextAfter(QWidget *from);
     void focusUsableAfter(QWidget *start, Qt::FocusReason reason);
     bool runPendingTabs();
     void forgetPending();

@@ -333,10 +333,11 @@ TEST_F(GesMovimTest, DateChecks)
         {"FirstDayIsOld", "0012", "20", "12", "1962", vb::No, "QUORVAN -DATA VECCHIA", 7},
         {"NoSuchDay", "0012", "31", "04", "2024", vb::Yes, "QUORVAN -ERRORE N. 9", 7},
         {"BeyondTheFundsLimit", "0012", "19", "03", "2024", vb::Yes, "QUORVAN -ERRORE N. 9", 7},
-        {"WithinTheFundsLimit", "0012", "17", "03", "2024", vb::Yes, "QUORVAN -DATA FUTURA", 10},
-        {"PolicyLimit", "POL1", "19", "03", "2024", vb::Yes, "QUORVAN -DATA FUTURA", 10},
-        {"181DaysOld", "0012", "16", "09", "2023", vb::Yes, "QUORVAN -DATA VECCHIA", 10},
-        {"180DaysOld", "0012", "17", "09", "2023", vb::Yes, nullptr, 10},
+        // A date accepted moves on past the currency the product has set, to the amount.
+        {"WithinTheFundsLimit", "0012", "17", "03", "2024", vb::Yes, "QUORVAN -DATA FUTURA", 11},
+        {"PolicyLimit", "POL1", "19", "03", "2024", vb::Yes, "QUORVAN -DATA FUTURA", 11},
+        {"181DaysOld", "0012", "16", "09", "2023", vb::Yes, "QUORVAN -DATA VECCHIA", 11},
+        {"180DaysOld", "0012", "17", "09", "2023", vb::Yes, nullptr, 11},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -358,6 +359,51 @@ TEST_F(GesMovimTest, DateChecks)
             EXPECT_TRUE(box.calls.empty());
         }
         EXPECT_EQ(fuoco(), w->Txt[size_t(c.fuocoAtteso)]);
+        delete w.data();
+        pump();
+        box.answers.clear();
+    }
+}
+
+// However the user leaves the date (the year typed in full, Tab, Enter, Yes to the question about
+// a future date), the amount typed next goes into the amount: the currency the product has set
+// keeps its code, and going back reaches it. A currency still empty is where the date leads.
+TEST_F(GesMovimTest, TheAmountTypedAfterTheDateNeverReplacesTheCurrency)
+{
+    struct Caso {
+        const char *nome, *prodotto, *data;  // data: typed from the day on; empty: left as it was
+        Qt::Key lascia;                      // Qt::Key_unknown: the full year moves on by itself
+        int fuocoAtteso;
+    } const casi[] = {
+        {"FullYear", "0012", "01032024", Qt::Key_unknown, 11},
+        {"Tab", "0012", "", Qt::Key_Tab, 11},
+        {"Enter", "0012", "", Qt::Key_Return, 11},
+        {"FutureDateConfirmed", "0012", "16032024", Qt::Key_unknown, 11},
+        {"NoCurrencyYet", "0012", "", Qt::Key_Tab, 10},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        apri();
+        digita(4, QLatin1String(c.prodotto));
+        if (c.fuocoAtteso == 10)
+            scrivi(10, QStringLiteral(" "));  // the user has emptied it
+        const QString moneta = w->Txt[10]->text();
+        box.calls.clear();
+        box.answer(vb::Yes);
+        vai(*c.data ? 7 : 9);
+        tasti(QLatin1String(c.data));
+        if (c.lascia != Qt::Key_unknown)
+            tasto(c.lascia);
+        EXPECT_EQ(fuoco(), w->Txt[size_t(c.fuocoAtteso)]);
+        if (c.fuocoAtteso == 11) {
+            tasti(QStringLiteral("1000"));
+            EXPECT_EQ(w->Txt[11]->text(), QStringLiteral("1000"));
+            EXPECT_EQ(w->Txt[10]->text(), moneta);
+            tasto(Qt::Key_Backtab);
+            EXPECT_EQ(fuoco(), w->Txt[10]);
+        }
+        for (const MsgBoxCall &m : box.calls)
+            EXPECT_FALSE(m.title.contains(QLatin1String("ERRORE"))) << m.text.toStdString();
         delete w.data();
         pump();
         box.answers.clear();
