@@ -148,7 +148,7 @@ tasti Return; chiusa '^Quorvan$'
 attiva 'ANAGRAFICHE COLLEGATE'
 attendi_schermo_fermo
 vivo
-clicca_in "$COLLEGATA" 494 75                    # INSERISCI: the focus leaves the type's editor
+tasti alt+i                                      # INSERISCI by its key, from the type's editor
 finestra 'CONFERMA DATI' >/dev/null              # no link type: saved all the same
 tasti Return
 attendi "conta '$DATI' \"SELECT CliRagsoc FROM CliCollegati WHERE CliBase = 1\" 'VERDI ANNA'" 5 \
