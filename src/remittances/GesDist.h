@@ -111,6 +111,11 @@ private:
     void ChiudiPannello();
     void PosizionaPannello(int riga);
 
+    // Shared by the window's part files.
+    static constexpr int kCampiGesDist = 28;
+    static QString campoCodice(int slot) { return QStringLiteral("dstCodP") + QString::number(slot); }
+    static bool CampoVuoto(const QLineEdit *campo);
+
     RecordsetPtr rsDistinte_;
     QString dataIniziale_, dataFinale_, dataModifica_;
     QString queryBase_, queryEstrazione_;
