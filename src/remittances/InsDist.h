@@ -89,6 +89,12 @@ private:
     bool DataValida(QDate *data) const;
     double GiornoDellaData() const;
 
+    // Shared by the window's part files.
+    static constexpr int kCampiInsDist = 20;
+    static constexpr std::array<const char *, 5> kCampiCodice = {"dstCodP0", "dstCodP1", "dstCodP2", "dstCodP3",
+                                                                 "dstCodP4"};
+    static bool Vuoto(const QLineEdit *campo);
+
     RecordsetPtr rsDistinte_;
     RecordsetPtr rsBkDistinte_;
     qint32 movimentoCorrente_ = 0;
