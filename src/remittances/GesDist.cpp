@@ -2,18 +2,16 @@
 // and the grid, its keys and buttons.
 #include "remittances/GesDist.h"
 
-#include "dao/Database.h"
 #include "dao/DaoError.h"
 #include "dao/DaoTypes.h"
-#include "dao/Field.h"
 #include "dao/Recordset.h"
 #include "data/ClienteCorrente.h"
 #include "data/SubRecord.h"
 #include "platform/KeyCodes.h"
 #include "platform/LimiteDigitazione.h"
-#include "platform/MsgBox.h"
 #include "remittances/ControlliDistinta.h"
 #include "remittances/ElencoDistinte.h"
+#include "remittances/SchedaDistinta.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
@@ -53,7 +51,7 @@ GesDist::GesDist(QWidget *parent) : EntryForm(parent)
 
 GesDist::~GesDist() { Form_Unload(); }
 
-bool GesDist::CampoVuoto(const QLineEdit *campo) { return campo->text().trimmed().isEmpty(); }
+distinta::SchedaMovimento GesDist::schedaMovimento() const { return {Txt, cmbSoc[0], cmbBanca, CauDes}; }
 
 GesDist *GesDist::Carica()
 {
@@ -272,13 +270,9 @@ QWidget *GesDist::creaPannelloModifica()
     pulsanti->addStretch();
     g->addLayout(pulsanti, 7, 0, 1, 7);
 
-    std::vector<QWidget *> ordine = {Txt[1], Txt[2], Txt[3], cmbSoc[0], Txt[4], Txt[5], Txt[6]};
-    for (int i = 7; i <= 19; ++i)
-        ordine.push_back(Txt[size_t(i)]);
-    for (QWidget *w : {static_cast<QWidget *>(cmbBanca), static_cast<QWidget *>(Txt[20]),
-                       static_cast<QWidget *>(cmdMOD), static_cast<QWidget *>(cmdDEL),
-                       static_cast<QWidget *>(cndEND)})
-        ordine.push_back(w);
+    std::vector<QWidget *> ordine = OrdineScheda(schedaMovimento());
+    for (QPushButton *b : {cmdMOD, cmdDEL, cndEND})
+        ordine.push_back(b);
     for (size_t i = 1; i < ordine.size(); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
     pctMod->adjustSize();
@@ -310,11 +304,11 @@ void GesDist::Form_Load()
     cmbSoc[0]->clear();
     cmbSoc[1]->clear();
     cmbSoc[1]->addItem(QString());
-    RiempiCombo(QStringLiteral("SELECT * FROM Societa ORDER BY SocNome"), QStringLiteral("SocNome"),
+    RiempiListe(QStringLiteral("SELECT * FROM Societa ORDER BY SocNome"), QStringLiteral("SocNome"),
                 {cmbSoc[0], cmbSoc[1]});
     cmbBanca->clear();
     cmbBanca->addItem(QStringLiteral(" "));
-    RiempiCombo(QStringLiteral("SELECT * FROM DistBanche ORDER BY CodBanca"), QStringLiteral("CodBanca"), {cmbBanca});
+    RiempiListe(QStringLiteral("SELECT * FROM DistBanche ORDER BY CodBanca"), QStringLiteral("CodBanca"), {cmbBanca});
     PulisciScheda();
     pctMod->hide();
     pctLista->setEnabled(true);
@@ -325,22 +319,6 @@ void GesDist::Form_Load()
         " Distinte.dstCliente) INNER JOIN DistCausali ON Distinte.dstCausale = DistCausali.Codice");
     Data1->Svuota();
     glOpzionePeriodo = -99;
-}
-
-void GesDist::RiempiCombo(const QString &sql, const QString &campo, const std::vector<QComboBox *> &combo)
-{
-    try {
-        glRsAppoggio = glDbOperativo->OpenRecordset(sql, dao::dbOpenSnapshot);
-        QStringList voci;
-        for (; !glRsAppoggio->Eof(); glRsAppoggio->MoveNext())
-            voci << ValoreTesto(glRsAppoggio->Fields(campo).Value(), QStringLiteral(" "));
-        for (QComboBox *c : combo)
-            c->addItems(voci);
-        glRsAppoggio->Close();
-    } catch (const dao::Error &) {
-        // The lists keep only their blank entries.
-    }
-    glRsAppoggio.reset();
 }
 
 void GesDist::PulisciScheda()
@@ -429,8 +407,7 @@ void GesDist::RileggiElenco(const QString &ordine)
     try {
         Data1->Estrai(glDbOperativo, queryBase_, queryEstrazione_.mid(queryBase_.size()), parametri_, ordine);
     } catch (const dao::Error &e) {
-        MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
-               QStringLiteral("VARNIX - ERRORE"));
+        MostraErroreDao(e);
     }
     TDBGrid1->scrollToTop();
 }
@@ -447,17 +424,15 @@ void GesDist::OrdinaPerColonna(int colonna, bool sinistro)
     using E = ElencoDistinte;
     if (colonna >= E::ColCod0 && colonna <= E::ColCod4)
         return;
-    const QString verso = sinistro ? QStringLiteral("ASC") : QStringLiteral("DESC");
-    const QString poi = QStringLiteral(", dstData, dstCodice, dstPrg");
     QString ordine;
     switch (colonna) {
-    case E::ColData: ordine = QStringLiteral(" ORDER BY dstData ") + verso + QStringLiteral(", dstCodice, dstPrg"); break;
-    case E::ColNominativo: ordine = QStringLiteral(" ORDER BY CliRagsoc ") + verso + poi; break;
-    case E::ColCausale: ordine = QStringLiteral(" ORDER BY Descrizione ") + verso + poi; break;
-    case E::ColImporto: ordine = QStringLiteral(" ORDER BY dstImporto ") + verso + poi; break;
-    case E::ColAssegno: ordine = QStringLiteral(" ORDER BY dstAssegno ") + verso + poi; break;
-    case E::ColBanca: ordine = QStringLiteral(" ORDER BY dstBanca ") + verso + poi; break;
-    case E::ColSpese: ordine = QStringLiteral(" ORDER BY dstSpeseUT ") + verso + poi; break;
+    case E::ColData: ordine = OrdinePer("dstData", sinistro); break;
+    case E::ColNominativo: ordine = OrdinePer("CliRagsoc", sinistro); break;
+    case E::ColCausale: ordine = OrdinePer("Descrizione", sinistro); break;
+    case E::ColImporto: ordine = OrdinePer("dstImporto", sinistro); break;
+    case E::ColAssegno: ordine = OrdinePer("dstAssegno", sinistro); break;
+    case E::ColBanca: ordine = OrdinePer("dstBanca", sinistro); break;
+    case E::ColSpese: ordine = OrdinePer("dstSpeseUT", sinistro); break;
     default: break;  // PRG, T, MON, Chiusa: the database's own order
     }
     RileggiElenco(ordine);

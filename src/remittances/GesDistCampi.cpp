@@ -2,15 +2,11 @@
 // and the date boxes' calendar and arrows.
 #include "remittances/GesDist.h"
 
-#include "dao/DaoTypes.h"
 #include "data/ClienteCorrente.h"
-#include "dialogs/ChkCli.h"
-#include "dialogs/Datario.h"
 #include "dialogs/GesTabel.h"
-#include "platform/MsgBox.h"
-#include "products/GesCambi.h"
 #include "products/GesProd.h"
 #include "remittances/ControlliDistinta.h"
+#include "remittances/SchedaDistinta.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
 
@@ -38,14 +34,6 @@ void GesDist::vaiA(int campo, QWidget *controllo)
     if (campo > 0)
         campoCorrente = campo;
     (controllo ? controllo : Txt[size_t(campo)])->setFocus();
-}
-
-double GesDist::giornoModifica() const
-{
-    QDate d;
-    if (!DataDaTesto(dataModifica_, &d))
-        d = OggiDelProgramma();
-    return dao::dayNumber(d);
 }
 
 void GesDist::ControllaCampo(int index)
@@ -77,12 +65,8 @@ void GesDist::ControllaCampo(int index)
         QDate data;
         if (!DataDaTesto(dataModifica_, &data))
             return;
-        if (qAbs(dao::dayNumber(data) - dao::dayNumber(OggiDelProgramma())) > 180) {
-            glRisposta = MsgBox(QStringLiteral("DATA DI OLTRE 6 MESI: CONFERMI?"), vb::YesNo + vb::Question,
-                                QStringLiteral("VARNIX - DATA VECCHIA"));
-            if (glRisposta != vb::Yes)
-                vaiA(1);
-        }
+        if (!DataConfermata(data))
+            vaiA(1);
         break;
     }
     case 23: case 26: {
@@ -102,7 +86,7 @@ void GesDist::ControllaCampo(int index)
             return;
         break;
     case 17:
-        if (!MonetaValida(Txt[17], giornoModifica()))
+        if (!MonetaValida(Txt[17], GiornoDellaData(dataModifica_)))
             return;
         break;
     default:
@@ -204,8 +188,7 @@ int GesDist::CampoDiRitorno(int codice) const
 void GesDist::DopoControllo(int index)
 {
     if (index == 18)
-        ScriviCampo(18, FormattaImporto(Txt[17]->text(), TestoInDouble(Txt[18]->text(), DecimaliImporto(Txt[17]->text())),
-                                        QStringLiteral("0")));
+        ScriviCampo(18, ImportoMostrato(Txt[18], Txt[17]));
 }
 
 std::pair<int, int> GesDist::GruppoCampi(int index) const
@@ -217,10 +200,7 @@ void GesDist::Ricerca(int index)
 {
     if (index == 4 || index == 27) {
         const qint64 vecchio = qint64(ValoreNumerico(Txt[27]->text().trimmed()).toDouble());
-        ChkCli::Esegui(this);
-        if (glCliente.CliCodice > 0) {
-            Txt[size_t(index)]->setText(QString::number(glCliente.CliCodice));
-            Txt[size_t(index + 1)]->setText(glCliente.CliRagsoc.testo().trimmed());
+        if (ScegliCliente(this, Txt[size_t(index)], Txt[size_t(index + 1)])) {
             Txt[size_t(index + 1)]->setFocus();
             if (index == 27 && vecchio != glCliente.CliCodice)
                 Estrai();
@@ -237,13 +217,8 @@ void GesDist::Ricerca(int index)
         if (!scelto.isEmpty())
             ScriviCodiceScelto(Txt[size_t(index)], scelto);
     } else if (index == 17) {
-        glCodiceScelto.clear();
-        glModoCambi = 3;
         dataModifica_ = TestoData(Txt[1], Txt[2], Txt[3]);
-        glDataCambio = giornoModifica();
-        GesCambi::Esegui(this);
-        if (!glCodiceScelto.trimmed().isEmpty())
-            Txt[17]->setText(glCodiceScelto.trimmed());
+        ScegliMoneta(this, Txt[17], GiornoDellaData(dataModifica_));
     }
 }
 
@@ -255,19 +230,13 @@ void GesDist::Calendario(int indice)
     if (skipFlag())
         return;
     const int f = indice == 0 ? 21 : indice == 1 ? 24 : 1;
-    QDate data;
-    if (!DataDaTesto(TestoData(Txt[size_t(f)], Txt[size_t(f + 1)], Txt[size_t(f + 2)]), &data))
-        data = OggiDelProgramma();
-    gmDataScelta = dao::dayNumber(data);
-    Datario *calendario = Datario::Predefinito();
-    calendario->PressoBottone(this, cmdData[size_t(indice)], -240, 250);
-    calendario->Mostra(this);
-    if (gmDataScelta < 1)
-        return;  // left with F2: the boxes keep their date
-    const QDate scelta = dao::dateFromDayNumber(gmDataScelta);
-    ScriviCampo(f, GiornoDueCifre(scelta));
-    ScriviCampo(f + 1, MeseDueCifre(scelta));
-    ScriviCampo(f + 2, AnnoQuattroCifre(scelta));
+    const std::optional<QDate> scelta = DataDalCalendario(
+        this, cmdData[size_t(indice)], TestoData(Txt[size_t(f)], Txt[size_t(f + 1)], Txt[size_t(f + 2)]), -240, 250);
+    if (!scelta)
+        return;  // the boxes keep their date
+    ScriviCampo(f, GiornoDueCifre(*scelta));
+    ScriviCampo(f + 1, MeseDueCifre(*scelta));
+    ScriviCampo(f + 2, AnnoQuattroCifre(*scelta));
 }
 
 void GesDist::ImpostaData(int delta, int giorno)

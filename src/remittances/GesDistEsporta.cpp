@@ -7,8 +7,8 @@
 #include "dao/Recordset.h"
 #include "output/EsportaCsv.h"
 #include "output/StampaDistinta.h"
-#include "platform/MsgBox.h"
 #include "remittances/ElencoDistinte.h"
+#include "remittances/SchedaDistinta.h"
 #include "shell/Global.h"
 
 #include <QComboBox>
@@ -23,8 +23,7 @@ void GesDist::Esporta()
             glDbOperativo->OpenRecordset(queryEstrazione_ + Data1->ordine(), dao::dbOpenSnapshot, parametri_);
         EsportaGrigliaDati(TDBGrid1, *rs, QStringLiteral("GDistinte"), -1);
     } catch (const dao::Error &e) {
-        MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
-               QStringLiteral("VARNIX - ERRORE"));
+        distinta::MostraErroreDao(e);
     }
 }
 

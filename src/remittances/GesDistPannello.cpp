@@ -3,19 +3,16 @@
 #include "remittances/GesDist.h"
 
 #include "dao/DaoError.h"
-#include "dao/DaoTypes.h"
 #include "dao/Field.h"
 #include "dao/Recordset.h"
 #include "data/ClienteCorrente.h"
-#include "data/TabellaComune.h"
 #include "platform/LimiteDigitazione.h"
-#include "platform/MsgBox.h"
 #include "remittances/ControlliDistinta.h"
 #include "remittances/ElencoDistinte.h"
+#include "remittances/SchedaDistinta.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,20 +21,6 @@
 #include <algorithm>
 
 using namespace distinta;
-
-namespace {
-
-void SelezionaVoce(QComboBox *c, const QString &testo, int nessuna)
-{
-    c->setCurrentIndex(nessuna);
-    for (int i = 0; i < c->count(); ++i)
-        if (c->itemText(i).trimmed() == testo.trimmed()) {
-            c->setCurrentIndex(i);
-            return;
-        }
-}
-
-} // namespace
 
 void GesDist::DoppioClick()
 {
@@ -84,37 +67,21 @@ void GesDist::ApriMovimento(qint32 numero, int rigaGriglia)
                 rs.Fields(copiati[i]) = valori[i];
             rs.Fields("dstChiusa") = QStringLiteral(" ");
             for (int slot = 0; slot < 5; ++slot)
-                rs.Fields(campoCodice(slot)) = QStringLiteral(" ");
+                rs.Fields(CampoCodice(slot)) = QStringLiteral(" ");
             rs.Update();
             rs.Seek(QStringLiteral("="), numero, QStringLiteral("0"));
         }
         occupato = true;
-        SelezionaVoce(cmbSoc[0], ValoreTesto(rs.Fields("dstDitta").Value()), -1);
-        SelezionaVoce(cmbBanca, ValoreTesto(rs.Fields("dstBanca").Value(), QStringLiteral(" ")), 0);
+        MostraDatiMovimento(rs, schedaMovimento());
         movimentoCorrente_ = rs.Fields("dstCodice").Value().toInt();
-        const QDate data = dao::dateFromDayNumber(rs.Fields("dstData").Value().toDouble());
-        Txt[1]->setText(GiornoDueCifre(data));
-        Txt[2]->setText(MeseDueCifre(data));
-        Txt[3]->setText(AnnoQuattroCifre(data));
-        glCliente.CliCodice = rs.Fields("dstCliente").Value().toInt();
-        LeggiCliente(glCliente.CliCodice);
+        // The client as loaded: 0 when it no longer exists.
         Txt[4]->setText(QString::number(glCliente.CliCodice));
-        Txt[5]->setText(glCliente.CliRagsoc.testo().trimmed());
-        Txt[6]->setText(ValoreTesto(rs.Fields("dstCausale").Value()));
-        glNomeTabella = QStringLiteral("DistCausali");
-        CercaInTabella(Txt[6]->text().trimmed(), 1, QStringLiteral("Codice"), QStringLiteral("Descrizione"));
-        CauDes->setText(glDescrizioneTrovata);
         LeggiCodici(vecchiCodici0_, vecchieMarche0_, 7, true);
-        Txt[17]->setText(ValoreTesto(rs.Fields("dstMoneta").Value()));
-        Txt[18]->setText(TestoDiValore(rs.Fields("dstImporto").Value()));
-        Txt[19]->setText(ValoreTesto(rs.Fields("dstAssegno").Value()));
-        Txt[20]->setText(TestoDiValore(ValoreNumerico(rs.Fields("dstSpeseUT").Value())));
         rs.Seek(QStringLiteral("="), numero, QStringLiteral("1"));
         LeggiCodici(vecchiCodici1_, vecchieMarche1_, 12, !rs.NoMatch());
     } catch (const dao::Error &e) {
         occupato = false;
-        MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
-               QStringLiteral("VARNIX - ERRORE"));
+        MostraErroreDao(e);
         return;
     }
     occupato = false;
@@ -131,7 +98,7 @@ void GesDist::LeggiCodici(std::array<QString, 4> &codici, std::array<QString, 4>
                           bool esiste)
 {
     for (int slot = 0; slot < 4; ++slot) {
-        QString buffer = esiste ? ValoreTesto(rsDistinte_->Fields(campoCodice(slot)).Value(), QStringLiteral(" "))
+        QString buffer = esiste ? ValoreTesto(rsDistinte_->Fields(CampoCodice(slot)).Value(), QStringLiteral(" "))
                                 : QStringLiteral(" ");
         const qsizetype p = buffer.indexOf(kMarcaSospeso);
         if (p >= 0) {

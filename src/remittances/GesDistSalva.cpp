@@ -4,18 +4,16 @@
 
 #include "dao/Database.h"
 #include "dao/DaoError.h"
-#include "dao/DaoTypes.h"
 #include "dao/Field.h"
 #include "dao/Recordset.h"
 #include "dao/Workspace.h"
-#include "data/ClienteCorrente.h"
 #include "platform/MsgBox.h"
 #include "remittances/ControlliDistinta.h"
 #include "remittances/ElencoDistinte.h"
+#include "remittances/SchedaDistinta.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 
@@ -24,13 +22,6 @@ using namespace distinta;
 namespace {
 
 const QString kErroreModifica = QStringLiteral("Errore in aggiornamento del movimento");
-
-// A combo's text as a record keeps it: " " for none.
-QString TestoCombo(const QComboBox *c)
-{
-    const QString t = c->currentText();
-    return t.trimmed().isEmpty() ? QStringLiteral(" ") : t;
-}
 
 // The workspace transaction around one change of Distinte: rolled back unless committed.
 class Transazione {
@@ -68,13 +59,13 @@ void GesDist::Commuta(qint32 numero, const QString &prg, int slot)
         rs.Seek(QStringLiteral("="), numero, prg);
         if (rs.NoMatch())
             return;
-        const QString codice = TogliSpazi(ValoreTesto(rs.Fields(campoCodice(slot)).Value(), QStringLiteral(" ")));
+        const QString codice = TogliSpazi(ValoreTesto(rs.Fields(CampoCodice(slot)).Value(), QStringLiteral(" ")));
         if (codice.trimmed().isEmpty())
             return;
         const qsizetype marca = codice.indexOf(kMarcaSospeso);
         const QString nuovo = TogliSpazi(marca >= 0 ? codice.left(marca) : codice + kMarcaSospeso);
         rs.Edit();
-        rs.Fields(campoCodice(slot)) = nuovo.trimmed().isEmpty() ? QStringLiteral(" ") : nuovo;
+        rs.Fields(CampoCodice(slot)) = nuovo.trimmed().isEmpty() ? QStringLiteral(" ") : nuovo;
         rs.Update();
         AggiornaChiusa(numero);
         t.conferma();
@@ -105,7 +96,7 @@ void GesDist::AggiornaChiusa(qint32 numero)
     chiusaDopo_ = chiusaPrima_ = QStringLiteral("S");
     auto sospesi = [&rs] {
         for (int slot = 0; slot < 4; ++slot)
-            if (ValoreTesto(rs.Fields(campoCodice(slot)).Value(), QStringLiteral(" ")).contains(kMarcaSospeso))
+            if (ValoreTesto(rs.Fields(CampoCodice(slot)).Value(), QStringLiteral(" ")).contains(kMarcaSospeso))
                 return true;
         return false;
     };
@@ -156,17 +147,8 @@ void GesDist::ScriviMovimento()
     const qint32 numero = movimentoCorrente_;
     QDate data;
     DataDaTesto(TestoData(Txt[1], Txt[2], Txt[3]), &data);
-    auto scriviDati = [&] {
-        rs.Fields("dstData") = dao::dayNumber(data);
-        rs.Fields("dstDitta") = TestoCombo(cmbSoc[0]);
-        rs.Fields("dstCliente") = glCliente.CliCodice;
-        rs.Fields("dstCausale") = Txt[6]->text();
-        rs.Fields("dstMoneta") = Txt[17]->text();
-        rs.Fields("dstImporto") = TestoInDouble(Txt[18]->text(), DecimaliImporto(Txt[17]->text()));
-        rs.Fields("dstAssegno") = Txt[19]->text();
-        rs.Fields("dstBanca") = TestoCombo(cmbBanca);
-        rs.Fields("dstSpeseUT") = TestoInDouble(Txt[20]->text(), DecimaliImporto(glCodiceEuro));
-    };
+    // The giro record repeats the main record's data, currency included.
+    auto scriviDati = [&] { ScriviDatiMovimento(rs, schedaMovimento(), data, Txt[17]->text()); };
     auto apri = [&](const QString &prg) {
         rs.Seek(QStringLiteral("="), numero, prg);
         if (!rs.NoMatch()) {
@@ -232,7 +214,7 @@ void GesDist::RiscriviCodici(const std::array<QString, 4> &codici, const std::ar
             }
         }
         const QString valore = TogliSpazi(buffer);
-        rsDistinte_->Fields(campoCodice(i)) = valore.trimmed().isEmpty() ? QStringLiteral(" ") : valore;
+        rsDistinte_->Fields(CampoCodice(i)) = valore.trimmed().isEmpty() ? QStringLiteral(" ") : valore;
     }
 }
 

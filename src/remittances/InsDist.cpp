@@ -10,11 +10,11 @@
 #include "data/ClienteCorrente.h"
 #include "data/LayoutGriglie.h"
 #include "data/SubRecord.h"
-#include "data/TabellaComune.h"
 #include "platform/KeyCodes.h"
 #include "platform/LimiteDigitazione.h"
 #include "platform/MsgBox.h"
 #include "output/EsportaCsv.h"
+#include "remittances/SchedaDistinta.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
@@ -77,7 +77,7 @@ InsDist::~InsDist()
     Form_Unload();
 }
 
-bool InsDist::Vuoto(const QLineEdit *campo) { return campo->text().trimmed().isEmpty(); }
+distinta::SchedaMovimento InsDist::schedaMovimento() const { return {Txt, cmbSoc, cmbBanca, CauDes}; }
 
 InsDist *InsDist::Carica()
 {
@@ -197,13 +197,9 @@ void InsDist::creaControlli()
     tutto->addWidget(TDBGrid1, 1);
 
     // Tab order: date, company, client, causal, codes, currency to cheque, bank, expenses, buttons.
-    std::vector<QWidget *> ordine = {Txt[1], Txt[2], Txt[3], cmbSoc, Txt[4], Txt[5], Txt[6]};
-    for (int i = 7; i <= 19; ++i)
-        ordine.push_back(Txt[size_t(i)]);
-    for (QWidget *w : {static_cast<QWidget *>(cmbBanca), static_cast<QWidget *>(Txt[20]),
-                       static_cast<QWidget *>(Command1[1]), static_cast<QWidget *>(Command1[2]),
-                       static_cast<QWidget *>(Command1[0]), static_cast<QWidget *>(Command1[3])})
-        ordine.push_back(w);
+    std::vector<QWidget *> ordine = distinta::OrdineScheda(schedaMovimento());
+    for (int i : {1, 2, 0, 3})
+        ordine.push_back(Command1[size_t(i)]);
     for (size_t i = 1; i < ordine.size(); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
 
@@ -248,8 +244,15 @@ void InsDist::Form_Load()
     setWindowState(windowState() | Qt::WindowMaximized);
 
     CaricaLayoutTDBGrid(TDBGrid1, kFinestraInsDist);
-    RiempiCombo(cmbSoc, QStringLiteral("SELECT * FROM Societa ORDER BY SocNome"), QStringLiteral("SocNome"));
-    RiempiCombo(cmbBanca, QStringLiteral("SELECT * FROM DistBanche ORDER BY CodBanca"), QStringLiteral("CodBanca"));
+    // Each list offers " " first, and only " " when its table cannot be read.
+    cmbSoc->clear();
+    cmbSoc->addItem(QStringLiteral(" "));
+    distinta::RiempiListe(QStringLiteral("SELECT * FROM Societa ORDER BY SocNome"), QStringLiteral("SocNome"),
+                          {cmbSoc});
+    cmbBanca->clear();
+    cmbBanca->addItem(QStringLiteral(" "));
+    distinta::RiempiListe(QStringLiteral("SELECT * FROM DistBanche ORDER BY CodBanca"), QStringLiteral("CodBanca"),
+                          {cmbBanca});
     PulisciScheda();
     for (int i : {1, 2, 3})
         Command1[size_t(i)]->setVisible(false);
@@ -281,23 +284,6 @@ void InsDist::ApriBkDistinte()
         if (glRisposta != vb::Retry)
             return;
     }
-}
-
-void InsDist::RiempiCombo(QComboBox *combo, const QString &sql, const QString &campo)
-{
-    combo->clear();
-    combo->addItem(QStringLiteral(" "));
-    try {
-        glRsAppoggio = glDbOperativo->OpenRecordset(sql, dao::dbOpenSnapshot);
-        QStringList voci;
-        for (; !glRsAppoggio->Eof(); glRsAppoggio->MoveNext())
-            voci << ValoreTesto(glRsAppoggio->Fields(campo).Value(), QStringLiteral(" "));
-        combo->addItems(voci);
-        glRsAppoggio->Close();
-    } catch (const dao::Error &) {
-        // The list offers only " ".
-    }
-    glRsAppoggio.reset();
 }
 
 void InsDist::closeEvent(QCloseEvent *event)
@@ -475,45 +461,18 @@ void InsDist::DoppioClickGriglia()
     if (bk.NoMatch())
         return;
     occupato = true;
-    const QString ditta = ValoreTesto(bk.Fields("dstDitta").Value()).trimmed();
-    cmbSoc->setCurrentIndex(-1);
-    for (int i = 0; i < cmbSoc->count(); ++i)
-        if (cmbSoc->itemText(i).trimmed() == ditta) {
-            cmbSoc->setCurrentIndex(i);
-            break;
-        }
-    const QString banca = ValoreTesto(bk.Fields("dstBanca").Value(), QStringLiteral(" ")).trimmed();
-    cmbBanca->setCurrentIndex(0);
-    for (int i = 0; i < cmbBanca->count(); ++i)
-        if (cmbBanca->itemText(i).trimmed() == banca) {
-            cmbBanca->setCurrentIndex(i);
-            break;
-        }
+    distinta::MostraDatiMovimento(bk, schedaMovimento());
     movimentoCorrente_ = bk.Fields("dstCodice").Value().toInt();
-    const QDate data = dao::dateFromDayNumber(bk.Fields("dstData").Value().toDouble());
-    Txt[1]->setText(GiornoDueCifre(data));
-    Txt[2]->setText(MeseDueCifre(data));
-    Txt[3]->setText(AnnoQuattroCifre(data));
-    glCliente.CliCodice = bk.Fields("dstCliente").Value().toInt();
-    LeggiCliente(glCliente.CliCodice);
+    // The client code as stored, whether or not the client is still there.
     Txt[4]->setText(QString::number(bk.Fields("dstCliente").Value().toInt()));
-    Txt[5]->setText(glCliente.CliRagsoc.testo().trimmed());
-    Txt[6]->setText(bk.Fields("dstCausale").Value().toString());
-    glNomeTabella = QStringLiteral("DistCausali");
-    CercaInTabella(Txt[6]->text().trimmed(), 1, QStringLiteral("Codice"), QStringLiteral("Descrizione"));
-    CauDes->setText(glDescrizioneTrovata);
     for (int i = 0; i < 5; ++i)
-        Txt[size_t(7 + i)]->setText(ValoreTesto(bk.Fields(kCampiCodice[size_t(i)]).Value(), QStringLiteral(" ")));
-    Txt[17]->setText(bk.Fields("dstMoneta").Value().toString());
-    Txt[18]->setText(TestoDiValore(bk.Fields("dstImporto").Value()));
-    Txt[19]->setText(ValoreTesto(bk.Fields("dstAssegno").Value(), QStringLiteral(" ")));
-    Txt[20]->setText(TestoDiValore(ValoreNumerico(bk.Fields("dstSpeseUT").Value())));
+        Txt[size_t(7 + i)]->setText(ValoreTesto(bk.Fields(distinta::CampoCodice(i)).Value(), QStringLiteral(" ")));
     Command1[1]->setText(QStringLiteral("&MODIFICA MOV"));
     Command1[1]->setVisible(true);
     bk.Seek(QStringLiteral("="), numero, QStringLiteral("1"));
     for (int i = 0; i < 5; ++i)
         Txt[size_t(12 + i)]->setText(bk.NoMatch() ? QStringLiteral(" ")
-                                                  : ValoreTesto(bk.Fields(kCampiCodice[size_t(i)]).Value(),
+                                                  : ValoreTesto(bk.Fields(distinta::CampoCodice(i)).Value(),
                                                                 QStringLiteral(" ")));
     Command1[3]->setText(QStringLiteral("&CANCELLA MOV"));
     Command1[3]->setVisible(true);
@@ -526,18 +485,17 @@ void InsDist::OrdinaPerColonna(int colonna, int pulsante)
 {
     if (colonna >= ColCod0 && colonna <= ColCod4)
         return;
-    const QString verso = pulsante == 1 ? QStringLiteral("ASC") : QStringLiteral("DESC");
-    const QString poi = QStringLiteral(", dstData, dstCodice, dstPrg");
+    const bool ascendente = pulsante == 1;
     QString ordine;
     switch (colonna) {
-    case ColData: ordine = QStringLiteral(" ORDER BY dstData ") + verso + QStringLiteral(", dstCodice, dstPrg"); break;
-    case ColDitta: ordine = QStringLiteral(" ORDER BY dstDitta ") + verso + poi; break;
-    case ColNominativo: ordine = QStringLiteral(" ORDER BY CliRagsoc ") + verso + poi; break;
-    case ColCausale: ordine = QStringLiteral(" ORDER BY Descrizione ") + verso + poi; break;
-    case ColImporto: ordine = QStringLiteral(" ORDER BY dstImporto ") + verso + poi; break;
-    case ColAssegno: ordine = QStringLiteral(" ORDER BY dstAssegno ") + verso + poi; break;
-    case ColBanca: ordine = QStringLiteral(" ORDER BY dstBanca ") + verso + poi; break;
-    case ColSpese: ordine = QStringLiteral(" ORDER BY dstSpeseUT ") + verso + poi; break;
+    case ColData: ordine = distinta::OrdinePer("dstData", ascendente); break;
+    case ColDitta: ordine = distinta::OrdinePer("dstDitta", ascendente); break;
+    case ColNominativo: ordine = distinta::OrdinePer("CliRagsoc", ascendente); break;
+    case ColCausale: ordine = distinta::OrdinePer("Descrizione", ascendente); break;
+    case ColImporto: ordine = distinta::OrdinePer("dstImporto", ascendente); break;
+    case ColAssegno: ordine = distinta::OrdinePer("dstAssegno", ascendente); break;
+    case ColBanca: ordine = distinta::OrdinePer("dstBanca", ascendente); break;
+    case ColSpese: ordine = distinta::OrdinePer("dstSpeseUT", ascendente); break;
     default: break;  // PRG, T, MON: the database's own order
     }
     ordine_ = ordine;
@@ -574,7 +532,6 @@ void InsDist::Esporta()
         EsportaGrigliaDati(TDBGrid1, *rs, QStringLiteral("IDistinte"), -1);
         rs->Close();
     } catch (const dao::Error &e) {
-        MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
-               QStringLiteral("VARNIX - ERRORE"));
+        distinta::MostraErroreDao(e);
     }
 }

@@ -2,17 +2,13 @@
 // the lookups of its fields and the calendar of its date.
 #include "remittances/InsDist.h"
 
-#include "dao/DaoTypes.h"
 #include "data/ClienteCorrente.h"
 #include "data/ModuloStampa.h"
-#include "dialogs/ChkCli.h"
-#include "dialogs/Datario.h"
 #include "dialogs/GesTabel.h"
 #include "dialogs/ListaCli.h"
 #include "platform/KeyCodes.h"
-#include "platform/MsgBox.h"
-#include "products/GesCambi.h"
 #include "remittances/ControlliDistinta.h"
+#include "remittances/SchedaDistinta.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
@@ -26,22 +22,13 @@
 
 void InsDist::PredefinitoCampo(int index)
 {
-    if (index == 17 && Vuoto(Txt[17]))
+    if (index == 17 && distinta::CampoVuoto(Txt[17]))
         ScriviCampo(17, glMonetaBase);
 }
 
 bool InsDist::DataValida(QDate *data) const
 {
     return distinta::DataDaTesto(dataTesto, data);
-}
-
-// The day number of the card's date; today when the card holds no date.
-double InsDist::GiornoDellaData() const
-{
-    QDate d;
-    if (!DataValida(&d))
-        d = distinta::OggiDelProgramma();
-    return dao::dayNumber(d);
 }
 
 void InsDist::ControllaCampo(int index)
@@ -63,13 +50,9 @@ void InsDist::ControllaCampo(int index)
         QDate data;
         if (!DataValida(&data))
             return;
-        if (qAbs(dao::dayNumber(data) - dao::dayNumber(distinta::OggiDelProgramma())) > 180) {
-            glRisposta = MsgBox(QStringLiteral("DATA DI OLTRE 6 MESI: CONFERMI?"), vb::YesNo + vb::Question,
-                                QStringLiteral("VARNIX - DATA VECCHIA"));
-            // Not confirmed: the date is wrong, the day gets the focus back.
-            if (glRisposta != vb::Yes)
-                return;
-        }
+        // Not confirmed: the date is wrong, the day gets the focus back.
+        if (!distinta::DataConfermata(data))
+            return;
         break;
     }
     case 4:
@@ -92,7 +75,7 @@ void InsDist::ControllaCampo(int index)
         glEsito = 17;
         const bool prima = occupato;
         occupato = true;
-        const bool valida = distinta::MonetaValida(Txt[17], GiornoDellaData());
+        const bool valida = distinta::MonetaValida(Txt[17], distinta::GiornoDellaData(dataTesto));
         occupato = prima;
         if (!valida)
             return;
@@ -101,7 +84,7 @@ void InsDist::ControllaCampo(int index)
     case 18:
         if (controlloFinale) {
             glEsito = 18;
-            if (TestoInDouble(Txt[18]->text(), DecimaliImporto(Txt[17]->text())) == 0)
+            if (distinta::Importo(Txt[18], Txt[17]) == 0)
                 return;
         }
         break;
@@ -202,15 +185,15 @@ void InsDist::DopoControllo(int index)
 {
     bool codici = false;
     for (int i = 7; i <= 16; ++i)
-        codici = codici || !Vuoto(Txt[size_t(i)]);
-    Command1[1]->setVisible(!Vuoto(Txt[4]) && !Vuoto(Txt[6]) && codici);
+        codici = codici || !distinta::CampoVuoto(Txt[size_t(i)]);
+    Command1[1]->setVisible(!distinta::CampoVuoto(Txt[4]) && !distinta::CampoVuoto(Txt[6]) && codici);
 
     const bool giu = ultimoTasto == vbKey::Down;
     if (index >= 7 && index <= 11) {
-        if (Vuoto(Txt[size_t(index)]) && giu) {
+        if (distinta::CampoVuoto(Txt[size_t(index)]) && giu) {
             int destinazione = 12;
             for (int i = index + 1; i <= 11; ++i)
-                if (!Vuoto(Txt[size_t(i)]) && Txt[size_t(i)]->isEnabled()) {
+                if (!distinta::CampoVuoto(Txt[size_t(i)]) && Txt[size_t(i)]->isEnabled()) {
                     destinazione = i;
                     break;
                 }
@@ -222,10 +205,11 @@ void InsDist::DopoControllo(int index)
         return;
     }
     if (index >= 12 && index <= 16) {
-        if (Vuoto(Txt[size_t(index)]) && giu) {
+        if (distinta::CampoVuoto(Txt[size_t(index)]) && giu) {
             int destinazione = 17;
             for (int i = index + 1; i <= 16; ++i)
-                if ((!Vuoto(Txt[size_t(i)]) || !Vuoto(Txt[size_t(i - 5)])) && Txt[size_t(i)]->isEnabled()) {
+                if ((!distinta::CampoVuoto(Txt[size_t(i)]) || !distinta::CampoVuoto(Txt[size_t(i - 5)])) &&
+                    Txt[size_t(i)]->isEnabled()) {
                     destinazione = i;
                     break;
                 }
@@ -237,11 +221,9 @@ void InsDist::DopoControllo(int index)
         return;
     }
     if (index == 18)
-        ScriviCampo(18, FormattaImporto(Txt[17]->text(), TestoInDouble(Txt[18]->text(), DecimaliImporto(Txt[17]->text())),
-                                        QStringLiteral("0")));
+        ScriviCampo(18, distinta::ImportoMostrato(Txt[18], Txt[17]));
     else if (index == 20)
-        ScriviCampo(20, FormattaImporto(glCodiceEuro, TestoInDouble(Txt[20]->text(), DecimaliImporto(glCodiceEuro)),
-                                        QStringLiteral("0")));
+        ScriviCampo(20, FormattaImporto(glCodiceEuro, distinta::Spese(Txt[20]), QStringLiteral("0")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -250,12 +232,8 @@ void InsDist::DopoControllo(int index)
 void InsDist::Ricerca(int index)
 {
     if (index == 4) {
-        ChkCli::Esegui(this);
-        if (glCliente.CliCodice > 0) {
-            Txt[4]->setText(QString::number(glCliente.CliCodice));
-            Txt[5]->setText(glCliente.CliRagsoc.testo().trimmed());
+        if (distinta::ScegliCliente(this, Txt[4], Txt[5]))
             Txt[6]->setFocus();
-        }
     } else if (index == 6) {
         glCodiceScelto.clear();
         glNomeTabella = QStringLiteral("DistCausali");
@@ -267,12 +245,7 @@ void InsDist::Ricerca(int index)
         if (!glCodiceScelto.trimmed().isEmpty())
             distinta::ScriviCodiceScelto(Txt[size_t(index)], glCodiceScelto.trimmed());
     } else if (index == 17) {
-        glCodiceScelto.clear();
-        glModoCambi = 3;
-        glDataCambio = GiornoDellaData();
-        GesCambi::Esegui(this);
-        if (!glCodiceScelto.trimmed().isEmpty())
-            Txt[17]->setText(glCodiceScelto.trimmed());
+        distinta::ScegliMoneta(this, Txt[17], distinta::GiornoDellaData(dataTesto));
     }
 }
 
@@ -282,19 +255,12 @@ void InsDist::Ricerca(int index)
 void InsDist::Calendario()
 {
     dataTesto = distinta::TestoData(Txt[1], Txt[2], Txt[3]);
-    QDate data;
-    if (!DataValida(&data))
-        data = distinta::OggiDelProgramma();
-    gmDataScelta = dao::dayNumber(data);
-    Datario *calendario = Datario::Predefinito();
-    calendario->PressoBottone(this, cmdData);
-    calendario->Mostra(this);
-    if (gmDataScelta < 1)
-        return;  // left with F2: the card keeps its date
-    const QDate scelta = dao::dateFromDayNumber(gmDataScelta);
+    const std::optional<QDate> scelta = distinta::DataDalCalendario(this, cmdData, dataTesto);
+    if (!scelta)
+        return;  // the card keeps its date
     occupato = true;
-    Txt[1]->setText(GiornoDueCifre(scelta));
-    Txt[2]->setText(MeseDueCifre(scelta));
-    Txt[3]->setText(AnnoQuattroCifre(scelta));
+    Txt[1]->setText(GiornoDueCifre(*scelta));
+    Txt[2]->setText(MeseDueCifre(*scelta));
+    Txt[3]->setText(AnnoQuattroCifre(*scelta));
     occupato = false;
 }

@@ -4,13 +4,12 @@
 
 #include "dao/Database.h"
 #include "dao/DaoError.h"
-#include "dao/DaoTypes.h"
 #include "dao/Field.h"
 #include "dao/Recordset.h"
 #include "dao/Workspace.h"
-#include "data/ClienteCorrente.h"
 #include "platform/MsgBox.h"
 #include "remittances/SalvaDistinta.h"
+#include "remittances/SchedaDistinta.h"
 #include "shell/Forms.h"
 #include "shell/Global.h"
 #include "shell/SubRoutines.h"
@@ -51,7 +50,7 @@ void InsDist::AggiungiModifica()
         ScriviRecord(QStringLiteral("0"), 7);
         bool giro = false;
         for (int i = 12; i <= 16; ++i)
-            giro = giro || !Vuoto(Txt[size_t(i)]);
+            giro = giro || !distinta::CampoVuoto(Txt[size_t(i)]);
         bk.Seek(QStringLiteral("="), movimentoCorrente_, QStringLiteral("1"));
         if (giro) {
             if (bk.NoMatch()) {
@@ -71,8 +70,7 @@ void InsDist::AggiungiModifica()
             ws->Rollback();
         if (nuovo)
             movimentoCorrente_ = 0;
-        MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
-               QStringLiteral("VARNIX - ERRORE"));
+        distinta::MostraErroreDao(e);
         return;
     }
     AggiornaGriglia();
@@ -101,25 +99,14 @@ void InsDist::AggiungiModifica()
 void InsDist::ScriviRecord(const QString &tipo, int primoCampo)
 {
     dao::Recordset &bk = *rsBkDistinte_;
-    const auto testoCombo = [](const QComboBox *c) {
-        const QString t = c->currentText();
-        return t.trimmed().isEmpty() ? QStringLiteral(" ") : t;
-    };
     QDate data;
     DataValida(&data);
-    bk.Fields("dstDitta") = testoCombo(cmbSoc);
-    bk.Fields("dstData") = dao::dayNumber(data);
-    bk.Fields("dstCliente") = glCliente.CliCodice;
-    bk.Fields("dstCausale") = Txt[6]->text();
-    bk.Fields("dstMoneta") = tipo == QLatin1String("0") ? Txt[17]->text() : QStringLiteral(" ");
-    bk.Fields("dstImporto") = TestoInDouble(Txt[18]->text(), DecimaliImporto(Txt[17]->text()));
-    bk.Fields("dstAssegno") = Txt[19]->text();
-    bk.Fields("dstBanca") = testoCombo(cmbBanca);
+    const QString moneta = tipo == QLatin1String("0") ? Txt[17]->text() : QStringLiteral(" ");
+    distinta::ScriviDatiMovimento(bk, schedaMovimento(), data, moneta);
     for (int i = 0; i < 5; ++i) {
         const QString codice = Txt[size_t(primoCampo + i)]->text().left(15).trimmed();
-        bk.Fields(kCampiCodice[size_t(i)]) = codice.isEmpty() ? QStringLiteral(" ") : codice;
+        bk.Fields(distinta::CampoCodice(i)) = codice.isEmpty() ? QStringLiteral(" ") : codice;
     }
-    bk.Fields("dstSpeseUT") = TestoInDouble(Txt[20]->text(), DecimaliImporto(glCodiceEuro));
     bk.Fields("dstChiusa") = QStringLiteral(" ");
     bk.Update();
 }
@@ -137,8 +124,7 @@ void InsDist::Cancella()
                 rsBkDistinte_->Delete();
         }
     } catch (const dao::Error &e) {
-        MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
-               QStringLiteral("VARNIX - ERRORE"));
+        distinta::MostraErroreDao(e);
     }
     AggiornaGriglia();
     NuovoMovimento();
@@ -179,8 +165,7 @@ void InsDist::CancellaRigaGriglia()
     try {
         glDbLavoro->Execute(QStringLiteral("DELETE FROM BkDistinte WHERE dstCodice = ?"), {numero});
     } catch (const dao::Error &e) {
-        MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
-               QStringLiteral("VARNIX - ERRORE"));
+        distinta::MostraErroreDao(e);
         return;
     }
     AggiornaGriglia();
