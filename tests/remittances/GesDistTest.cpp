@@ -188,6 +188,21 @@ TEST_F(GesDistTest, OpensEmptyWithTodayAsLastDate)
     EXPECT_TRUE(box.calls.empty());
 }
 
+// A list whose table cannot be read keeps only its blank entries, without a message; the other
+// list is filled all the same.
+TEST_F(GesDistTest, ACompanyTableThatCannotBeReadLeavesTheCompanyListsBlank)
+{
+    glDbOperativo->Execute(QStringLiteral("DROP TABLE Societa"));
+    apri();
+    EXPECT_EQ(w->cmbSoc[0]->count(), 0);
+    ASSERT_EQ(w->cmbSoc[1]->count(), 1);
+    EXPECT_EQ(w->cmbSoc[1]->itemText(0), QString());
+    ASSERT_EQ(w->cmbBanca->count(), 2);
+    EXPECT_EQ(w->cmbBanca->itemText(1), QStringLiteral("BPM"));
+    EXPECT_FALSE(glRsAppoggio);
+    EXPECT_TRUE(box.calls.empty());
+}
+
 TEST_F(GesDistTest, ExtractsByPeriodClientAndCompany)
 {
     apri();
