@@ -126,6 +126,10 @@ void GesDist::PosizionaPannello(int riga)
 
 void GesDist::ChiudiPannello()
 {
+    // A check of the confirm may have moved the focus into the panel: that move ends here, with the
+    // skip flag it set, before hiding the panel drops it and leaves the flag to the next control
+    // entered (the calendar buttons, which take no focus, would do nothing until then).
+    drainFocusQueue();
     pctMod->hide();
     pctLista->setEnabled(true);
 }

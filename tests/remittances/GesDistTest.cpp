@@ -399,6 +399,36 @@ TEST_F(GesDistTest, TheEditDateCalendarOpensBesideItsButton)
                 g.top + b.y() * TwipsPerPixelY() + 250 + 770 + (g.height - g.innerHeight > 520 ? 370 : 0), 20);
 }
 
+// The confirm's client check moves the focus into the panel it then closes: the list's calendar
+// buttons, which take no focus, must still open the calendar right after it.
+TEST_F(GesDistTest, TheListCalendarOpensRightAfterAConfirm)
+{
+    apri();
+    clic(w->Command1[1]);
+    doppioClic(riga("130"), ElencoDistinte::ColData);
+    ASSERT_TRUE(w->pctMod->isVisible());
+    scrivi(18, QStringLiteral("45"));
+    clic(w->cmdMOD);
+    ASSERT_TRUE(box.calls.empty());
+    ASSERT_FALSE(w->pctMod->isVisible());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        bool aperto = false;
+        quandoModale([&aperto](QWidget *m) {
+            if (auto *d = qobject_cast<Datario *>(m)) {
+                aperto = true;
+                d->DblClickCella(d->CelleIniziali() + 1);
+            }
+        });
+        clic(w->cmdData[size_t(i)]);
+        annullaModali();
+        EXPECT_TRUE(aperto);
+        const int f = i == 0 ? 21 : 24;
+        EXPECT_EQ(w->Txt[size_t(f)]->text() + w->Txt[size_t(f + 1)]->text() + w->Txt[size_t(f + 2)]->text(),
+                  QStringLiteral("01032024"));
+    }
+}
+
 TEST_F(GesDistTest, TheExportKeepsTheOrderOfTheList)
 {
     glCartellaTemp = db.base();
