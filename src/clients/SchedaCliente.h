@@ -163,6 +163,8 @@ protected:
     QGroupBox *frmMesi_ = nullptr;
 
 private:
+    // The title of the card's boxes: the executable's name and the suffix.
+    static QString TitoloScheda(const char *suffisso);
     void LasciaCodice() override;
     bool FuocoSospeso() const override { return ListaAttiva; }
     // The command buttons hidden while Finestra runs modally over the card (skip flag set).
