@@ -106,7 +106,8 @@ protected:
     virtual void CopiaVersione(RecordCliente &c) const = 0;   // the version's fields into c
     // The columns only the version writes, from c.
     virtual void ScriviVersione(const RecordCliente &c, const ScriviColonna &scrivi) const = 0;
-    // The version's own field rules: true when the field passes.
+    // The version's own field rules (the shared ones cover the visit date and the map codes
+    // wherever the version places them): true when the field passes.
     virtual bool ControllaVersione(int index) { return true; }
     virtual void RicercaVersione(int index) = 0;
     virtual void RiassuntoMappa() {}
@@ -155,7 +156,6 @@ protected:
     void RicercaLocalita(int daCampo, int campoLocalita);
     void ScegliLocalita(int Campo);
     void CampoMappa(int campo);       // the map code of `campo` into its description label
-    bool ControllaMappa(int index);
     void Chiudi();
 
     bool prima_;                       // first version
@@ -182,6 +182,8 @@ private:
     void CopiaNelRecord(RecordCliente &c) const;
     void ScriviRecord(const RecordCliente &c, const ScriviColonna &scrivi) const;
     bool ControllaNome();
+    // A map code: empty passes; otherwise its description into its label, and it must have one.
+    bool ControllaMappa(int index);
     void CaricaAzioni();
     void CancellaClienteNuovo();
 

@@ -153,7 +153,17 @@ void SchedaCliente::ControllaCampo(int index)
         case 14:
         case 15:
         case 16: passa = ControllaData(index, 14); break;
-        default: passa = ControllaVersione(index); break;
+        default: {
+            const int visita = CampiUltimaVisita()[0];
+            const int mappa = PrimoCampoMappa();
+            if (index >= visita && index <= visita + 2)
+                passa = ControllaData(index, visita);
+            else if (index >= mappa && index <= mappa + 3)
+                passa = ControllaMappa(index);
+            else
+                passa = ControllaVersione(index);
+            break;
+        }
         }
         if (passa)
             glEsito = 0;
