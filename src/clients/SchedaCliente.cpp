@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <utility>
+
 namespace {
 
 constexpr qint32 kGrigio = 192 | (192 << 8) | (192 << 16);
@@ -113,11 +115,12 @@ bool SchedaCliente::Carica()
 {
     ClienteIniziale = glCliente.CliCodice;
     glDatiModificati = 0;
-    ApriClienti(QStringLiteral("Clienti"));
-    if (!glApertoClienti) {
+    ArchivioAperto clienti([] { ApriClienti(QStringLiteral("Clienti")); }, ChiudiClienti, glApertoClienti);
+    if (!clienti.aperto()) {
         erroreCaricamento_ = true;
         return false;
     }
+    clienti_.emplace(std::move(clienti));
     RipristinaPosizioneForm(this, false, 0, 0, QString());
     setWindowTitle(QStringLiteral("GESTIONE ANAGRAFICHE"));
     glRicercaDaScheda = false;
@@ -198,10 +201,9 @@ void SchedaCliente::closeEvent(QCloseEvent *e)
         Scaricata();
         if (glRicercaDaScheda)
             ScaricaForm(ChkCli::Caricata());
-        if (caricata()) {
-            ChiudiClienti();
+        clienti_.reset();
+        if (caricata())
             SalvaPosizioneForm(this);
-        }
         glRicercaDaScheda = false;
     }
     EntryForm::closeEvent(e);

@@ -10,6 +10,7 @@
 #include "clients/SchedaAnagrafica.h"
 
 #include "dao/DaoFwd.h"
+#include "data/ArchivioAperto.h"
 
 #include <QPoint>
 #include <QString>
@@ -18,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -194,6 +196,7 @@ private:
     // stored client the window has stored it as well, so it is no change of the card's own.
     void Rinfresca(const std::function<void()> &mostra);
 
+    std::optional<ArchivioAperto> clienti_;   // the client table, held from the load to the unload
     std::array<bool, 13> mesi_{};
     Colonne mostrato_;                 // ColonneDaSalvare() when the card was last cleared or filled
     bool clienteCaricato_ = false;     // the card shows a row it read from Clienti
