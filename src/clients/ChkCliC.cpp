@@ -1,7 +1,5 @@
 #include "clients/ChkCliC.h"
 
-#include "dao/Database.h"
-#include "dao/DaoError.h"
 #include "dao/DaoTypes.h"
 #include "dao/Recordset.h"
 #include "data/ClienteCorrente.h"
@@ -12,7 +10,6 @@
 #include "platform/KeyCodes.h"
 #include "platform/LimiteDigitazione.h"
 #include "platform/Modal.h"
-#include "platform/MsgBox.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
@@ -162,7 +159,7 @@ ChkCliC::ChkCliC(QWidget *parent)
     CmdR[1]->setText(QStringLiteral("&RICERCA"));
     CmdR[1]->hide();
     CaricaComboSesso(cmbSesso);
-    ImpostaGriglia();
+    ImpostaGriglia(kUltimoFiltro, glCollegato.CliRagsoc.testo(), glCollegato.CliCodiceFiscale);
     if (glCliente.CliCodice > 0) {
         Txt[6]->setText(QString::number(glCliente.CliCodice));
         glClientiModificati = true;
@@ -178,23 +175,6 @@ void ChkCliC::ImpostaTipiCampo()
     for (int i : {1, 4, 6})
         tipiCampo[size_t(i)] = TipoCifre;
     ImpostaColoreSfondo(Txt[5], glColoreRicerca);
-}
-
-void ChkCliC::ImpostaGriglia()
-{
-    glEsito = 0;
-    campoCorrente = 1;
-    for (int i = 1; i <= kUltimoFiltro; ++i)
-        Txt[size_t(i)]->setText(QStringLiteral(" "));
-    if (!glCollegato.CliRagsoc.trimmed().isEmpty())
-        Txt[3]->setText(glCollegato.CliRagsoc.testo());
-    const QString cf = glCollegato.CliCodiceFiscale.trimmed();
-    if (!cf.isEmpty()) {
-        bool numerico = false;
-        cf.toLongLong(&numerico);
-        Txt[numerico ? 1 : 2]->setText(cf);
-    }
-    IntestaGriglia();
 }
 
 void ChkCliC::EseguiRicerca()
@@ -231,20 +211,9 @@ void ChkCliC::EseguiRicerca()
     ultimaQuery_ = QStringLiteral("SELECT * FROM CliCollegati") + filtro;
     ultimiParametri_ = parametri;
 
-    SvuotaGriglia();
     // Only the keys of the rows found are kept; a row's fields are read when it is shown.
-    try {
-        if (!glDbOperativo)
-            dao::raise(dao::errObjectInvalid);
-        modello->Estrai(glDbOperativo, QStringLiteral("SELECT CliCollegati.rowid FROM CliCollegati") + filtro, parametri,
-                        QStringLiteral("SELECT CliCollegati.rowid AS ChiaveElenco, CliCollegati.* FROM CliCollegati"),
-                        QStringLiteral("CliCollegati.rowid"));
-    } catch (const dao::Error &e) {
-        MsgBox(QStringLiteral("RICERCA NON ESEGUITA\n") + QString::number(e.Number()) + QStringLiteral(": ") +
-                   e.Description(),
-               vb::Exclamation);
-    }
-    FineRicerca();
+    MostraRisultati(QStringLiteral("CliCollegati"), QStringLiteral("SELECT CliCollegati.rowid FROM CliCollegati") + filtro,
+                    parametri);
     MouseNormale();
 }
 
@@ -266,22 +235,13 @@ void ChkCliC::Ricerca(int index)
         Txt[5]->setText(glCodiceScelto);
 }
 
-void ChkCliC::DopoControllo(int index)
-{
-    if (index >= 1 && index <= kUltimoFiltro && !modoGriglia_ && Txt[size_t(index)]->text().trimmed() != glValorePrecedente)
-        EseguiRicerca();
-}
+void ChkCliC::DopoControllo(int index) { CercaSeCambiato(index, kUltimoFiltro); }
 
 void ChkCliC::resizeEvent(QResizeEvent *event)
 {
     RicercaGriglia::resizeEvent(event);
     if (isMinimized())
         return;
-    const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
-    const int b = LarghezzaPulsanti(qRound(1095 / tx)), h = qRound(345 / ty);
-    const int ordine[4] = {2, 1, 3, 0};
-    for (int i = 0; i < 4; ++i)
-        CmdR[size_t(ordine[i])]->setGeometry(width() - (4 - i) * b - qRound(40 / tx), qRound(45 / ty), b, h);
-    cmdExcel->setGeometry(width() - b - qRound(40 / tx), qRound(45 / ty) + h, b, h);
-    AdattaGriglia(qRound(1200 / ty));
+    DisponiComandi();
+    AdattaGriglia(qRound(1200 / TwipsPerPixelY()));
 }

@@ -39,8 +39,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void ImpostaGriglia();
-
     QString ultimaQuery_;
     QVariantList ultimiParametri_;
 };

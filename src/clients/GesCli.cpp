@@ -9,7 +9,6 @@
 #include "dao/DaoTypes.h"
 #include "dao/Recordset.h"
 #include "data/ListeFisse.h"
-#include "data/TabellaComune.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
 #include "shell/RecordCliente.h"
@@ -406,22 +405,8 @@ void GesCli::ScriviVersione(const RecordCliente &c, const ScriviColonna &scrivi)
 
 bool GesCli::ControllaVersione(int index)
 {
-    switch (index) {
-    case 13:
-        if (TestoPulito(13).isEmpty())
-            return true;
-        glNomeTabella = QStringLiteral("TabProvincie");
-        glCodiceScelto = Testo(13);
-        return !ControllaCodiceTabella(0);
-    case 23:
-    case 24:
-    case 25: return ControllaData(index, 23);
-    case 32:
-    case 33:
-    case 34:
-    case 35: return ControllaMappa(index);
-    default: return true;
-    }
+    // The province of birth, as the client's own.
+    return index != 13 || ControllaProvincia(13);
 }
 
 QString GesCli::TestoErrore(int codice) const

@@ -251,13 +251,6 @@ bool GesCliB::ControllaVersione(int index)
     case 10: return valore.isEmpty() || CodiceInLista(1, valore, 3);
     case 11: return valore.isEmpty() || CodiceInLista(3, valore, 2);
     case 18: return valore.isEmpty() || CodiceInLista(0, valore, 1);
-    case 22:
-    case 23:
-    case 24: return ControllaData(index, 22);
-    case 29:
-    case 30:
-    case 31:
-    case 32: return ControllaMappa(index);
     default: return true;
     }
 }

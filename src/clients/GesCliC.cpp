@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <utility>
+
 namespace {
 
 const QString kIndiceCollegati = QStringLiteral("primaria");
@@ -149,9 +151,10 @@ bool GesCliC::Carica()
 {
     CollegatoIniziale = glCollegato.CliCodice;
     glDatiModificati = 0;
-    ApriClientiCollegati();
-    if (!glApertoCliCollegati)
+    ArchivioAperto collegati(ApriClientiCollegati, ChiudiClientiCollegati, glApertoCliCollegati);
+    if (!collegati.aperto())
         return false;
+    collegati_.emplace(std::move(collegati));
     RipristinaPosizioneForm(this, false, 0, 0, QString());
     setWindowTitle(QStringLiteral("GESTIONE ANAGRAFICHE COLLEGATE"));
     glRicercaDaScheda = false;
@@ -867,10 +870,9 @@ void GesCliC::closeEvent(QCloseEvent *e)
             glCliente.CliCodice = ClienteBase;
             LeggiCliente(ClienteBase);
         }
-        if (caricata()) {
-            ChiudiClientiCollegati();
+        collegati_.reset();
+        if (caricata())
             SalvaPosizioneForm(this);
-        }
         glRicercaDaScheda = false;
     }
     SchedaAnagrafica::closeEvent(e);

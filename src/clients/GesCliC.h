@@ -8,9 +8,11 @@
 // person the card was opened on was saved or deleted, glClientiModificati true when a person
 // opened without a code was saved or any person deleted; glCliente is the base client again.
 #include "clients/SchedaAnagrafica.h"
+#include "data/ArchivioAperto.h"
 
 #include <QString>
 #include <array>
+#include <optional>
 
 class GrigliaContatti;
 class QComboBox;
@@ -96,4 +98,5 @@ private:
     void PosizioneEditor(QPushButton *pulsante, float &x, float &y) const;
 
     bool codiceProposto_ = false;   // the code came from the numbering, not from the user
+    std::optional<ArchivioAperto> collegati_;   // the linked-person table, held from the load to the unload
 };

@@ -10,6 +10,7 @@
 #include "clients/SchedaAnagrafica.h"
 
 #include "dao/DaoFwd.h"
+#include "data/ArchivioAperto.h"
 
 #include <QPoint>
 #include <QString>
@@ -18,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -106,7 +108,8 @@ protected:
     virtual void CopiaVersione(RecordCliente &c) const = 0;   // the version's fields into c
     // The columns only the version writes, from c.
     virtual void ScriviVersione(const RecordCliente &c, const ScriviColonna &scrivi) const = 0;
-    // The version's own field rules: true when the field passes.
+    // The version's own field rules (the shared ones cover the visit date and the map codes
+    // wherever the version places them): true when the field passes.
     virtual bool ControllaVersione(int index) { return true; }
     virtual void RicercaVersione(int index) = 0;
     virtual void RiassuntoMappa() {}
@@ -155,7 +158,6 @@ protected:
     void RicercaLocalita(int daCampo, int campoLocalita);
     void ScegliLocalita(int Campo);
     void CampoMappa(int campo);       // the map code of `campo` into its description label
-    bool ControllaMappa(int index);
     void Chiudi();
 
     bool prima_;                       // first version
@@ -163,6 +165,8 @@ protected:
     QGroupBox *frmMesi_ = nullptr;
 
 private:
+    // The title of the card's boxes: the executable's name and the suffix.
+    static QString TitoloScheda(const char *suffisso);
     void LasciaCodice() override;
     bool FuocoSospeso() const override { return ListaAttiva; }
     // The command buttons hidden while Finestra runs modally over the card (skip flag set).
@@ -180,6 +184,8 @@ private:
     void CopiaNelRecord(RecordCliente &c) const;
     void ScriviRecord(const RecordCliente &c, const ScriviColonna &scrivi) const;
     bool ControllaNome();
+    // A map code: empty passes; otherwise its description into its label, and it must have one.
+    bool ControllaMappa(int index);
     void CaricaAzioni();
     void CancellaClienteNuovo();
 
@@ -190,6 +196,7 @@ private:
     // stored client the window has stored it as well, so it is no change of the card's own.
     void Rinfresca(const std::function<void()> &mostra);
 
+    std::optional<ArchivioAperto> clienti_;   // the client table, held from the load to the unload
     std::array<bool, 13> mesi_{};
     Colonne mostrato_;                 // ColonneDaSalvare() when the card was last cleared or filled
     bool clienteCaricato_ = false;     // the card shows a row it read from Clienti

@@ -2,6 +2,7 @@
 
 #include "dao/Field.h"
 #include "dao/Recordset.h"
+#include "data/ArchivioAperto.h"
 #include "data/SubRecord.h"
 #include "shell/Global.h"
 #include "shell/OpenSave.h"
@@ -9,8 +10,15 @@
 QString ScegliColore(QWidget *&Proprietario)
 {
     glColoriPersonali.fill(0);
-    ApriColori();
-    const bool aperto = glApertoColori && glRsColori;
+    // The table is let go however this ends, as the shared openers expect.
+    const ArchivioAperto colori(
+        ApriColori,
+        [] {
+            ChiudiRecordset(glRsColori);
+            glApertoColori = false;
+        },
+        glApertoColori);
+    const bool aperto = colori.aperto() && glRsColori;
     if (aperto) {
         glRsColori->SetIndex(QStringLiteral("primaria"));
         glRsColori->Seek(QStringLiteral("="), 0);
@@ -22,18 +30,6 @@ QString ScegliColore(QWidget *&Proprietario)
             }
         }
     }
-    // The table is closed whatever happens below, as the shared openers expect.
-    struct Chiusura {
-        bool aperto;
-        ~Chiusura()
-        {
-            if (aperto && glRsColori) {
-                glRsColori->Close();
-                glRsColori.reset();
-                glApertoColori = false;
-            }
-        }
-    } chiusura{aperto};
 
     const EsitoColore esito = Dialoghi().colore(Proprietario, glColoriPersonali);
     if (!esito.ok)

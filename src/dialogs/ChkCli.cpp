@@ -266,7 +266,7 @@ ChkCli::ChkCli(QWidget *parent)
     }
     glRsTabAzioni.reset();
     cmbAzioni->setCurrentIndex(0);
-    ImpostaGriglia();
+    ImpostaGriglia(8, glCliente.CliRagsoc.trimmed(), glCliente.CliCodiceFiscale);
     caricamento_ = false;
 }
 
@@ -281,23 +281,6 @@ void ChkCli::ImpostaTipiCampo()
         ImpostaColoreSfondo(Txt[size_t(i)], glColoreRicerca);
     for (int i = 13; i <= kUltimoCampo; ++i)
         ImpostaColoreSfondo(Txt[size_t(i)], kGrigio);
-}
-
-void ChkCli::ImpostaGriglia()
-{
-    glEsito = 0;
-    campoCorrente = 1;
-    for (int i = 1; i <= 8; ++i)
-        Txt[size_t(i)]->setText(QStringLiteral(" "));
-    if (!glCliente.CliRagsoc.trimmed().isEmpty())
-        Txt[3]->setText(glCliente.CliRagsoc.trimmed());
-    const QString cf = glCliente.CliCodiceFiscale.trimmed();
-    if (!cf.isEmpty()) {
-        bool numerico = false;
-        cf.toLongLong(&numerico);
-        Txt[numerico ? 1 : 2]->setText(cf);
-    }
-    IntestaGriglia();
 }
 
 CriteriRicercaClienti ChkCli::Criteri() const
@@ -326,23 +309,12 @@ void ChkCli::EseguiRicerca()
     UltimaRicercaClienti r;
     r.criteri = Criteri();
     r.query = QueryRicercaClienti(r.criteri);
-    SvuotaGriglia();
     // Only the keys of the rows found are kept; a row's fields are read when it is shown.
-    try {
-        if (!glDbOperativo)
-            throw dao::Error(dao::errReserved, QStringLiteral("database non aperto"));
-        const qsizetype da = r.query.selezione.indexOf(QLatin1String(" FROM "), 0, Qt::CaseInsensitive);
-        modello->Estrai(glDbOperativo, QStringLiteral("SELECT Clienti.rowid") + r.query.selezione.mid(da) + r.query.ordine,
-                        r.query.parametri, QStringLiteral("SELECT Clienti.rowid AS ChiaveElenco, Clienti.* FROM Clienti"),
-                        QStringLiteral("Clienti.rowid"));
-        r.eseguita = true;
-    } catch (const dao::Error &e) {
-        // The window stays usable: the grid keeps its blank row and the user can change the criteria.
-        MsgBox(QStringLiteral("RICERCA NON ESEGUITA\n") + QString::number(e.Number()) + QStringLiteral(": ")
-                   + e.Description(), vb::Exclamation);
-    }
+    const qsizetype da = r.query.selezione.indexOf(QLatin1String(" FROM "), 0, Qt::CaseInsensitive);
+    r.eseguita = MostraRisultati(QStringLiteral("Clienti"),
+                                 QStringLiteral("SELECT Clienti.rowid") + r.query.selezione.mid(da) + r.query.ordine,
+                                 r.query.parametri);
     ultima_ = r;
-    FineRicerca();
     MouseNormale();
 }
 
@@ -386,12 +358,7 @@ void ChkCli::Ricerca(int index)
     }
 }
 
-void ChkCli::DopoControllo(int index)
-{
-    if (index >= 1 && index <= 12 && !modoGriglia_
-        && Txt[size_t(index)]->text().trimmed() != glValorePrecedente)
-        EseguiRicerca();
-}
+void ChkCli::DopoControllo(int index) { CercaSeCambiato(index, 12); }
 
 void ChkCli::InvioSuCampo(int campo)
 {
@@ -426,13 +393,8 @@ void ChkCli::resizeEvent(QResizeEvent *event)
         return;
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
     const int destra = width();
-    const int b = LarghezzaPulsanti(pxChk(1095, tx)), h = pxChk(345, ty);
-    // "&ESEGUI", "&RICERCA", "&STAMPA", "&USCITA" in the first row, then "&ETICHETTE" and the export.
-    const int ordine[4] = {2, 1, 3, 0};
-    for (int i = 0; i < 4; ++i)
-        CmdR[ordine[i]]->setGeometry(destra - (4 - i) * b - pxChk(40, tx), pxChk(45, ty), b, h);
-    CmdR[4]->setGeometry(destra - b - pxChk(40, tx), pxChk(45, ty) + h, b, h);
-    cmdExcel->setGeometry(destra - b - pxChk(40, tx), pxChk(45, ty) + 2 * h, b, h);
+    // "&ETICHETTE" goes under "&USCITA", the export under it.
+    const int b = DisponiComandi();
     criteri_->setGeometry(0, 0, qMax(criteri_->sizeHint().width(), destra - 4 * b - pxChk(80, tx)),
                           criteri_->sizeHint().height());
     const int top = qMax(pxChk(1950, ty), criteri_->height() + pxChk(60, ty));

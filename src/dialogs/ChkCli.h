@@ -61,8 +61,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void ImpostaGriglia();
-
     QWidget *criteri_ = nullptr; // the rows of criterion fields
     UltimaRicercaClienti ultima_;
     int meseScelto_ = 0;

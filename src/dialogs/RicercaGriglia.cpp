@@ -1,7 +1,10 @@
 #include "dialogs/RicercaGriglia.h"
 
+#include "dao/Database.h"
+#include "dao/DaoError.h"
 #include "data/LayoutGriglie.h"
 #include "platform/KeyCodes.h"
+#include "platform/MsgBox.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
@@ -93,7 +96,50 @@ void RicercaGriglia::IntestaGriglia()
     CaricaLayoutGriglia(GridRic, chiave_, mappa, numero);
 }
 
+void RicercaGriglia::ImpostaGriglia(int UltimoCriterio, const QString &Nome, const QString &CodiceFiscale)
+{
+    glEsito = 0;
+    campoCorrente = 1;
+    for (int i = 1; i <= UltimoCriterio; ++i)
+        Txt[size_t(i)]->setText(QStringLiteral(" "));
+    if (!Nome.trimmed().isEmpty())
+        Txt[3]->setText(Nome);
+    const QString cf = CodiceFiscale.trimmed();
+    if (!cf.isEmpty()) {
+        bool numerico = false;
+        cf.toLongLong(&numerico);
+        Txt[numerico ? 1 : 2]->setText(cf);
+    }
+    IntestaGriglia();
+}
+
 void RicercaGriglia::SvuotaGriglia() { modello->Svuota(); }
+
+bool RicercaGriglia::MostraRisultati(const QString &Tabella, const QString &Estrazione, const QVariantList &Parametri)
+{
+    SvuotaGriglia();
+    bool eseguita = false;
+    try {
+        if (!glDbOperativo)
+            throw dao::Error(dao::errReserved, QStringLiteral("database non aperto"));
+        modello->Estrai(glDbOperativo, Estrazione, Parametri,
+                        QStringLiteral("SELECT %1.rowid AS ChiaveElenco, %1.* FROM %1").arg(Tabella),
+                        Tabella + QStringLiteral(".rowid"));
+        eseguita = true;
+    } catch (const dao::Error &e) {
+        MsgBox(QStringLiteral("RICERCA NON ESEGUITA\n") + QString::number(e.Number()) + QStringLiteral(": ")
+                   + e.Description(), vb::Exclamation);
+    }
+    FineRicerca();
+    return eseguita;
+}
+
+void RicercaGriglia::CercaSeCambiato(int index, int UltimoCriterio)
+{
+    if (index >= 1 && index <= UltimoCriterio && !modoGriglia_
+        && Txt[size_t(index)]->text().trimmed() != glValorePrecedente)
+        EseguiRicerca();
+}
 
 void RicercaGriglia::FineRicerca()
 {
@@ -186,6 +232,22 @@ int RicercaGriglia::LarghezzaPulsanti(int Progetto) const
     for (QString s : scritte)
         larghezza = qMax(larghezza, fontMetrics().horizontalAdvance(s.remove(QLatin1Char('&'))) + 12);
     return larghezza;
+}
+
+int RicercaGriglia::DisponiComandi()
+{
+    const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
+    const int b = LarghezzaPulsanti(qRound(1095 / tx)), h = qRound(345 / ty);
+    const int destra = width() - qRound(40 / tx), alto = qRound(45 / ty);
+    const int ordine[4] = {2, 1, 3, 0};
+    for (int i = 0; i < 4; ++i)
+        CmdR[size_t(ordine[i])]->setGeometry(destra - (4 - i) * b, alto, b, h);
+    int riga = 1;
+    for (size_t i = 4; i < CmdR.size(); ++i, ++riga)
+        CmdR[i]->setGeometry(destra - b, alto + riga * h, b, h);
+    if (cmdExcel)
+        cmdExcel->setGeometry(destra - b, alto + riga * h, b, h);
+    return b;
 }
 
 void RicercaGriglia::AdattaGriglia(int Alto)

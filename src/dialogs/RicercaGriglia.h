@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <vector>
 
@@ -69,11 +70,22 @@ protected:
 
     // Captions and widths of the columns, one blank row, then the widths the user left.
     void IntestaGriglia();
+    // The criteria and the grid at the window's load: fields 1 to UltimoCriterio hold a blank; a
+    // name that is not blank goes into field 3, a tax code into field 1 when it is all digits (a
+    // VAT number), else into field 2; then the grid's header (IntestaGriglia).
+    void ImpostaGriglia(int UltimoCriterio, const QString &Nome, const QString &CodiceFiscale);
     // Before a search: the header and one blank row.
     void SvuotaGriglia();
     // After a search has filled the grid's list: the first row current and the toggle shown;
     // without rows the blank row stays and the toggle hides.
     void FineRicerca();
+    // A search's rows into the grid: Estrazione selects the keys (rowid) of Tabella's rows found,
+    // with Parametri bound; a row's fields are read when it is shown. A query the engine refuses
+    // is reported and leaves the grid with its blank row, the window usable. True when it ran.
+    bool MostraRisultati(const QString &Tabella, const QString &Estrazione, const QVariantList &Parametri);
+    // After criterion field `index` was checked: outside grid mode, a field 1 to UltimoCriterio
+    // left with a value other than the one it had on getting the focus searches again.
+    void CercaSeCambiato(int index, int UltimoCriterio);
     // The choice of the grid's current row: its position is kept, CaricaScelta gets the number
     // in column 0 (0 when blank), then the window exits.
     void Scegli();
@@ -86,6 +98,10 @@ protected:
     // The width of the command buttons: the designed one (pixels), or more where a caption the
     // buttons show, the swapped ones included, needs more in this font.
     int LarghezzaPulsanti(int Progetto) const;
+    // The command buttons at the top right: "&ESEGUI", the toggle, "&STAMPA" and "&USCITA" side
+    // by side, each further button under the last of them, then the export button. Returns their
+    // width (pixels).
+    int DisponiComandi();
     // Creates the grid and registers it and the buttons with the form (after the criterion
     // fields and buttons exist): the buttons leave the field being left unchecked and unsearched.
     void RegistraComandi();

@@ -409,6 +409,9 @@ void GesMovim::PulisciVideo()
     ModoMovimento = 0;
     PulisciCampi(kUltimoCampoMovim);
     occupato = true;
+    // A loaded movement keeps its code locked until the window is cleared: a code typed over it
+    // would have the buttons save or delete a movement the window does not show.
+    Txt[1]->setEnabled(true);
     Check1->setChecked(false);
     Ltipo->setVisible(false);
     Txt[7]->setText(glDataOggi.left(2));
@@ -687,7 +690,6 @@ void GesMovim::Click(QAbstractButton *button)
         SenzaErrori([this] { Calendario(); });
         return;
     }
-    Txt[1]->setEnabled(true);
     glRicercaInCorso = true;
     if (button == CmdI[1]) {
         done(0);

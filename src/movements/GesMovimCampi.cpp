@@ -272,6 +272,11 @@ void GesMovim::DopoControlloMovimento(int index)
 
 void GesMovim::Ricerca(int index)
 {
+    // A field the window has locked (the code of a loaded movement, the mandate and client of one
+    // opened from a list) takes nothing from a lookup: the buttons would act on a value the
+    // window does not show.
+    if (!Txt[size_t(index)]->isEnabled())
+        return;
     SenzaErrori([this, index] { RicercaMovimento(index); });
 }
 

@@ -251,7 +251,7 @@ bool FormBase::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::MouseButtonPress: {
         const bool left = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
-        movedOn_ = false;
+        forgetMoveMade();
         // Qt has already moved the focus here, but the field's LostFocus is still queued.
         if (role == Role::LeaveButton && left)
             skip_ = true;
@@ -358,9 +358,9 @@ void FormBase::onFocusEvent(QWidget *control, QEvent *event)
     const bool activation = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
                             || reason == Qt::MenuBarFocusReason;
     // A box, a lookup or another window in between, or a move that is neither the full field's
-    // own nor one its check makes: the next Tab is the user's own again.
-    if (activation || (event->type() == QEvent::FocusIn && !movingOn_ && !draining_))
-        movedOn_ = false;
+    // own (recorded once it is made) nor one its check makes: the next Tab is the user's own again.
+    if (activation || (event->type() == QEvent::FocusIn && !draining_))
+        forgetMoveMade();
     if (returning_ && !activation && reason != Qt::OtherFocusReason && event->type() == QEvent::FocusIn)
         returning_ = control; // the user's own choice, made as he came back
     if (returning_ && !activation && reason == Qt::OtherFocusReason) {
@@ -742,7 +742,7 @@ void FormBase::keyPressEvent(QKeyEvent *event)
 
 void FormBase::mousePressEvent(QMouseEvent *event)
 {
-    movedOn_ = false;
+    forgetMoveMade();
     QDialog::mousePressEvent(event);
 }
 
@@ -766,44 +766,51 @@ bool FormBase::runPendingTabs()
     const bool byItself = std::exchange(moveOnPending_, false);
     while (self && tabsPending_ > 0) {
         --tabsPending_;
-        movingOn_ = byItself;
         focusNextInForm();
         if (!self)
             return true;
-        movingOn_ = false;
         moved = true;
     }
-    if (self && moved && byItself) {
-        movedOn_ = true;
-        movedOnFrom_ = from;
-    }
+    if (self && moved && byItself)
+        moveMade_ = MoveMade{from};
     return moved;
+}
+
+FormBase::KeyAfterMove FormBase::keyAfterMove(const std::optional<MoveMade> &move, int key,
+                                               Qt::KeyboardModifiers modifiers, const QWidget *now, Role nowRole)
+{
+    if (!move)
+        return KeyAfterMove::Other;
+    // A modifier pressed alone types nothing and moves nothing.
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+        || key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_NumLock)
+        return KeyAfterMove::ModifierAlone;
+    // A check of the field left that sent the focus back there: the move was not made.
+    if (!now || now == move->left.data())
+        return KeyAfterMove::Other;
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return KeyAfterMove::Other;
+    if (key == Qt::Key_Tab)
+        return KeyAfterMove::TheMove;
+    // Enter moves on as Tab does in a field or a list box; on a button it presses the button.
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    return enter && (nowRole == Role::Field || nowRole == Role::Combo) ? KeyAfterMove::TheMove : KeyAfterMove::Other;
 }
 
 bool FormBase::takesMoveAlreadyMade(const QKeyEvent *event)
 {
-    if (!movedOn_)
+    if (!moveMade_)
         return false;
-    const int key = event->key();
-    // A modifier pressed alone types nothing and moves nothing.
-    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
-        || key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_NumLock)
-        return false;
-    movedOn_ = false;
     QWidget *now = focusedControl();
-    // A check of the field left that sent the focus back there: the move was not made.
-    if (!now || now == movedOnFrom_ || !ownsFocusTarget(now))
-        return false;
-    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
-    if (mods != Qt::NoModifier)
-        return false;
-    if (key == Qt::Key_Tab)
-        return true;
-    // Enter moves on as Tab does in a field or a list box; on a button it presses the button.
-    const auto role = roles_.constFind(now);
-    return (key == Qt::Key_Return || key == Qt::Key_Enter) && role != roles_.constEnd()
-           && (role.value() == Role::Field || role.value() == Role::Combo);
+    if (!ownsFocusTarget(now))
+        now = nullptr;
+    const KeyAfterMove verdict = keyAfterMove(moveMade_, event->key(), event->modifiers(), now, roles_.value(now, Role::Other));
+    if (verdict != KeyAfterMove::ModifierAlone)
+        forgetMoveMade();
+    return verdict == KeyAfterMove::TheMove;
 }
+
+void FormBase::forgetMoveMade() { moveMade_.reset(); }
 
 void FormBase::forgetPending()
 {

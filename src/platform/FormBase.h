@@ -32,6 +32,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QComboBox;
@@ -82,8 +83,20 @@ protected:
     void noteFailedCheck()
     {
         checkFailed_ = true;
-        movedOn_ = false;
+        forgetMoveMade();
     }
+    // The move a full field made on by itself, while no key, click or move of the user's has come
+    // after it: the control it left.
+    struct MoveMade {
+        QPointer<QWidget> left;
+    };
+    enum class KeyAfterMove { Other, TheMove, ModifierAlone };
+    // What the next key is to that move: the move itself (a Tab, or an Enter in a field or combo,
+    // with no modifier but the keypad's), a modifier pressed alone (which leaves the move pending)
+    // or anything else. `now` is the control focused in the window, null outside its controls;
+    // pointers are only compared.
+    static KeyAfterMove keyAfterMove(const std::optional<MoveMade> &move, int key, Qt::KeyboardModifiers modifiers,
+                                     const QWidget *now, Role nowRole);
     bool focusItemsPending() const { return !queue_.empty(); }
     // The control holding the focus in this window.
     QWidget *focusedControl() const;
@@ -145,6 +158,7 @@ private:
     bool pressAccessKey(QKeyEvent *event);
     bool redirectKey(QKeyEvent *event);
     bool takesMoveAlreadyMade(const QKeyEvent *event);
+    void forgetMoveMade();
 
     QHash<QWidget *, Role> roles_;
     // Widgets the window did not register whose keys it still watches for access keys: the open
@@ -168,10 +182,7 @@ private:
     QWidget *resending_ = nullptr;
     int tabsPending_ = 0;
     bool moveOnPending_ = false; // a pending Tab is a full field's move-on
-    bool movingOn_ = false;      // that move-on is moving the focus now
-    // A full field moved on and no key, click or move of the user's came after it; the field left.
-    bool movedOn_ = false;
-    QPointer<QWidget> movedOnFrom_;
+    std::optional<MoveMade> moveMade_;
     int handlingKey_ = 0;
     bool replaying_ = false;
     QKeyEvent *replayed_ = nullptr; // the key being delivered again, not held a second time

@@ -8,10 +8,12 @@
 // and hands back the product the user chose in the card, or "" when the card was left without one.
 #include "shell/EntryForm.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "dao/DaoFwd.h"
@@ -134,6 +136,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The windows set by ImpostaFinestre, for every card of the program.
+    static Finestre &finestre();
+    // A date typed in a day, month and year box, and its day number.
+    static std::optional<QDate> dataDaParti(const QString &g, const QString &m, const QString &a);
+    static QVariant giornoDaParti(const QString &g, const QString &m, const QString &a);
     void creaControlli();
     void ApriProdotti();
     void ApriMultiPartner();

@@ -2,6 +2,7 @@
 
 #include "dao/Database.h"
 #include "dao/Recordset.h"
+#include "data/ArchivioAperto.h"
 #include "data/SubRecord.h"
 #include "dialogs/EleCli.h"
 #include "platform/MsgBox.h"
@@ -50,15 +51,14 @@ void ClickGruppo(QWidget *Finestra, const QString &Gruppo, qint32 ClienteEstratt
     if (gruppo == 0)
         return;
     MouseAttesa();
-    // The client table is shared with the client cards: only this routine's own opening is closed.
-    bool clientiAperti = false;
     try {
         glSql = QStringLiteral("SELECT * FROM Squadre WHERE Squadra = ?");
         RsMembri = glDbOperativo->OpenRecordset(glSql, dao::dbOpenForwardOnly, {gruppo});
         if (!RsMembri->Eof()) {
-            ApriClienti(QStringLiteral("Clienti"));
-            clientiAperti = glApertoClienti;
-            if (clientiAperti) {
+            // The client table is shared with the client cards: only this routine's holder goes.
+            const ArchivioAperto clienti([] { ApriClienti(QStringLiteral("Clienti")); }, ChiudiClienti,
+                                         glApertoClienti);
+            if (clienti.aperto()) {
                 glRsClienti->SetIndex(QStringLiteral("primaria"));
                 EleCli lista(Finestra);
                 lista.Lista1->clear();
@@ -87,15 +87,8 @@ void ClickGruppo(QWidget *Finestra, const QString &Gruppo, qint32 ClienteEstratt
                         Passa();
                 }
             }
-            if (std::exchange(clientiAperti, false))
-                ChiudiClienti();
         }
     } catch (const dao::Error &e) {
-        try {
-            if (clientiAperti)
-                ChiudiClienti();
-        } catch (...) {
-        }
         MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
                kNomeEseguibile + QStringLiteral(" -ERRORE"));
     }

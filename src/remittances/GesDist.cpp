@@ -1,26 +1,17 @@
+// The remittance management window: its controls, opening and closing, the extraction of the list
+// and the grid, its keys and buttons.
 #include "remittances/GesDist.h"
 
-#include "dao/Database.h"
 #include "dao/DaoError.h"
 #include "dao/DaoTypes.h"
-#include "dao/Field.h"
 #include "dao/Recordset.h"
-#include "dao/Workspace.h"
 #include "data/ClienteCorrente.h"
 #include "data/SubRecord.h"
-#include "data/TabellaComune.h"
-#include "dialogs/ChkCli.h"
-#include "dialogs/Datario.h"
-#include "dialogs/GesTabel.h"
-#include "output/EsportaCsv.h"
-#include "output/StampaDistinta.h"
 #include "platform/KeyCodes.h"
 #include "platform/LimiteDigitazione.h"
-#include "platform/MsgBox.h"
-#include "products/GesCambi.h"
-#include "products/GesProd.h"
 #include "remittances/ControlliDistinta.h"
 #include "remittances/ElencoDistinte.h"
+#include "remittances/SchedaDistinta.h"
 #include "shell/Forms.h"
 #include "shell/Geometria.h"
 #include "shell/Global.h"
@@ -29,7 +20,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -48,53 +38,6 @@ namespace {
 
 const QString kFinestraGesDist = QStringLiteral("GesDist");
 const QString kOrdineData = QStringLiteral(" ORDER BY dstData, dstCodice, dstPrg");
-const QString kErroreModifica = QStringLiteral("Errore in aggiornamento del movimento");
-constexpr int kCampiGesDist = 28;
-
-QString campoCodice(int slot) { return QStringLiteral("dstCodP") + QString::number(slot); }
-
-bool CampoVuoto(const QLineEdit *campo) { return campo->text().trimmed().isEmpty(); }
-
-// A combo's text as a record keeps it: " " for none.
-QString TestoCombo(const QComboBox *c)
-{
-    const QString t = c->currentText();
-    return t.trimmed().isEmpty() ? QStringLiteral(" ") : t;
-}
-
-void SelezionaVoce(QComboBox *c, const QString &testo, int nessuna)
-{
-    c->setCurrentIndex(nessuna);
-    for (int i = 0; i < c->count(); ++i)
-        if (c->itemText(i).trimmed() == testo.trimmed()) {
-            c->setCurrentIndex(i);
-            return;
-        }
-}
-
-// The workspace transaction around one change of Distinte: rolled back unless committed.
-class Transazione {
-public:
-    explicit Transazione(WorkspacePtr ws) : ws_(std::move(ws)) { ws_->BeginTrans(); }
-    ~Transazione()
-    {
-        if (aperta_) {
-            try {
-                ws_->Rollback();
-            } catch (const dao::Error &) {
-            }
-        }
-    }
-    void conferma()
-    {
-        ws_->CommitTrans();
-        aperta_ = false;
-    }
-
-private:
-    WorkspacePtr ws_;
-    bool aperta_ = true;
-};
 
 } // namespace
 
@@ -107,6 +50,8 @@ GesDist::GesDist(QWidget *parent) : EntryForm(parent)
 }
 
 GesDist::~GesDist() { Form_Unload(); }
+
+distinta::SchedaMovimento GesDist::schedaMovimento() const { return {Txt, cmbSoc[0], cmbBanca, CauDes}; }
 
 GesDist *GesDist::Carica()
 {
@@ -325,13 +270,9 @@ QWidget *GesDist::creaPannelloModifica()
     pulsanti->addStretch();
     g->addLayout(pulsanti, 7, 0, 1, 7);
 
-    std::vector<QWidget *> ordine = {Txt[1], Txt[2], Txt[3], cmbSoc[0], Txt[4], Txt[5], Txt[6]};
-    for (int i = 7; i <= 19; ++i)
-        ordine.push_back(Txt[size_t(i)]);
-    for (QWidget *w : {static_cast<QWidget *>(cmbBanca), static_cast<QWidget *>(Txt[20]),
-                       static_cast<QWidget *>(cmdMOD), static_cast<QWidget *>(cmdDEL),
-                       static_cast<QWidget *>(cndEND)})
-        ordine.push_back(w);
+    std::vector<QWidget *> ordine = OrdineScheda(schedaMovimento());
+    for (QPushButton *b : {cmdMOD, cmdDEL, cndEND})
+        ordine.push_back(b);
     for (size_t i = 1; i < ordine.size(); ++i)
         setTabOrder(ordine[i - 1], ordine[i]);
     pctMod->adjustSize();
@@ -363,11 +304,11 @@ void GesDist::Form_Load()
     cmbSoc[0]->clear();
     cmbSoc[1]->clear();
     cmbSoc[1]->addItem(QString());
-    RiempiCombo(QStringLiteral("SELECT * FROM Societa ORDER BY SocNome"), QStringLiteral("SocNome"),
+    RiempiListe(QStringLiteral("SELECT * FROM Societa ORDER BY SocNome"), QStringLiteral("SocNome"),
                 {cmbSoc[0], cmbSoc[1]});
     cmbBanca->clear();
     cmbBanca->addItem(QStringLiteral(" "));
-    RiempiCombo(QStringLiteral("SELECT * FROM DistBanche ORDER BY CodBanca"), QStringLiteral("CodBanca"), {cmbBanca});
+    RiempiListe(QStringLiteral("SELECT * FROM DistBanche ORDER BY CodBanca"), QStringLiteral("CodBanca"), {cmbBanca});
     PulisciScheda();
     pctMod->hide();
     pctLista->setEnabled(true);
@@ -378,22 +319,6 @@ void GesDist::Form_Load()
         " Distinte.dstCliente) INNER JOIN DistCausali ON Distinte.dstCausale = DistCausali.Codice");
     Data1->Svuota();
     glOpzionePeriodo = -99;
-}
-
-void GesDist::RiempiCombo(const QString &sql, const QString &campo, const std::vector<QComboBox *> &combo)
-{
-    try {
-        glRsAppoggio = glDbOperativo->OpenRecordset(sql, dao::dbOpenSnapshot);
-        QStringList voci;
-        for (; !glRsAppoggio->Eof(); glRsAppoggio->MoveNext())
-            voci << ValoreTesto(glRsAppoggio->Fields(campo).Value(), QStringLiteral(" "));
-        for (QComboBox *c : combo)
-            c->addItems(voci);
-        glRsAppoggio->Close();
-    } catch (const dao::Error &) {
-        // The lists keep only their blank entries.
-    }
-    glRsAppoggio.reset();
 }
 
 void GesDist::PulisciScheda()
@@ -482,8 +407,7 @@ void GesDist::RileggiElenco(const QString &ordine)
     try {
         Data1->Estrai(glDbOperativo, queryBase_, queryEstrazione_.mid(queryBase_.size()), parametri_, ordine);
     } catch (const dao::Error &e) {
-        MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
-               QStringLiteral("VARNIX - ERRORE"));
+        MostraErroreDao(e);
     }
     TDBGrid1->scrollToTop();
 }
@@ -500,17 +424,15 @@ void GesDist::OrdinaPerColonna(int colonna, bool sinistro)
     using E = ElencoDistinte;
     if (colonna >= E::ColCod0 && colonna <= E::ColCod4)
         return;
-    const QString verso = sinistro ? QStringLiteral("ASC") : QStringLiteral("DESC");
-    const QString poi = QStringLiteral(", dstData, dstCodice, dstPrg");
     QString ordine;
     switch (colonna) {
-    case E::ColData: ordine = QStringLiteral(" ORDER BY dstData ") + verso + QStringLiteral(", dstCodice, dstPrg"); break;
-    case E::ColNominativo: ordine = QStringLiteral(" ORDER BY CliRagsoc ") + verso + poi; break;
-    case E::ColCausale: ordine = QStringLiteral(" ORDER BY Descrizione ") + verso + poi; break;
-    case E::ColImporto: ordine = QStringLiteral(" ORDER BY dstImporto ") + verso + poi; break;
-    case E::ColAssegno: ordine = QStringLiteral(" ORDER BY dstAssegno ") + verso + poi; break;
-    case E::ColBanca: ordine = QStringLiteral(" ORDER BY dstBanca ") + verso + poi; break;
-    case E::ColSpese: ordine = QStringLiteral(" ORDER BY dstSpeseUT ") + verso + poi; break;
+    case E::ColData: ordine = OrdinePer("dstData", sinistro); break;
+    case E::ColNominativo: ordine = OrdinePer("CliRagsoc", sinistro); break;
+    case E::ColCausale: ordine = OrdinePer("Descrizione", sinistro); break;
+    case E::ColImporto: ordine = OrdinePer("dstImporto", sinistro); break;
+    case E::ColAssegno: ordine = OrdinePer("dstAssegno", sinistro); break;
+    case E::ColBanca: ordine = OrdinePer("dstBanca", sinistro); break;
+    case E::ColSpese: ordine = OrdinePer("dstSpeseUT", sinistro); break;
     default: break;  // PRG, T, MON, Chiusa: the database's own order
     }
     RileggiElenco(ordine);
@@ -560,13 +482,6 @@ void GesDist::GotFocus(QWidget *control, bool skipped)
         return;
     glValorePrecedente = Txt[size_t(index)]->text();
     EntryForm::GotFocus(control, skipped);
-}
-
-// Whatever field is entered: a main record rebuilt from its giro record comes without currency.
-void GesDist::PredefinitoCampo(int)
-{
-    if (CampoVuoto(Txt[17]))
-        ScriviCampo(17, glMonetaBase);
 }
 
 void GesDist::LostFocus(QWidget *control, bool skipped)
@@ -626,612 +541,4 @@ void GesDist::Click(QAbstractButton *button)
             if (button == cmdData[size_t(i)])
                 Calendario(i);
     }
-}
-
-void GesDist::Calendario(int indice)
-{
-    if (skipFlag())
-        return;
-    const int f = indice == 0 ? 21 : indice == 1 ? 24 : 1;
-    QDate data;
-    if (!DataDaTesto(TestoData(Txt[size_t(f)], Txt[size_t(f + 1)], Txt[size_t(f + 2)]), &data))
-        data = OggiDelProgramma();
-    gmDataScelta = dao::dayNumber(data);
-    Datario *calendario = Datario::Predefinito();
-    calendario->PressoBottone(this, cmdData[size_t(indice)], -240, 250);
-    calendario->Mostra(this);
-    if (gmDataScelta < 1)
-        return;  // left with F2: the boxes keep their date
-    const QDate scelta = dao::dateFromDayNumber(gmDataScelta);
-    ScriviCampo(f, GiornoDueCifre(scelta));
-    ScriviCampo(f + 1, MeseDueCifre(scelta));
-    ScriviCampo(f + 2, AnnoQuattroCifre(scelta));
-}
-
-void GesDist::ImpostaData(int delta, int giorno)
-{
-    QDate data;
-    if (!DataDaTesto(TestoData(Txt[size_t(giorno)], Txt[size_t(giorno + 1)], Txt[size_t(giorno + 2)]), &data))
-        data = OggiDelProgramma();
-    data = data.addDays(delta);
-    ScriviCampo(giorno, GiornoDueCifre(data));
-    ScriviCampo(giorno + 1, MeseDueCifre(data));
-    ScriviCampo(giorno + 2, AnnoQuattroCifre(data));
-}
-
-void GesDist::Esporta()
-{
-    if (queryEstrazione_.isEmpty())
-        return;
-    try {
-        RecordsetPtr rs =
-            glDbOperativo->OpenRecordset(queryEstrazione_ + Data1->ordine(), dao::dbOpenSnapshot, parametri_);
-        EsportaGrigliaDati(TDBGrid1, *rs, QStringLiteral("GDistinte"), -1);
-    } catch (const dao::Error &e) {
-        MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
-               QStringLiteral("VARNIX - ERRORE"));
-    }
-}
-
-void GesDist::Stampa()
-{
-    StampaDistinta({queryEstrazione_, parametri_, dataIniziale_, dataFinale_, cmbSoc[1]->currentText(),
-                    Txt[27]->text(), Txt[28]->text()});
-}
-
-// ---------------------------------------------------------------------------------------------
-// Checks and lookups
-
-// Moves the focus from inside a check: the field passed over on the way is neither selected nor
-// checked.
-void GesDist::vaiA(int campo, QWidget *controllo)
-{
-    setSkipFlag(true);
-    glRicercaInCorso = true;
-    if (campo > 0)
-        campoCorrente = campo;
-    (controllo ? controllo : Txt[size_t(campo)])->setFocus();
-}
-
-double GesDist::giornoModifica() const
-{
-    QDate d;
-    if (!DataDaTesto(dataModifica_, &d))
-        d = OggiDelProgramma();
-    return dao::dayNumber(d);
-}
-
-void GesDist::ControllaCampo(int index)
-{
-    dataIniziale_ = TestoData(Txt[21], Txt[22], Txt[23]);
-    dataFinale_ = TestoData(Txt[24], Txt[25], Txt[26]);
-    dataModifica_ = TestoData(Txt[1], Txt[2], Txt[3]);
-    glEsito = index;
-    const QString testo = Txt[size_t(index)]->text().trimmed();
-    const int n = NumeroIniziale(testo) & 0xFF;
-    switch (index) {
-    case 1: case 24:
-        if (n < 1 || n > 31)
-            return;
-        break;
-    case 2: case 25:
-        if (n < 1 || n > 12)
-            return;
-        break;
-    case 21:
-        if (n > 31)
-            return;
-        break;
-    case 22:
-        if (n > 12)
-            return;
-        break;
-    case 3: {
-        QDate data;
-        if (!DataDaTesto(dataModifica_, &data))
-            return;
-        if (qAbs(dao::dayNumber(data) - dao::dayNumber(OggiDelProgramma())) > 180) {
-            glRisposta = MsgBox(QStringLiteral("DATA DI OLTRE 6 MESI: CONFERMI?"), vb::YesNo + vb::Question,
-                                QStringLiteral("VARNIX - DATA VECCHIA"));
-            if (glRisposta != vb::Yes)
-                vaiA(1);
-        }
-        break;
-    }
-    case 23: case 26: {
-        const QString t = index == 23 ? dataIniziale_ : dataFinale_;
-        if (t != QLatin1String("//") && !DataDaTesto(t))
-            return;
-        break;
-    }
-    case 4: case 27:
-        ControllaCliente(index);
-        return;
-    case 5: case 28:
-        ControllaNome(index);
-        return;
-    case 6:
-        if (!CausaleValida(Txt[6], CauDes, controlloFinale))
-            return;
-        break;
-    case 17:
-        if (!MonetaValida(Txt[17], giornoModifica()))
-            return;
-        break;
-    default:
-        if (((index >= 7 && index <= 10) || (index >= 12 && index <= 15)) && !CodiceAmmesso(Txt[size_t(index)]))
-            return;
-        break;
-    }
-    glEsito = 0;
-}
-
-void GesDist::ControllaCliente(int campoCodice)
-{
-    glEsito = campoCodice;
-    const bool filtro = campoCodice == 27;
-    bool vuoto = false;
-    glRicercaInCorso = true;
-    if (!ClienteDaCodice(Txt[size_t(campoCodice)]->text(), &vuoto))
-        return;
-    glRicercaInCorso = false;
-    if (!vuoto) {
-        ScriviCampo(campoCodice + 1, glCliente.CliRagsoc.testo().trimmed());
-        if (filtro)
-            vaiA(0, Command1[1]);
-        else
-            vaiA(6);
-    } else if (!filtro && controlloFinale) {
-        return;  // a movement needs its client
-    }
-    glEsito = 0;
-    if (filtro && qint64(ValoreNumerico(glValorePrecedente.trimmed()).toDouble()) != glCliente.CliCodice)
-        Estrai();
-}
-
-void GesDist::ControllaNome(int campoNome)
-{
-    glEsito = campoNome;
-    const bool filtro = campoNome == 28;
-    const qint64 vecchio = qint64(ValoreNumerico(Txt[27]->text().trimmed()).toDouble());
-    glRicercaInCorso = true;
-    const EsitoNome esito = ClienteDaNome(Txt[size_t(campoNome)]->text(), this, Txt[size_t(campoNome)]);
-    glRicercaInCorso = false;
-    switch (esito) {
-    case EsitoNome::Vuoto:
-        ScriviCampo(campoNome - 1, QString());
-        break;
-    case EsitoNome::Nessuno:
-        return;
-    case EsitoNome::NonScelto:
-        ScriviCampo(campoNome - 1, QString());
-        if (!filtro) {
-            vaiA(campoNome);
-            glEsito = campoNome;
-            return;
-        }
-        vaiA(campoNome);
-        break;
-    case EsitoNome::Trovato:
-        ScriviCampo(campoNome - 1, QString::number(glCliente.CliCodice));
-        ScriviCampo(campoNome, glCliente.CliRagsoc.testo().trimmed());
-        break;
-    }
-    glEsito = 0;
-    if (filtro && vecchio != glCliente.CliCodice)
-        Estrai();
-}
-
-QString GesDist::TestoErrore(int codice) const
-{
-    switch (codice) {
-    case 1: return QStringLiteral("GIORNO ERRATO");
-    case 2: return QStringLiteral("MESE ERRATO");
-    case 3: return QStringLiteral("DATA MOVIMENTO ERRATA");
-    case 4: case 5: case 27: case 28: return QStringLiteral("CLIENTE NON CODIFICATO");
-    case 6: return QStringLiteral("CAUSALE NON CODIFICATA");
-    case 17: return QStringLiteral("MONETA NON CODIFICATA");
-    case 21: return QStringLiteral("GIORNO INIZIALE ERRATO");
-    case 22: return QStringLiteral("MESE INIZIALE ERRATO");
-    case 23: return QStringLiteral("DATA MOVIMENTO INIZIALE ERRATA");
-    case 24: return QStringLiteral("GIORNO FINALE ERRATO");
-    case 25: return QStringLiteral("MESE FINALE ERRATO");
-    case 26: return QStringLiteral("DATA MOVIMENTO FINALE ERRATA");
-    default:
-        if (codice >= 7 && codice <= 15)
-            return TestoCodiceTroppoLungo();
-        return {};
-    }
-}
-
-int GesDist::CampoDiRitorno(int codice) const
-{
-    switch (codice) {
-    case 3: return 1;
-    case 23: return 21;
-    case 26: return 24;
-    default: return codice;
-    }
-}
-
-void GesDist::DopoControllo(int index)
-{
-    if (index == 18)
-        ScriviCampo(18, FormattaImporto(Txt[17]->text(), TestoInDouble(Txt[18]->text(), DecimaliImporto(Txt[17]->text())),
-                                        QStringLiteral("0")));
-}
-
-std::pair<int, int> GesDist::GruppoCampi(int index) const
-{
-    return index >= 21 ? std::pair{21, kCampiGesDist} : std::pair{1, 20};
-}
-
-void GesDist::Ricerca(int index)
-{
-    if (index == 4 || index == 27) {
-        const qint64 vecchio = qint64(ValoreNumerico(Txt[27]->text().trimmed()).toDouble());
-        ChkCli::Esegui(this);
-        if (glCliente.CliCodice > 0) {
-            Txt[size_t(index)]->setText(QString::number(glCliente.CliCodice));
-            Txt[size_t(index + 1)]->setText(glCliente.CliRagsoc.testo().trimmed());
-            Txt[size_t(index + 1)]->setFocus();
-            if (index == 27 && vecchio != glCliente.CliCodice)
-                Estrai();
-        }
-    } else if (index == 6) {
-        glCodiceScelto.clear();
-        glDescrizioneScelta.clear();
-        glNomeTabella = QStringLiteral("DistCausali");
-        GesTabel::Esegui(this);
-        if (!glCodiceScelto.trimmed().isEmpty())
-            Txt[6]->setText(glCodiceScelto);
-    } else if ((index >= 7 && index <= 10) || (index >= 12 && index <= 15)) {
-        const QString scelto = GesProd::ApriPerRicerca(this, Txt[size_t(index)]->text()).trimmed();
-        if (!scelto.isEmpty())
-            ScriviCodiceScelto(Txt[size_t(index)], scelto);
-    } else if (index == 17) {
-        glCodiceScelto.clear();
-        glModoCambi = 3;
-        dataModifica_ = TestoData(Txt[1], Txt[2], Txt[3]);
-        glDataCambio = giornoModifica();
-        GesCambi::Esegui(this);
-        if (!glCodiceScelto.trimmed().isEmpty())
-            Txt[17]->setText(glCodiceScelto.trimmed());
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Toggling a code and the closing rule
-
-void GesDist::DoppioClick()
-{
-    using E = ElencoDistinte;
-    if (rigaMouse_ < 0 || rigaMouse_ >= Data1->rowCount())
-        return;
-    const bool codice = colonnaMouse_ >= E::ColCod0 && colonnaMouse_ <= E::ColCod4;
-    if (codice && Data1->valore(rigaMouse_, colonnaMouse_).toString().trimmed().isEmpty())
-        return;
-    TDBGrid1->setCurrentIndex(Data1->index(rigaMouse_, E::ColTipo));
-    const qint32 numero = qint32(ValoreNumerico(Data1->valore(rigaMouse_, E::ColPrg)).toDouble());
-    if (numero == 0)
-        return;
-    prgCorrente_ = Data1->valore(rigaMouse_, E::ColTipo).toString();
-    if (codice)
-        Commuta(numero, prgCorrente_, colonnaMouse_ - E::ColCod0);
-    else
-        ApriMovimento(numero, rigaMouse_);
-}
-
-// The toggle and the closed flags it changes are written together. The movement open in the edit
-// panel stays the one the panel edits: Ctrl+R can toggle a code of another movement meanwhile.
-void GesDist::Commuta(qint32 numero, const QString &prg, int slot)
-{
-    dao::Recordset &rs = *rsDistinte_;
-    try {
-        Transazione t(glDbOperativo->workspace());
-        rs.Seek(QStringLiteral("="), numero, prg);
-        if (rs.NoMatch())
-            return;
-        const QString codice = TogliSpazi(ValoreTesto(rs.Fields(campoCodice(slot)).Value(), QStringLiteral(" ")));
-        if (codice.trimmed().isEmpty())
-            return;
-        const qsizetype marca = codice.indexOf(kMarcaSospeso);
-        const QString nuovo = TogliSpazi(marca >= 0 ? codice.left(marca) : codice + kMarcaSospeso);
-        rs.Edit();
-        rs.Fields(campoCodice(slot)) = nuovo.trimmed().isEmpty() ? QStringLiteral(" ") : nuovo;
-        rs.Update();
-        AggiornaChiusa(numero);
-        t.conferma();
-    } catch (const dao::Error &) {
-        MsgBox(kErroreModifica, vb::OKOnly);
-        return;
-    }
-    ultimoCambio_ = {numero, prg, slot};
-    if (chiusaPrima_ != chiusaDopo_) {
-        Estrai();
-    } else {
-        Data1->Ridisegna();
-    }
-}
-
-void GesDist::AnnullaUltimoCambio()
-{
-    if (ultimoCambio_.numero == 0)
-        return;
-    const UltimoCambio cambio = ultimoCambio_;
-    Commuta(cambio.numero, cambio.prg, cambio.slot);
-    ultimoCambio_ = {};
-}
-
-void GesDist::AggiornaChiusa(qint32 numero)
-{
-    dao::Recordset &rs = *rsDistinte_;
-    chiusaDopo_ = chiusaPrima_ = QStringLiteral("S");
-    auto sospesi = [&rs] {
-        for (int slot = 0; slot < 4; ++slot)
-            if (ValoreTesto(rs.Fields(campoCodice(slot)).Value(), QStringLiteral(" ")).contains(kMarcaSospeso))
-                return true;
-        return false;
-    };
-    rs.Seek(QStringLiteral("="), numero, QStringLiteral("1"));
-    if (!rs.NoMatch() && sospesi())
-        chiusaDopo_ = QStringLiteral(" ");
-    rs.Seek(QStringLiteral("="), numero, QStringLiteral("0"));
-    if (rs.NoMatch()) {
-        chiusaDopo_ = chiusaPrima_ = QStringLiteral(" ");
-        return;
-    }
-    chiusaPrima_ = ValoreTesto(rs.Fields("dstChiusa").Value(), QStringLiteral(" "));
-    if (sospesi())
-        chiusaDopo_ = QStringLiteral(" ");
-    rs.Edit();
-    rs.Fields("dstChiusa") = chiusaDopo_;
-    rs.Update();
-    rs.Seek(QStringLiteral("="), numero, QStringLiteral("1"));
-    if (!rs.NoMatch()) {
-        rs.Edit();
-        rs.Fields("dstChiusa") = chiusaDopo_;
-        rs.Update();
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// The edit panel
-
-void GesDist::ApriMovimento(qint32 numero, int rigaGriglia)
-{
-    dao::Recordset &rs = *rsDistinte_;
-    try {
-        rs.Seek(QStringLiteral("="), numero, QStringLiteral("0"));
-        if (rs.NoMatch()) {
-            rs.Seek(QStringLiteral("="), numero, QStringLiteral("1"));
-            if (rs.NoMatch()) {
-                Estrai();  // the list was stale: neither record is left
-                return;
-            }
-            static const char *copiati[9] = {"dstDitta", "dstData", "dstCliente", "dstCausale", "dstMoneta",
-                                             "dstImporto", "dstAssegno", "dstBanca", "dstSpeseUT"};
-            QVariantList valori;
-            for (const char *c : copiati)
-                valori << rs.Fields(c).Value();
-            rs.AddNew();
-            rs.Fields("dstCodice") = numero;
-            rs.Fields("dstPrg") = QStringLiteral("0");
-            for (int i = 0; i < 9; ++i)
-                rs.Fields(copiati[i]) = valori[i];
-            rs.Fields("dstChiusa") = QStringLiteral(" ");
-            for (int slot = 0; slot < 5; ++slot)
-                rs.Fields(campoCodice(slot)) = QStringLiteral(" ");
-            rs.Update();
-            rs.Seek(QStringLiteral("="), numero, QStringLiteral("0"));
-        }
-        occupato = true;
-        SelezionaVoce(cmbSoc[0], ValoreTesto(rs.Fields("dstDitta").Value()), -1);
-        SelezionaVoce(cmbBanca, ValoreTesto(rs.Fields("dstBanca").Value(), QStringLiteral(" ")), 0);
-        movimentoCorrente_ = rs.Fields("dstCodice").Value().toInt();
-        const QDate data = dao::dateFromDayNumber(rs.Fields("dstData").Value().toDouble());
-        Txt[1]->setText(GiornoDueCifre(data));
-        Txt[2]->setText(MeseDueCifre(data));
-        Txt[3]->setText(AnnoQuattroCifre(data));
-        glCliente.CliCodice = rs.Fields("dstCliente").Value().toInt();
-        LeggiCliente(glCliente.CliCodice);
-        Txt[4]->setText(QString::number(glCliente.CliCodice));
-        Txt[5]->setText(glCliente.CliRagsoc.testo().trimmed());
-        Txt[6]->setText(ValoreTesto(rs.Fields("dstCausale").Value()));
-        glNomeTabella = QStringLiteral("DistCausali");
-        CercaInTabella(Txt[6]->text().trimmed(), 1, QStringLiteral("Codice"), QStringLiteral("Descrizione"));
-        CauDes->setText(glDescrizioneTrovata);
-        LeggiCodici(vecchiCodici0_, vecchieMarche0_, 7, true);
-        Txt[17]->setText(ValoreTesto(rs.Fields("dstMoneta").Value()));
-        Txt[18]->setText(TestoDiValore(rs.Fields("dstImporto").Value()));
-        Txt[19]->setText(ValoreTesto(rs.Fields("dstAssegno").Value()));
-        Txt[20]->setText(TestoDiValore(ValoreNumerico(rs.Fields("dstSpeseUT").Value())));
-        rs.Seek(QStringLiteral("="), numero, QStringLiteral("1"));
-        LeggiCodici(vecchiCodici1_, vecchieMarche1_, 12, !rs.NoMatch());
-    } catch (const dao::Error &e) {
-        occupato = false;
-        MsgBox(QString::number(e.Number()) + QStringLiteral(": ") + e.Description(), vb::Critical,
-               QStringLiteral("VARNIX - ERRORE"));
-        return;
-    }
-    occupato = false;
-    PosizionaPannello(rigaGriglia);
-    Label2->setText(QStringLiteral("MODIFICA MOVIMENTO N. ") + QString::number(movimentoCorrente_));
-    pctMod->show();
-    pctMod->raise();
-    pctLista->setEnabled(false);
-    setSkipFlag(false);
-    Txt[1]->setFocus();
-}
-
-void GesDist::LeggiCodici(std::array<QString, 4> &codici, std::array<QString, 4> &marche, int primoCampo,
-                          bool esiste)
-{
-    for (int slot = 0; slot < 4; ++slot) {
-        QString buffer = esiste ? ValoreTesto(rsDistinte_->Fields(campoCodice(slot)).Value(), QStringLiteral(" "))
-                                : QStringLiteral(" ");
-        const qsizetype p = buffer.indexOf(kMarcaSospeso);
-        if (p >= 0) {
-            codici[size_t(slot)] = buffer.left(p);
-            marche[size_t(slot)] = kMarcaSospeso;
-        } else {
-            codici[size_t(slot)] = buffer.left(kLunghezzaCodice);
-            marche[size_t(slot)] = QStringLiteral(" ");
-        }
-        ImpostaLimiteDigitazione(Txt[size_t(primoCampo + slot)], kLunghezzaCodice);
-        Txt[size_t(primoCampo + slot)]->setText(esiste ? codici[size_t(slot)].trimmed() : QStringLiteral(" "));
-    }
-}
-
-void GesDist::PosizionaPannello(int riga)
-{
-    pctMod->resize(std::max(pctMod->sizeHint().width(), width() - 20), pctMod->sizeHint().height());
-    const QPoint griglia = TDBGrid1->viewport()->mapTo(this, QPoint(0, 0));
-    const int cima = griglia.y() + TDBGrid1->rowViewportPosition(riga);
-    int top = cima + TDBGrid1->rowHeight(riga) + 3;
-    if (height() - pctMod->height() < top)
-        top = std::max(0, cima - pctMod->height() + 3);
-    pctMod->move(10, top);
-}
-
-void GesDist::ChiudiPannello()
-{
-    pctMod->hide();
-    pctLista->setEnabled(true);
-}
-
-void GesDist::Conferma()
-{
-    if (!ControllaCampi({1, 2, 3, 4, 6, 7, 8, 9, 10, 12, 13, 14, 15}))
-        return;
-    controlloFinale = false;
-    try {
-        Transazione t(glDbOperativo->workspace());
-        ScriviMovimento();
-        t.conferma();
-    } catch (const dao::Error &) {
-        MsgBox(kErroreModifica, vb::OKOnly);
-        return;
-    }
-    Data1->Aggiorna();
-    ImpostaPulsanti();
-    movimentoCorrente_ = 0;
-    ChiudiPannello();
-}
-
-void GesDist::ScriviMovimento()
-{
-    dao::Recordset &rs = *rsDistinte_;
-    const qint32 numero = movimentoCorrente_;
-    QDate data;
-    DataDaTesto(TestoData(Txt[1], Txt[2], Txt[3]), &data);
-    auto scriviDati = [&] {
-        rs.Fields("dstData") = dao::dayNumber(data);
-        rs.Fields("dstDitta") = TestoCombo(cmbSoc[0]);
-        rs.Fields("dstCliente") = glCliente.CliCodice;
-        rs.Fields("dstCausale") = Txt[6]->text();
-        rs.Fields("dstMoneta") = Txt[17]->text();
-        rs.Fields("dstImporto") = TestoInDouble(Txt[18]->text(), DecimaliImporto(Txt[17]->text()));
-        rs.Fields("dstAssegno") = Txt[19]->text();
-        rs.Fields("dstBanca") = TestoCombo(cmbBanca);
-        rs.Fields("dstSpeseUT") = TestoInDouble(Txt[20]->text(), DecimaliImporto(glCodiceEuro));
-    };
-    auto apri = [&](const QString &prg) {
-        rs.Seek(QStringLiteral("="), numero, prg);
-        if (!rs.NoMatch()) {
-            rs.Edit();
-            return false;
-        }
-        rs.AddNew();
-        rs.Fields("dstCodice") = numero;
-        rs.Fields("dstPrg") = prg;
-        rs.Fields("dstChiusa") = QStringLiteral(" ");
-        rs.Fields("dstCodP4") = QStringLiteral(" ");
-        return true;
-    };
-    apri(QStringLiteral("0"));
-    scriviDati();
-    chiusaDopo_ = QStringLiteral("S");
-    RiscriviCodici(vecchiCodici0_, vecchieMarche0_, 7);
-    rs.Update();
-
-    bool giro = false;
-    for (int i = 12; i <= 15; ++i)
-        giro = giro || !CampoVuoto(Txt[size_t(i)]);
-    if (giro) {
-        if (apri(QStringLiteral("1")))
-            chiusaDopo_ = QStringLiteral(" ");
-        scriviDati();
-        RiscriviCodici(vecchiCodici1_, vecchieMarche1_, 12);
-        rs.Update();
-    } else {
-        rs.Seek(QStringLiteral("="), numero, QStringLiteral("1"));
-        if (!rs.NoMatch())
-            rs.Delete();
-    }
-    for (const QString prg : {QStringLiteral("0"), QStringLiteral("1")}) {
-        rs.Seek(QStringLiteral("="), numero, prg);
-        if (!rs.NoMatch()) {
-            rs.Edit();
-            rs.Fields("dstChiusa") = chiusaDopo_;
-            rs.Update();
-        }
-    }
-}
-
-// A code already on the record keeps its mark, whichever slot it stood in; a new one is pending.
-void GesDist::RiscriviCodici(const std::array<QString, 4> &codici, const std::array<QString, 4> &marche,
-                             int primoCampo)
-{
-    for (int i = 0; i < 4; ++i) {
-        const QString digitato = Txt[size_t(primoCampo + i)]->text().trimmed();
-        QString buffer = QStringLiteral(" ");
-        for (int j = 0; j < 4; ++j)
-            if (codici[size_t(j)].trimmed() == digitato) {
-                buffer = TogliSpazi(codici[size_t(j)]) + marche[size_t(j)];
-                if (marche[size_t(j)] == kMarcaSospeso)
-                    chiusaDopo_ = QStringLiteral(" ");
-                break;
-            }
-        if (buffer.trimmed().isEmpty()) {
-            buffer = digitato;
-            if (!buffer.isEmpty()) {
-                buffer += kMarcaSospeso;
-                chiusaDopo_ = QStringLiteral(" ");
-            }
-        }
-        const QString valore = TogliSpazi(buffer);
-        rsDistinte_->Fields(campoCodice(i)) = valore.trimmed().isEmpty() ? QStringLiteral(" ") : valore;
-    }
-}
-
-void GesDist::Elimina()
-{
-    const qint32 numero = movimentoCorrente_;
-    glMessaggio = QStringLiteral("CONFERMI LA CANCELLAZIONE DEL MOVIMENTO ") + QString::number(numero);
-    glRisposta = MsgBox(glMessaggio, vb::YesNo + vb::Question + vb::DefaultButton2,
-                        QStringLiteral("VARNIX - ELIMINAZIONE"));
-    if (glRisposta != vb::Yes)
-        return;
-    dao::Recordset &rs = *rsDistinte_;
-    try {
-        Transazione t(glDbOperativo->workspace());
-        glMessaggio = QStringLiteral("NON CANCELLO IL MOVIMENTO (0)") + QString::number(numero);
-        rs.Seek(QStringLiteral("="), numero, QStringLiteral("0"));
-        if (!rs.NoMatch())
-            rs.Delete();
-        glMessaggio = QStringLiteral("NON CANCELLO IL MOVIMENTO (g1)") + QString::number(numero);
-        rs.Seek(QStringLiteral("="), numero, QStringLiteral("1"));
-        if (!rs.NoMatch())
-            rs.Delete();
-        t.conferma();
-    } catch (const dao::Error &) {
-        MsgBox(glMessaggio, vb::OKOnly);
-        return;
-    }
-    QCoreApplication::processEvents();
-    Data1->Aggiorna();
-    ImpostaPulsanti();
-    movimentoCorrente_ = 0;
-    ChiudiPannello();
 }

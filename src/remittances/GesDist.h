@@ -15,6 +15,9 @@
 #include <array>
 
 class ElencoDistinte;
+namespace distinta {
+struct SchedaMovimento;
+}
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -81,7 +84,6 @@ protected:
 private:
     void creaControlli();
     QWidget *creaPannelloModifica();
-    void RiempiCombo(const QString &sql, const QString &campo, const std::vector<QComboBox *> &combo);
     void PulisciScheda();
     void Estrai();
     void RileggiElenco(const QString &ordine);
@@ -95,7 +97,6 @@ private:
     void vaiA(int campo, QWidget *controllo = nullptr);
     void ControllaCliente(int campoCodice);
     void ControllaNome(int campoNome);
-    double giornoModifica() const;
 
     // Edit and delete.
     void DoppioClick();
@@ -110,6 +111,11 @@ private:
     void Elimina();
     void ChiudiPannello();
     void PosizionaPannello(int riga);
+
+    // The edit panel as the movement card the entry window shares.
+    distinta::SchedaMovimento schedaMovimento() const;
+
+    static constexpr int kCampiGesDist = 28;
 
     RecordsetPtr rsDistinte_;
     QString dataIniziale_, dataFinale_, dataModifica_;

@@ -16,6 +16,9 @@ class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
+namespace distinta {
+struct SchedaMovimento;
+}
 
 class InsDist : public EntryForm {
     Q_OBJECT
@@ -72,7 +75,6 @@ protected:
 private:
     void creaControlli();
     void ApriBkDistinte();
-    void RiempiCombo(QComboBox *combo, const QString &sql, const QString &campo);
     // Runs the list query again; false when it failed.
     bool AggiornaGriglia();
     void MostraSalvaEdEsporta();
@@ -87,7 +89,10 @@ private:
     void ControllaCliente();
     void ControllaNome();
     bool DataValida(QDate *data) const;
-    double GiornoDellaData() const;
+    // The card as the movement card the management window shares.
+    distinta::SchedaMovimento schedaMovimento() const;
+
+    static constexpr int kCampiInsDist = 20;
 
     RecordsetPtr rsDistinte_;
     RecordsetPtr rsBkDistinte_;

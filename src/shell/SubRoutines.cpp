@@ -243,10 +243,18 @@ std::optional<double> NumeroDaTesto(const QString &testo)
     double v = locale.toDouble(t, &ok);
     if (ok)
         return v;
-    // The platform ignores group separators wherever they stand.
+    // Group separators the locale does not accept where they stand: with no decimal separator a
+    // lone one is the keypad's decimal mark ("12.5" is twelve and a half, not 125); written twice,
+    // or before the decimal separator, they group thousands.
     const QString gruppo = locale.groupSeparator();
-    if (!gruppo.isEmpty() && gruppo != locale.decimalPoint() && t.contains(gruppo)) {
-        v = locale.toDouble(QString(t).remove(gruppo), &ok);
+    const QString decimale = locale.decimalPoint();
+    if (!gruppo.isEmpty() && gruppo != decimale && t.contains(gruppo)) {
+        QString u(t);
+        if (!t.contains(decimale) && t.count(gruppo) == 1)
+            u.replace(gruppo, decimale);
+        else
+            u.remove(gruppo);
+        v = locale.toDouble(u, &ok);
         if (ok)
             return v;
     }

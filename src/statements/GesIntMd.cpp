@@ -1,16 +1,15 @@
+// The statement window: its controls, opening, extraction and list, its panels and buttons, and
+// its focus and keys.
 #include "statements/GesIntMd.h"
 
-#include "dao/Database.h"
+#include "dao/DaoError.h"
 #include "dao/DaoTypes.h"
+#include "dao/Database.h"
 #include "dao/Recordset.h"
-#include "data/Cambi.h"
-#include "data/ClienteCorrente.h"
 #include "data/LayoutGriglie.h"
-#include "data/ScegliColore.h"
-#include "output/EsportaCsv.h"
+#include "data/SubRecord.h"
 #include "output/StampaGrafica.h"
 #include "output/StampantePredefinita.h"
-#include "platform/KeyCodes.h"
 #include "platform/LimiteDigitazione.h"
 #include "platform/MsgBox.h"
 #include "register04/EditorMovimento.h"
@@ -21,20 +20,14 @@
 #include "shell/Global.h"
 #include "shell/Settings.h"
 #include "shell/SubRoutines.h"
-#include "statements/GraficoAnnuale.h"
-#include "statements/StampaInteressi.h"
-#include "data/SubRecord.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -45,26 +38,24 @@
 namespace {
 
 constexpr int kCampi = 21;
-const QString kSezione = QStringLiteral("INTERMED");
 const QStringList kStili{QStringLiteral("Pieno"), QStringLiteral("Trasparente"), QStringLiteral("Linee orizzontali"),
                          QStringLiteral("Linee verticali"), QStringLiteral("Diagonale verso il basso"),
                          QStringLiteral("Diagonale verso l'alto"), QStringLiteral("Intersecante"),
                          QStringLiteral("Diagonale Intersecante")};
 
-// A text setting, "" when it is missing or empty.
-QString testoIni(const QString &chiave)
-{
-    const QString t = LeggiIni(glFileIni, kSezione, chiave, TipoIni::Testo).trimmed();
-    return t == QLatin1String("~") ? QString() : t;
-}
-
 // Twips of the window's design as pixels.
 int PixelX(int twips) { return int(twips / TwipsPerPixelX()); }
 int PixelY(int twips) { return int(twips / TwipsPerPixelY()); }
 
-QColor coloreRgb(qint32 c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 }  // namespace
+
+const QString GesIntMd::kSezione = QStringLiteral("INTERMED");
+
+QString GesIntMd::testoIni(const QString &chiave)
+{
+    const QString t = LeggiIni(glFileIni, kSezione, chiave, TipoIni::Testo).trimmed();
+    return t == QLatin1String("~") ? QString() : t;
+}
 
 GesIntMd::GesIntMd(QWidget *parent) : EntryForm(parent)
 {
@@ -358,14 +349,6 @@ void GesIntMd::Form_Load()
     DisegnaCampione();
 }
 
-qint32 GesIntMd::GiornoSaldo(int campo)
-{
-    DateComandi();
-    if (campo == 18)
-        return dataFine_;
-    return dataInizio_ ? dataInizio_ : registro04::GiornoOggi();
-}
-
 qint32 GesIntMd::gruppo() const { return ValoreNumerico(lbTeam->text().trimmed()).toInt(); }
 
 void GesIntMd::DateComandi()
@@ -415,23 +398,6 @@ void GesIntMd::Estrai()
     Command1[3]->setVisible(true);
 }
 
-void GesIntMd::ScriviSaldoIniziale()
-{
-    if (!righe_)
-        return;
-    statements::SaldoIniziale s;
-    s.importo = TestoInDouble(Txt[17]->text().trimmed(), DecimaliImporto(Txt[16]->text().trimmed()));
-    s.data = registro04::GiornoDaTesto(registro04::TestoData(Txt[10], Txt[11], Txt[12]));
-    if (s.data == 0)
-        s.data = primo_.data;
-    if (primo_.cliente == 0)
-        primo_.cliente = ValoreNumerico(Txt[20]->text().trimmed()).toInt();
-    s.cliente = primo_.cliente;
-    s.moneta = Txt[16]->text();
-    s.ditta = cmbSoc[1]->currentText();
-    statements::InserisciSaldoIniziale(*righe_, s);
-}
-
 void GesIntMd::RiempiGriglia()
 {
     modello->removeRows(0, modello->rowCount());
@@ -463,178 +429,6 @@ void GesIntMd::RiempiGriglia()
     rs->Close();
 }
 
-bool GesIntMd::ClienteESaldo()
-{
-    glCliente.CliCodice = ValoreNumerico(Txt[20]->text().trimmed()).toInt();
-    if (glCliente.CliCodice == 0) {
-        MsgBox(QStringLiteral("INDICARE IL CLIENTE"), vb::OKOnly);
-        return false;
-    }
-    saldoFinale_ = TestoInDouble(Txt[19]->text().trimmed(), DecimaliImporto(Txt[18]->text().trimmed()));
-    if (saldoFinale_ == 0) {
-        MsgBox(QStringLiteral("INDICARE IL SALDO"), vb::OKOnly);
-        return false;
-    }
-    return true;
-}
-
-void GesIntMd::ApriStampa()
-{
-    if (!ClienteESaldo())
-        return;
-    // A negative balance converts like a positive one.
-    saldoFinale_ = ArrotondaComeTesto(saldoFinale_ / LeggiCambio(Txt[18]->text().trimmed(), dataFine_), 2);
-    RiempiStampanti();
-    cbPrinter->setParent(pctInterMed);
-    cbPrinter->move(84, 80);
-    cbPrinter->show();
-    MostraPannelloDentro(pctInterMed);
-    pctLista->setEnabled(false);
-    cmdInterMedB[0]->setFocus();
-}
-
-void GesIntMd::RiempiStampanti()
-{
-    cbPrinter->clear();
-    cbPrinter->addItems(StampantiInstallate());
-    int indice = -1;
-    for (int i = 0; i < cbPrinter->count(); ++i)
-        if (cbPrinter->itemText(i).compare(gmStampanteGrafica, Qt::CaseInsensitive) == 0)
-            indice = i;
-    cbPrinter->setCurrentIndex(indice);
-}
-
-bool GesIntMd::StampanteDisponibile()
-{
-    if (!StampanteInstallata(gmStampanteGrafica).isEmpty())
-        return true;
-    // The printer was removed, or the print system is down: said, and the panel offers the
-    // printers there are now, so that another can be chosen.
-    MsgBox(TestoStampanteNonDisponibile(gmStampanteGrafica), vb::Exclamation);
-    RiempiStampanti();
-    cbPrinter->setFocus();
-    return false;
-}
-
-void GesIntMd::cmdInterMed(int indice)
-{
-    if (indice == 0 && !StampanteDisponibile())
-        return;
-    if (indice == 0) {
-        statements::DatiStampaInteressi d;
-        d.queryLista = queryLista_;
-        d.dataFine = dataFine_;
-        d.saldoFinale = saldoFinale_;
-        d.gruppo = lbTeam->text();
-        d.nomeCliente = Txt[21]->text();
-        d.ditta = cmbSoc[1]->currentText();
-        d.stampante = gmStampanteGrafica;
-        const QString elenco = statements::ElencoGruppo(gruppo(), membri_);
-        const statements::RisultatoStampa r = Option1[0]->isChecked()
-                                                  ? statements::StampaInteressiMedi(d, elenco)
-                                                  : statements::StampaInteressiCumulati(d, elenco);
-        if (r.dataInizio > 0)
-            dataInizio_ = r.dataInizio;
-    }
-    pctLista->setEnabled(true);
-    pctInterMed->hide();
-    cbPrinter->setParent(pctGrafico);
-    cbPrinter->move(70, 205);
-    cbPrinter->show();
-    ScriviIni(glFileIni, kSezione, QStringLiteral("STAMPANTE"), gmStampanteGrafica);
-    glValorePrecedente = Txt[10]->text().trimmed();
-}
-
-void GesIntMd::ApriGrafico()
-{
-    if (!ClienteESaldo())
-        return;
-    for (int i = 0; i < 3; ++i)
-        TxtGrf[size_t(i)]->setText(titoli_[size_t(i)]);
-    RiempiStampanti();
-    cbStyle->setCurrentIndex(stileRiempimento_);
-    DisegnaCampione();
-    MostraPannelloDentro(pctGrafico);
-    pctLista->setEnabled(false);
-    // The list it covers is disabled: the keyboard goes to the panel, as for the print panel.
-    cmdGraficoB[0]->setFocus();
-}
-
-void GesIntMd::cmdGrafico(int indice)
-{
-    if (indice == 0 && !StampanteDisponibile())
-        return;
-    if (indice == 0) {
-        for (int i = 0; i < 3; ++i) {
-            titoli_[size_t(i)] = TxtGrf[size_t(i)]->text().trimmed();
-            ScriviIni(glFileIni, kSezione, QStringLiteral("Titolo%1").arg(i + 1), titoli_[size_t(i)]);
-        }
-        ScriviIni(glFileIni, kSezione, QStringLiteral("FILLSTYLE"), QString::number(stileRiempimento_));
-        ScriviIni(glFileIni, kSezione, QStringLiteral("FILLCOLOR"), QString::number(coloreRiempimento_));
-        if (!queryLista_.isEmpty()) {
-            statements::DatiGrafico d;
-            d.righe = statements::LeggiRighe(queryLista_);
-            for (int i = 0; i < 3; ++i)
-                d.titoli[i] = titoli_[size_t(i)];
-            d.stileRiempimento = stileRiempimento_;
-            d.coloreRiempimento = coloreRiempimento_;
-            d.cliente = glCliente.CliCodice;
-            d.nomeCliente = Txt[21]->text();
-            d.monetaSaldo = Txt[18]->text();
-            d.saldoFinale = ArrotondaComeTesto(
-                saldoFinale_ / LeggiCambio(Txt[18]->text().trimmed(), dataFine_), 2);
-            d.cambi = statements::ValuteCorrenti();
-            statements::StampaGraficoAnnuale(d);
-        }
-    }
-    pctLista->setEnabled(true);
-    pctGrafico->hide();
-    ScriviIni(glFileIni, kSezione, QStringLiteral("STAMPANTE"), gmStampanteGrafica);
-}
-
-void GesIntMd::DisegnaCampione()
-{
-    QPixmap p(qMax(1, pctBarra->width()), qMax(1, pctBarra->height()));
-    p.fill(Qt::white);
-    QPainter painter(&p);
-    const int stile = stileRiempimento_;
-    static const Qt::BrushStyle tratteggi[] = {Qt::SolidPattern, Qt::NoBrush, Qt::HorPattern, Qt::VerPattern,
-                                               Qt::BDiagPattern, Qt::FDiagPattern, Qt::CrossPattern,
-                                               Qt::DiagCrossPattern};
-    if (stile == 1)
-        painter.setBrush(QBrush(Qt::white));
-    else
-        painter.setBrush(QBrush(coloreRgb(coloreRiempimento_), tratteggi[qBound(0, stile, 7)]));
-    painter.drawRect(0, 0, p.width() - 1, p.height() - 1);
-    painter.end();
-    pctBarra->setPixmap(p);
-}
-
-void GesIntMd::ClickBarra()
-{
-    QWidget *proprietario = this;
-    QString scelto;
-    try {
-        scelto = ScegliColore(proprietario);
-    } catch (const dao::Error &e) {
-        registro04::MostraErroreArchivio(e);
-        return;
-    }
-    if (scelto.isEmpty())
-        return;
-    coloreRiempimento_ = qint32(TestoInDouble(scelto));
-    DisegnaCampione();
-}
-
-void GesIntMd::EsportaLista()
-{
-    if (queryLista_.isEmpty())
-        return;
-    RecordsetPtr rs = glDbLavoro->OpenRecordset(queryLista_, dao::dbOpenSnapshot);
-    EsportaRecordset(*rs, QStringLiteral("InterMed"), -1);
-    rs->Close();
-}
-
 void GesIntMd::ClickGruppo()
 {
     RecordsetPtr membri;
@@ -645,66 +439,6 @@ void GesIntMd::ClickGruppo()
         occupato = false;
         PremiComando(1);
     });
-}
-
-void GesIntMd::ImpostaTipiCampo()
-{
-    for (quint8 &t : tipiCampo)
-        t = TipoTesto;
-    for (int i : {1, 2, 3, 6, 10, 11, 12, 13, 14, 15, 20})
-        tipiCampo[size_t(i)] = TipoCifre;
-    for (int i : {9, 17, 19})
-        tipiCampo[size_t(i)] = TipoDecimale;
-    tipiCampo[7] = 9;
-}
-
-void GesIntMd::ControllaCampo(int index)
-{
-    if (index <= 15) {
-        editor->ControllaCampo(index);
-        return;
-    }
-    glEsito = 0;
-    const QString t = Txt[size_t(index)]->text().trimmed();
-    if (index == 16 || index == 18) {
-        // A balance currency other than the base one needs a rate on its balance's day.
-        if (t == glMonetaBase)
-            return;
-        if (!EditorMovimento::ValutaConTasso(t, GiornoSaldo(index)))
-            glEsito = index;
-    } else if (index == 20) {
-        // An empty code passes and keeps the group: only another client ends group mode.
-        editor->ControllaCodiceCliente(20, 21, lbTeam, 0, Command1[1]);
-    } else if (index == 21) {
-        editor->ControllaNomeCliente(20, 21, lbTeam);
-    }
-}
-
-QString GesIntMd::TestoErrore(int codice) const
-{
-    switch (codice) {
-    case 16:
-    case 18: return QStringLiteral("MONETA SENZA CAMBIO");
-    case 20:
-    case 21: return QStringLiteral("CLIENTE NON CODIFICATO");
-    default: return EditorMovimento::TestoErrore(codice);
-    }
-}
-
-int GesIntMd::CampoDiRitorno(int codice) const { return EditorMovimento::CampoDiRitorno(codice); }
-
-void GesIntMd::Ricerca(int index)
-{
-    if (index == 20)
-        editor->RicercaCliente(20, 21);
-    else if (index <= 9)
-        editor->Ricerca(index);
-}
-
-void GesIntMd::NuovoMovimento()
-{
-    if (editor->Nuovo(0, Txt[20]->text(), Txt[21]->text(), TDBGrid1))
-        SpostaTxt0(true);
 }
 
 void GesIntMd::ChiudiPannello()
@@ -719,40 +453,6 @@ void GesIntMd::SpostaTxt0(bool nelPannello)
     Txt[0]->move(PixelX(8500), PixelY(nelPannello ? 770 : 0));
     Txt[0]->lower();
     Txt[0]->show();
-}
-
-void GesIntMd::DoppioClickGriglia(int riga)
-{
-    if (riga < 0 || riga >= modello->rowCount())
-        return;
-    const qint32 numero = ValoreNumerico(modello->item(riga, 0)->text()).toInt();
-    if (numero == 0 || !rsDistinte04_)
-        return;
-    TDBGrid1->setCurrentIndex(modello->index(riga, 1));
-    try {
-        rsDistinte04_->Seek(QStringLiteral("="), numero);
-        if (rsDistinte04_->NoMatch())
-            return;
-    } catch (const dao::Error &e) {
-        registro04::MostraErroreArchivio(e);
-        return;
-    }
-    editor->ApriSottoRiga(TDBGrid1, riga);
-    SpostaTxt0(true);
-}
-
-void GesIntMd::DopoScrittura()
-{
-    // The list shows the last extraction: re-read, on the movement when it is listed.
-    RiempiGriglia();
-    const QString numero = QString::number(editor->movimento());
-    for (int r = 0; r < modello->rowCount(); ++r)
-        if (modello->item(r, 0)->text() == numero) {
-            TDBGrid1->setCurrentIndex(modello->index(r, 0));
-            break;
-        }
-    editor->AzzeraMovimento();
-    SpostaTxt0(false);
 }
 
 bool GesIntMd::eventFilter(QObject *watched, QEvent *event)
@@ -779,34 +479,6 @@ bool GesIntMd::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return EntryForm::eventFilter(watched, event);
-}
-
-void GesIntMd::DopoControllo(int index)
-{
-    if (index < 10) {
-        editor->DopoControllo(index);
-        return;
-    }
-    const bool uguale = Txt[size_t(index)]->text().trimmed() == glValorePrecedente.trimmed();
-    Command1[2]->setVisible(uguale);
-    Command1[4]->setVisible(uguale);
-    DateComandi();
-    try {
-        ScriviSaldoIniziale();
-        RiempiGriglia();  // the list shows the row as now stored
-    } catch (const dao::Error &e) {
-        MsgBox(e.Description(), vb::Critical);
-    }
-}
-
-void GesIntMd::PredefinitoCampo(int index)
-{
-    editor->PredefinitoCampo(index);
-    if ((index == 16 || index == 18) && Txt[size_t(index)]->text().trimmed().isEmpty()) {
-        occupato = true;
-        Txt[size_t(index)]->setText(GiornoSaldo(index) < registro04::kGiornoEuro ? glCodiceLire : glMonetaBase);
-        occupato = false;
-    }
 }
 
 void GesIntMd::GotFocus(QWidget *control, bool skipped)

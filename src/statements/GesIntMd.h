@@ -94,6 +94,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The window's section of the settings file.
+    static const QString kSezione;
+    // A text setting, "" when it is missing or empty.
+    static QString testoIni(const QString &chiave);
     void creaControlli();
     // The small box Txt(0) rides along with the edit panel.
     void SpostaTxt0(bool nelPannello);

@@ -75,10 +75,7 @@ bool GesVisit::PreparaStampa(bool relativa)
         t.AddNew();
         t.Fields("TCampo1") = RiempiSpazi(cliente, 7);
         // The client table stays as the client card keeps it.
-        const bool clientiAperti = glApertoClienti;
         LeggiCliente(cliente);
-        if (!clientiAperti)
-            ChiudiClienti();
         t.Fields("TCampo2") = glCliente.CliRagsoc.testo();
         t.Fields("TCampo3") = glCliente.CliIndirizzo.testo();
         t.Fields("TCampo4") = glCliente.CliCap.testo();

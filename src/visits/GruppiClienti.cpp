@@ -1,7 +1,6 @@
 #include "visits/GruppiClienti.h"
 
 #include "dao/Database.h"
-#include "dao/DaoError.h"
 #include "dao/DaoTypes.h"
 #include "dao/Field.h"
 #include "dao/Recordset.h"
@@ -25,6 +24,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -150,19 +151,19 @@ bool GruppiClienti::Form_Load()
     const qint32 altezza = qMax(g.height, m_testi.altezzaMinima);
     ImpostaGeometria(this, (glLarghezzaSchermo - kLarghezzaGruppi) / 2, alto, kLarghezzaGruppi, altezza);
 
-    TabellaAperta = ApriTabella();
-    if (!TabellaAperta)
+    bool aperta = false;
+    ArchivioAperto tabella([this, &aperta] { aperta = ApriTabella(); }, [this] { ChiudiTabella(); }, aperta);
+    if (!tabella.aperto())
         return false;
+    m_tabella = std::move(tabella);
     glEsito = 0;
     CodiceCorrente = glCliente.CliCodice;
     LbTitolo[0]->setText(QString::number(CodiceCorrente));
     LbTitolo[1]->setText(glCliente.CliRagsoc.trimmed());
     NumeroGruppo = CalcolaNumeroGruppo();
     LbTitolo[2]->setText(QString::number(NumeroGruppo));
-    if (!glApertoClienti) {
-        ApriClienti(QStringLiteral("Clienti"));
-        m_clientiApertiQui = glApertoClienti;
-    }
+    if (!glApertoClienti)
+        m_clienti.emplace([] { ApriClienti(QStringLiteral("Clienti")); }, ChiudiClienti, glApertoClienti);
     CaricaClienti();
     CaricaMembri();
     return true;
@@ -187,18 +188,8 @@ void GruppiClienti::closeEvent(QCloseEvent *event)
 
 void GruppiClienti::Form_Unload()
 {
-    if (m_scaricato)
-        return;
-    m_scaricato = true;
-    try {
-        if (TabellaAperta)
-            ChiudiTabella();
-        if (m_clientiApertiQui)
-            ChiudiClienti();
-    } catch (const dao::Error &) {
-    }
-    TabellaAperta = false;
-    m_clientiApertiQui = false;
+    m_tabella.reset();
+    m_clienti.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -319,7 +310,7 @@ void GruppiClienti::CaricaMembri()
 void GruppiClienti::Aggiungi()
 {
     const int riga = Combo1->currentIndex();
-    if (!TabellaAperta || riga < 0)
+    if (!m_tabella || riga < 0)
         return;
     const qint32 cliente = Combo1->itemData(riga, Qt::UserRole).toInt();
     if (cliente == 0)
@@ -336,7 +327,7 @@ void GruppiClienti::Aggiungi()
 void GruppiClienti::Rimuovi()
 {
     QListWidgetItem *item = List1->currentItem();
-    if (!TabellaAperta || !item)
+    if (!m_tabella || !item)
         return;
     const qint32 cliente = item->data(Qt::UserRole).toInt();
     glMessaggio = QStringLiteral("CONFERMI IL DISABBINAMENTO DEL CLIENTE ") + QString::number(cliente) + QLatin1Char('?');

@@ -6,6 +6,7 @@
 // remove members, each change in one transaction. Every line carries its client code as item
 // data (Qt::UserRole), so that no code is read back from the text.
 #include "dao/DaoFwd.h"
+#include "data/ArchivioAperto.h"
 #include "platform/FormBase.h"
 #include "platform/Modal.h"
 
@@ -13,6 +14,7 @@
 #include <QVariant>
 #include <QtGlobal>
 #include <array>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -95,7 +97,7 @@ protected:
 
     void CaricaClienti();
     void CaricaMembri();
-    // Closes the tables once; the derived window's destructor calls it while ChiudiTabella exists.
+    // Lets go of the tables; the derived window's destructor calls it while ChiudiTabella exists.
     void Form_Unload();
     // A text column cut or padded to its width (Null, and "~" when asked, as blanks); a code
     // column right-aligned to six.
@@ -113,7 +115,6 @@ protected:
 
     qint32 CodiceCorrente = 0;
     qint32 NumeroGruppo = 0;
-    bool TabellaAperta = false;
 
 private:
     class Righe;
@@ -121,7 +122,8 @@ private:
 
     Testi m_testi;
     Righe *m_righe = nullptr;
-    // Clienti is opened here only when no client card holds it open.
-    bool m_clientiApertiQui = false;
-    bool m_scaricato = false;
+    // The group table, and Clienti when no client card held it open at the load: each let go on
+    // its own at the unload, whatever the other's closing does.
+    std::optional<ArchivioAperto> m_tabella;
+    std::optional<ArchivioAperto> m_clienti;
 };

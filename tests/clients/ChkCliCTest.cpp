@@ -124,6 +124,24 @@ TEST_F(ChkCliCTest, PrefillAndLookupMode)
     EXPECT_EQ(ChkCliC::Caricata(), w);
 }
 
+// A search the engine refuses says so; the grid keeps its blank row and the next search runs.
+TEST_F(ChkCliCTest, RefusedSearchIsReportedAndTheWindowStaysUsable)
+{
+    ChkCliC *w = mostra();
+    esegui(QStringLiteral("ALTER TABLE CliCollegati RENAME TO CliCollegatiVia"));
+    w->EseguiRicerca();
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_TRUE(box.calls[0].text.startsWith("RICERCA NON ESEGUITA\n")) << box.calls[0].text.toStdString();
+    EXPECT_EQ(codici(w), (QStringList{""}));
+    EXPECT_FALSE(w->CmdR[1]->isVisible());
+
+    esegui(QStringLiteral("ALTER TABLE CliCollegatiVia RENAME TO CliCollegati"));
+    w->EseguiRicerca();
+    EXPECT_EQ(codici(w), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_TRUE(w->CmdR[1]->isVisible());
+    EXPECT_EQ(box.calls.size(), 1u);
+}
+
 // "Excel": the grid as shown, its captions and rows in the search's order, into "EXPChkCliC.csv"
 // of the temporary folder, which is then opened.
 TEST_F(ChkCliCTest, ExportWritesTheGridAsShown)

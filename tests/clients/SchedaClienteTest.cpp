@@ -479,6 +479,54 @@ TEST_F(SchedaClienteTest, FieldChecks)
     EXPECT_EQ(tastiera::fuoco(), s->Txt[1]);
 }
 
+// Each version's own rules beside the shared ones: the first checks its province of birth, the
+// second takes any place of birth; both check their map codes wherever they place them, a known
+// one showing its description.
+TEST_F(SchedaClienteTest, EachVersionChecksItsOwnFields)
+{
+    cliente(1, QStringLiteral("ROSSI MARIO"));
+    esegui(QStringLiteral("INSERT INTO TabProvincie (Codice, Descrizione) VALUES ('MI', 'MILANO')"));
+    esegui(QStringLiteral("INSERT INTO TabCliRelazioni (Codice, Descrizione) VALUES ('AMI', 'AMICO')"));
+    struct Caso {
+        bool prima;
+        int campo;
+        const char *testo;
+        const char *messaggio;   // "" none
+    };
+    const Caso casi[] = {
+        {true, 13, "XX", "PROVINCIA ERRATA"}, {true, 13, "MI", ""},   {true, 32, "XX", "CODICE ERRATO"},
+        {false, 13, "XX", ""},                {false, 29, "XX", "CODICE ERRATO"},
+        {false, 29, "AMI", ""},               {false, 6, "Q", "SESSO ERRATO O NON INDICATO"},
+    };
+    for (const bool prima : {true, false}) {
+        SchedaCliente *s = prima ? static_cast<SchedaCliente *>(apri<GesCli>()) : apri<GesCliB>();
+        codice(QStringLiteral("1"));
+        if (prima)
+            static_cast<GesCli *>(s)->cmdMappa->click();
+        for (const Caso &c : casi) {
+            if (c.prima != prima)
+                continue;
+            SCOPED_TRACE(testing::Message() << (prima ? "first " : "second ") << c.campo << " " << c.testo);
+            box.calls.clear();
+            scrivi(c.campo, QString::fromLatin1(c.testo));
+            std::vector<QString> testi;
+            for (const MsgBoxCall &m : box.calls)
+                if (m.style & vb::Critical)
+                    testi.push_back(m.text);
+            EXPECT_EQ(testi, c.messaggio[0] ? std::vector<QString>{QString::fromLatin1(c.messaggio)} : std::vector<QString>{});
+            if (c.messaggio[0])
+                EXPECT_EQ(tastiera::fuoco(), s->Txt[size_t(c.campo)]);
+            else
+                EXPECT_NE(tastiera::fuoco(), s->Txt[size_t(c.campo)]);
+            // An empty field passes when it is left next.
+            metti(c.campo, QString());
+        }
+        if (!prima)
+            EXPECT_EQ(s->lbCliTab[0]->text(), "AMICO");
+        s->close();
+    }
+}
+
 // "Corrispondenza" ticked straight from a field whose check fails: the error, and the box and its
 // mailing frame agree.
 TEST_F(SchedaClienteTest, MailingBoxTickedAfterAFieldErrorShowsItsFrame)

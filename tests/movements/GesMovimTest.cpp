@@ -732,6 +732,63 @@ TEST_F(GesMovimTest, DeletingAMandatesLastMovementOffersToDeleteExactlyThatManda
               QStringList{QStringLiteral("M100")});
 }
 
+// A loaded movement locks its code until the window is cleared: neither F4 nor typing may put
+// another code there, or the buttons would act on a movement the window does not show. Opened
+// from a list, and loaded by its code; the code is tried once more after a declined deletion.
+TEST_F(GesMovimTest, TheLoadedMovementIsTheOneSavedOrDeleted)
+{
+    const auto ricerche = GesMovim::ricercheInstallate();
+    int cercate = 0;
+    GesMovim::ImpostaRicerche({[&cercate](QWidget *) {
+                                   ++cercate;
+                                   glCodiceMovimento = 3;
+                               },
+                               {}});
+    glDbOperativo->Execute(QStringLiteral("CREATE TABLE CopiaMovimenti AS SELECT * FROM Movimenti"));
+    const QStringList tre = movimento(3);
+    struct Caso {
+        const char *nome;
+        bool daElenco;
+        int pulsante;  // 0 CONFERMA, 3 ELIMINA
+    } casi[] = {{"FromTheList/Delete", true, 3}, {"FromTheList/Confirm", true, 0},
+                {"ByItsCode/Delete", false, 3}, {"ByItsCode/Confirm", false, 0}};
+    // F4, or typing into the code field, wherever the focus is.
+    const auto altroCodice = [this] {
+        tasto(Qt::Key_F4);
+        vai(1);
+        tasti(QStringLiteral("3"));
+        EXPECT_EQ(w->Txt[1]->text(), QStringLiteral("5"));
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        cercate = 0;
+        if (c.daElenco) {
+            apri(5);
+        } else {
+            apri();
+            digita(1, QStringLiteral("5"));
+        }
+        altroCodice();
+        box.answer(vb::No);
+        clic(w->CmdI[3]);
+        altroCodice();
+        EXPECT_EQ(cercate, 0);
+        box.calls.clear();
+        box.answer(vb::Yes).answer(vb::No);  // the movement question; the mandate's, or the Extra tick
+        clic(w->CmdI[size_t(c.pulsante)]);
+        EXPECT_EQ(movimento(3), tre);
+        EXPECT_EQ(movimento(5).size(), c.pulsante == 3 ? 0 : 1);
+        EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM Movimenti")),
+                  QStringList{QLatin1String(c.pulsante == 3 ? "1" : "2")});
+        delete w.data();
+        pump();
+        box.answers.clear();
+        glDbOperativo->Execute(QStringLiteral("DELETE FROM Movimenti"));
+        glDbOperativo->Execute(QStringLiteral("INSERT INTO Movimenti SELECT * FROM CopiaMovimenti"));
+    }
+    GesMovim::ImpostaRicerche(ricerche);
+}
+
 // A box waiting inside the write transaction would keep every other instance from writing.
 TEST_F(GesMovimTest, TheMandateQuestionIsAskedBeforeTheWriteTransaction)
 {

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -778,4 +779,63 @@ TEST(FormBase, AWindowActiveAgainGivesTheFocusBackWhereTheUserLeftIt)
     EXPECT_EQ(w.f.campi[0]->text(), "CODICE");
     EXPECT_EQ(w.f.campi[1]->text(), "ROSSIio");
     w.f.removeEventFilter(&attivazione);
+}
+
+namespace {
+// The rule that takes a key as the move a full field already made, reached without a window.
+struct RegolaDellaMossa : FormBase {
+    using FormBase::KeyAfterMove;
+    using FormBase::keyAfterMove;
+    using FormBase::MoveMade;
+    using FormBase::Role;
+};
+} // namespace
+
+TEST(FormBase, TheKeyAfterAFullFieldMovedOnIsThatMoveOnlyWhenItIsATabOrAnEnterWhereEnterMovesOn)
+{
+    using R = RegolaDellaMossa;
+    using Esito = R::KeyAfterMove;
+    using Ruolo = R::Role;
+    // Widgets only as identities: the rule compares pointers and touches none.
+    QWidget lasciato, raggiunto;
+    const std::optional<R::MoveMade> mossa = R::MoveMade{&lasciato};
+    const std::optional<R::MoveMade> nessuna;
+    const std::optional<R::MoveMade> lasciatoChiuso = R::MoveMade{nullptr};
+    struct Caso {
+        const char *cosa;
+        const std::optional<R::MoveMade> &mossa;
+        int tasto;
+        Qt::KeyboardModifiers modificatori;
+        const QWidget *ora;
+        Ruolo ruolo;
+        Esito atteso;
+    };
+    const Qt::KeyboardModifiers nulla = Qt::NoModifier;
+    const Caso casi[] = {
+        {"no move made", nessuna, Qt::Key_Tab, nulla, &raggiunto, Ruolo::Field, Esito::Other},
+        {"Tab in a field", mossa, Qt::Key_Tab, nulla, &raggiunto, Ruolo::Field, Esito::TheMove},
+        {"Tab on a button", mossa, Qt::Key_Tab, nulla, &raggiunto, Ruolo::Button, Esito::TheMove},
+        {"Tab on another control", mossa, Qt::Key_Tab, nulla, &raggiunto, Ruolo::Other, Esito::TheMove},
+        {"Enter in a field", mossa, Qt::Key_Return, nulla, &raggiunto, Ruolo::Field, Esito::TheMove},
+        {"keypad Enter in a combo", mossa, Qt::Key_Enter, Qt::KeypadModifier, &raggiunto, Ruolo::Combo, Esito::TheMove},
+        {"Enter on a button presses it", mossa, Qt::Key_Return, nulla, &raggiunto, Ruolo::Button, Esito::Other},
+        {"Enter on a leave button", mossa, Qt::Key_Return, nulla, &raggiunto, Ruolo::LeaveButton, Esito::Other},
+        {"Enter on another control", mossa, Qt::Key_Return, nulla, &raggiunto, Ruolo::Other, Esito::Other},
+        {"a check sent the focus back", mossa, Qt::Key_Tab, nulla, &lasciato, Ruolo::Field, Esito::Other},
+        {"focus outside the controls", mossa, Qt::Key_Tab, nulla, nullptr, Ruolo::Other, Esito::Other},
+        {"the field left is gone", lasciatoChiuso, Qt::Key_Tab, nulla, &raggiunto, Ruolo::Field, Esito::TheMove},
+        {"Shift+Tab", mossa, Qt::Key_Backtab, Qt::ShiftModifier, &raggiunto, Ruolo::Field, Esito::Other},
+        {"Tab with Shift", mossa, Qt::Key_Tab, Qt::ShiftModifier, &raggiunto, Ruolo::Field, Esito::Other},
+        {"Ctrl+Tab", mossa, Qt::Key_Tab, Qt::ControlModifier, &raggiunto, Ruolo::Field, Esito::Other},
+        {"Alt+Enter", mossa, Qt::Key_Return, Qt::AltModifier, &raggiunto, Ruolo::Field, Esito::Other},
+        {"a character", mossa, Qt::Key_7, nulla, &raggiunto, Ruolo::Field, Esito::Other},
+        {"Shift alone", mossa, Qt::Key_Shift, Qt::ShiftModifier, &raggiunto, Ruolo::Field, Esito::ModifierAlone},
+        {"Ctrl alone", mossa, Qt::Key_Control, Qt::ControlModifier, &raggiunto, Ruolo::Field, Esito::ModifierAlone},
+        {"AltGr alone", mossa, Qt::Key_AltGr, nulla, &raggiunto, Ruolo::Field, Esito::ModifierAlone},
+        {"Caps Lock", mossa, Qt::Key_CapsLock, nulla, &raggiunto, Ruolo::Field, Esito::ModifierAlone},
+        {"Num Lock with the focus outside", mossa, Qt::Key_NumLock, Qt::KeypadModifier, nullptr, Ruolo::Other, Esito::ModifierAlone},
+        {"Shift alone back in the field left", mossa, Qt::Key_Shift, Qt::ShiftModifier, &lasciato, Ruolo::Field, Esito::ModifierAlone},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(R::keyAfterMove(c.mossa, c.tasto, c.modificatori, c.ora, c.ruolo), c.atteso) << c.cosa;
 }

@@ -351,6 +351,10 @@ TEST_F(AggProdTest, CellsTakeOnlyWhatTheirFieldHolds)
     } casi[] = {
         {10, QStringLiteral("ab"), QVariant()},
         {10, QStringLiteral("2,25"), 2.25},
+        // The keypad's full stop is the decimal comma; written twice, the marks group thousands.
+        {10, QStringLiteral("12.5"), 12.5},
+        {10, QStringLiteral("1.234.567"), 1234567.0},
+        {10, QStringLiteral("1.234.567,89"), 1234567.89},
         {7, QStringLiteral("1,5,3"), QVariant()},
         {16, QStringLiteral("31/02/2020"), QVariant()},
         {16, QStringLiteral("15/03/2020"), 43905.0},

@@ -188,6 +188,21 @@ TEST_F(GesDistTest, OpensEmptyWithTodayAsLastDate)
     EXPECT_TRUE(box.calls.empty());
 }
 
+// A list whose table cannot be read keeps only its blank entries, without a message; the other
+// list is filled all the same.
+TEST_F(GesDistTest, ACompanyTableThatCannotBeReadLeavesTheCompanyListsBlank)
+{
+    glDbOperativo->Execute(QStringLiteral("DROP TABLE Societa"));
+    apri();
+    EXPECT_EQ(w->cmbSoc[0]->count(), 0);
+    ASSERT_EQ(w->cmbSoc[1]->count(), 1);
+    EXPECT_EQ(w->cmbSoc[1]->itemText(0), QString());
+    ASSERT_EQ(w->cmbBanca->count(), 2);
+    EXPECT_EQ(w->cmbBanca->itemText(1), QStringLiteral("BPM"));
+    EXPECT_FALSE(glRsAppoggio);
+    EXPECT_TRUE(box.calls.empty());
+}
+
 TEST_F(GesDistTest, ExtractsByPeriodClientAndCompany)
 {
     apri();
@@ -382,6 +397,36 @@ TEST_F(GesDistTest, TheEditDateCalendarOpensBesideItsButton)
     EXPECT_NEAR(gmDatarioLeft, g.left + b.x() * TwipsPerPixelX() - 240 - 1440, 20);
     EXPECT_NEAR(gmDatarioTop,
                 g.top + b.y() * TwipsPerPixelY() + 250 + 770 + (g.height - g.innerHeight > 520 ? 370 : 0), 20);
+}
+
+// The confirm's client check moves the focus into the panel it then closes: the list's calendar
+// buttons, which take no focus, must still open the calendar right after it.
+TEST_F(GesDistTest, TheListCalendarOpensRightAfterAConfirm)
+{
+    apri();
+    clic(w->Command1[1]);
+    doppioClic(riga("130"), ElencoDistinte::ColData);
+    ASSERT_TRUE(w->pctMod->isVisible());
+    scrivi(18, QStringLiteral("45"));
+    clic(w->cmdMOD);
+    ASSERT_TRUE(box.calls.empty());
+    ASSERT_FALSE(w->pctMod->isVisible());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        bool aperto = false;
+        quandoModale([&aperto](QWidget *m) {
+            if (auto *d = qobject_cast<Datario *>(m)) {
+                aperto = true;
+                d->DblClickCella(d->CelleIniziali() + 1);
+            }
+        });
+        clic(w->cmdData[size_t(i)]);
+        annullaModali();
+        EXPECT_TRUE(aperto);
+        const int f = i == 0 ? 21 : 24;
+        EXPECT_EQ(w->Txt[size_t(f)]->text() + w->Txt[size_t(f + 1)]->text() + w->Txt[size_t(f + 2)]->text(),
+                  QStringLiteral("01032024"));
+    }
 }
 
 TEST_F(GesDistTest, TheExportKeepsTheOrderOfTheList)

@@ -8,8 +8,11 @@
 #include "dao/Field.h"
 #include "dao/Recordset.h"
 #include "dao/Workspace.h"
+#include "dao/DaoTypes.h"
 #include "data/ModuloStampa.h"
+#include "dialogs/ChkCli.h"
 #include "dialogs/Datario.h"
+#include "products/GesCambi.h"
 #include "remittances/InsDist.h"
 #include "remittances/SalvaDistinta.h"
 #include "shell/Geometria.h"
@@ -299,6 +302,51 @@ TEST_F(InsDistTest, ACausalPickedWithF4AndEnterShowsItsDescription)
     EXPECT_TRUE(w->CauDes->text().isEmpty());
     tasto(Qt::Key_Return);
     EXPECT_EQ(w->CauDes->text(), QStringLiteral("PRELIEVO"));
+    EXPECT_TRUE(box.calls.empty());
+}
+
+// F4 on the client code and on the currency: the client chosen in the client search and the
+// currency chosen in the rates lookup, opened at the card's date, are written into the card.
+TEST_F(InsDistTest, AClientAndACurrencyPickedWithF4FillTheCard)
+{
+    glDbOperativo->Execute(QStringLiteral(
+        "INSERT INTO TabNazioni (Codice, Descrizione, TipoNaz, GesCmb) VALUES ('USD', 'STATI UNITI', 'N', 1)"));
+    // Enter on a row of the lookup's grid.
+    const auto scegli = [](QWidget *lookup, QTableView *griglia, int riga) {
+        griglia->setFocus();
+        griglia->setCurrentIndex(griglia->model()->index(riga, 0));
+        pump();
+        QTest::keyClick(griglia, Qt::Key_Return);
+        pump();
+        if (lookup->isVisible())
+            lookup->close();
+    };
+    apri();
+    vai(4);
+    quandoModale([&](QWidget *m) {
+        auto *ricerca = qobject_cast<ChkCli *>(m);
+        ASSERT_NE(ricerca, nullptr);
+        ricerca->EseguiRicerca();  // every client, by code
+        scegli(m, ricerca->GridRic, 1);
+    });
+    tasto(Qt::Key_F4);
+    pump();
+    EXPECT_EQ(w->Txt[4]->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->Txt[5]->text(), QStringLiteral("BIANCHI ANNA"));
+    EXPECT_EQ(glCliente.CliCodice, 2);
+    EXPECT_EQ(fuoco(), w->Txt[6]);
+
+    vai(17);
+    glDataCambio = 0;
+    quandoModale([&](QWidget *m) {
+        auto *cambi = qobject_cast<GesCambi *>(m);
+        ASSERT_NE(cambi, nullptr);
+        scegli(m, cambi->tdbgCambi, 0);
+    });
+    tasto(Qt::Key_F4);
+    pump();
+    EXPECT_EQ(w->Txt[17]->text(), QStringLiteral("USD"));
+    EXPECT_EQ(glDataCambio, dao::dayNumber(QDate(2024, 3, 15)));
     EXPECT_TRUE(box.calls.empty());
 }
 

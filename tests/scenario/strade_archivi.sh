@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The roads of a program run on its own, walked as a user walks them on a fresh demo base: the
 # client card's visits ledger (a visit entered, the movements between two visits, a stored
-# movement opened), the "Archivi" menu's movements (a new one entered with F4 on product and
-# causal) and intervention catalogue (an entry added), the card's interventions listing it, and a
-# linked person whose contact number is typed before its type.
+# movement opened, its code locked against F4), the "Archivi" menu's movements (a new one entered
+# with F4 on product and causal) and intervention catalogue (an entry added), the card's
+# interventions listing it, and a linked person whose contact number is typed before its type.
 # The real program on a real X server (Xvfb) with a window manager, keys and clicks sent with
 # xdotool, outcomes read in the databases. Conditions are waited for, never fixed times.
 #
@@ -61,6 +61,8 @@ attendi_schermo_fermo
 doppio_in "$ELENCO" 60 71                        # its movement, the redemption of 20/10/2025
 finestra 'GESTIONE MOVIMENTI' >/dev/null
 attiva 'GESTIONE MOVIMENTI'
+tasti F4                                         # the shown movement's code is locked: no search
+nessuna 'RICERCA MOVIMENTI'
 tasti alt+u; chiusa 'GESTIONE MOVIMENTI'
 attiva 'ELENCO MOVIMENTI'
 tasti alt+u; chiusa 'ELENCO MOVIMENTI'

@@ -210,6 +210,11 @@ TEST(Conversions, ValoreNumericoUnderItalianAndC)
     EXPECT_EQ(ValoreNumerico(7).typeId(), QMetaType::Int);
     EXPECT_EQ(ValoreNumerico(QString("12,5")).toDouble(), 12.5);
     EXPECT_EQ(ValoreNumerico(QString("1.234,5")).toDouble(), 1234.5);
+    // A full stop the grouping cannot explain is the keypad's decimal comma; twice, it groups.
+    EXPECT_EQ(ValoreNumerico(QString("12.5")).toDouble(), 12.5);
+    EXPECT_EQ(ValoreNumerico(QString("-1234.5")).toDouble(), -1234.5);
+    EXPECT_EQ(ValoreNumerico(QString("1.234.567")).toDouble(), 1234567);
+    EXPECT_EQ(ValoreNumerico(QString("1234.567.8")).toDouble(), 12345678);
     EXPECT_THROW(ValoreNumerico(QString("31/02/2024")), ErroreRuntime);
 
     for (const QLocale &l : kDesktop) {

@@ -3,6 +3,7 @@
 #include "visits/VisiteDiProva.h"
 
 #include "common/KeyInput.h"
+#include "dao/DaoError.h"
 #include "visits/Abbinamenti.h"
 #include "visits/AggAzion.h"
 #include "visits/GesTeam.h"
@@ -128,6 +129,27 @@ TEST_F(GruppiTest, MovingAClientOutOfATeamOfTwoDissolvesIt)
     EXPECT_EQ(valore(glDbOperativo, QStringLiteral("SELECT CliRagsocEstesa FROM Clienti WHERE CliCodice = 3")).toString(), QStringLiteral(" "));
     EXPECT_EQ(valore(glDbOperativo, QStringLiteral("SELECT CliRagsocEstesa FROM Clienti WHERE CliCodice = 1")).toString(), QStringLiteral("9"));
     EXPECT_EQ(glCliente.CliRagsocEstesa.trimmed(), QStringLiteral("9"));
+}
+
+// A group table whose closing fails: the window must still let go of the client table it took.
+class SquadreNonChiuse : public GesTeam {
+protected:
+    void ChiudiTabella() override
+    {
+        GesTeam::ChiudiTabella();
+        dao::raise(dao::errObjectInvalid);
+    }
+};
+
+TEST_F(GruppiTest, AGroupTableFailingToCloseStillLetsGoOfTheClientTable)
+{
+    cliente(1, QStringLiteral("ROSSI MARIO"));
+    auto w = apriGruppi<SquadreNonChiuse>(1);
+    ASSERT_TRUE(glApertoClienti);
+    ASSERT_TRUE(glApertoSquadre);
+    clic(w->CmdI[0]);  // USCITA
+    EXPECT_FALSE(glApertoSquadre);
+    EXPECT_FALSE(glApertoClienti);
 }
 
 // ---- Interventions
