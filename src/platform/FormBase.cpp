@@ -125,6 +125,8 @@ FormBase::~FormBase()
     // Qt still sends focus events to the children while the window goes away, after the derived
     // class is gone: nothing may reach the handlers from here on.
     detached_ = true;
+    if (qApp)
+        disconnect(qApp, nullptr, this, nullptr);
     for (const QPointer<QWidget> &c : controls_) {
         if (!c)
             continue;
